@@ -1,0 +1,38 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/turing_machine.h"
+
+namespace brickweave {
+
+// Reads the definition file into a machine. Warnings and dropped transition
+// lines are reported on `console`; the loading goes on after them. Throws
+// Fatal with "Error:  Unable to open input file '<name>'\n" when the file
+// cannot be opened (a folder cannot), and with the message of the fault for a
+// "_" in an "Alphabet:" line, a transition line without "->" or a read error.
+TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile);
+
+// The loader on an open stream, for callers that hold the text in memory.
+// Lines may be of any length; a carriage return before the line end (or at
+// the very end of the text) belongs to the line end.
+TuringMachine ParseDefinition(std::ostream& console, std::istream& in);
+
+// Appends to `parts` the pieces of `text` between any of the `delimiters`;
+// empty pieces are dropped. `parts` is not emptied first.
+void SplitString(std::string_view text, std::string_view delimiters,
+                 std::vector<std::string>& parts);
+
+// `text` without its leading and trailing space characters (tabs stay).
+std::string TrimSpaces(std::string_view text);
+
+// The per-line check of a transition: a valid direction first, then four
+// non-empty items. Prints one message on `console` and returns false on
+// failure.
+bool CheckTransition(std::ostream& console, const Transition& transition);
+
+}  // namespace brickweave

@@ -1,0 +1,33 @@
+#include "support/fatal.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace brickweave {
+namespace {
+
+// Replaces each "%s" in order with the next argument; the message texts hold
+// no other conversion, so nothing else needs interpreting.
+std::string Substitute(const char* format, std::initializer_list<const std::string*> args) {
+  std::string out;
+  auto next = args.begin();
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next != args.end()) {
+      out += **next++;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Format(const char* format, const std::string& a) { return Substitute(format, {&a}); }
+
+std::string Format(const char* format, const std::string& a, const std::string& b) {
+  return Substitute(format, {&a, &b});
+}
+
+}  // namespace brickweave

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace brickweave {
+
+// The one error type of the library. It carries the exact console text of the
+// fault (line ends included); the entry point prints it to standard output and
+// returns status 1, which is what an immediate exit would have shown.
+class Fatal : public std::runtime_error {
+ public:
+  explicit Fatal(std::string message) : std::runtime_error(message), message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+
+ private:
+  // what() stops at the first NUL byte; a message that quotes a line of the
+  // definition file must print that line whole.
+  std::string message_;
+};
+
+// printf-style formatting of a fixed message text into a std::string. Each %s
+// takes one argument, copied byte for byte (NUL bytes included).
+std::string Format(const char* format, const std::string& a);
+std::string Format(const char* format, const std::string& a, const std::string& b);
+
+}  // namespace brickweave

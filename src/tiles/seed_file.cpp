@@ -1,0 +1,33 @@
+#include "tiles/seed_file.h"
+
+#include "support/fatal.h"
+#include "support/output_file.h"
+
+namespace brickweave {
+
+std::string SeedLine(bool quadOpt, bool rotate) {
+  if (quadOpt) return "SEED 0 0\n";
+  return rotate ? "SEED -1 0\n" : "SEED 0 1\n";
+}
+
+std::string SeedTileSetName(const std::string& tileSetFile) {
+  const auto slash = tileSetFile.rfind('\\');
+  return slash == std::string::npos ? tileSetFile : tileSetFile.substr(slash + 1);
+}
+
+void WriteSeedFile(std::ostream& console, const std::string& seedFile,
+                   const std::string& tileSetFile, bool quadOpt, bool rotate) {
+  OutputFile file;
+  if (!file.Open(seedFile)) {
+    throw Fatal(Format("Error:  Failed to open the seed output file '%s'\n", seedFile));
+  }
+  console << Format("Outputting seed definition to file: '%s'...\n\n", seedFile);
+  file.Write(SeedTileSetName(tileSetFile));
+  file.Write("\n");
+  file.Write(SeedLine(quadOpt, rotate));
+  if (!file.Close()) {
+    throw Fatal(Format("Error:  Failed to write the seed output file '%s'\n", seedFile));
+  }
+}
+
+}  // namespace brickweave

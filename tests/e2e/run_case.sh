@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case: the program on the case's arguments, in a fresh
+# folder that holds the shared machines (machines/) and the case's own input
+# files (in/), then compares console output, exit status and output files.
+#
+# A case folder holds:
+#   args      the arguments after the program name, one per line
+#   program   the program to run (default: brickweave)
+#   setup     optional bash run in the work folder before the program
+#   stdout    the expected console output, byte for byte
+#   status    the expected exit status (default: 0)
+#   in/       files copied into the work folder
+#   out/      expected files, compared byte for byte with what the run left
+#   absent    files, one per line, that must not exist after the run
+set -euo pipefail
+
+bin_dir=$1
+case_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+cp -r "$here/machines" "$work/machines"
+[ -d "$case_dir/in" ] && cp -r "$case_dir/in/." "$work/"
+
+program=brickweave
+[ -f "$case_dir/program" ] && program=$(<"$case_dir/program")
+args=()
+[ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
+expected_status=0
+[ -f "$case_dir/status" ] && expected_status=$(<"$case_dir/status")
+
+cd "$work"
+[ -f "$case_dir/setup" ] && bash "$case_dir/setup"
+status=0
+"$bin_dir/$program" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" || status=$?
+
+failed=0
+if [ "$status" != "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status"
+  failed=1
+fi
+if [ -f "$case_dir/stdout" ] && ! cmp -s "$case_dir/stdout" "$work/.stdout"; then
+  echo "console output differs (expected, actual):"
+  diff <(od -c "$case_dir/stdout") <(od -c "$work/.stdout") | head -40 || true
+  failed=1
+fi
+if [ -d "$case_dir/out" ]; then
+  while IFS= read -r -d '' expected; do
+    name=${expected#"$case_dir/out/"}
+    if [ ! -f "$work/$name" ]; then
+      echo "missing output file $name"
+      failed=1
+    elif ! cmp -s "$expected" "$work/$name"; then
+      echo "output file $name differs (expected, actual):"
+      diff "$expected" "$work/$name" | head -40 || true
+      failed=1
+    fi
+  done < <(find "$case_dir/out" -type f -print0)
+fi
+if [ -f "$case_dir/absent" ]; then
+  while IFS= read -r name; do
+    [ -z "$name" ] && continue
+    if [ -e "$work/$name" ]; then
+      echo "file $name exists, but the run should not have created it"
+      failed=1
+    fi
+  done <"$case_dir/absent"
+fi
+if [ "$failed" != 0 ]; then
+  echo "--- stderr:"
+  cat "$work/.stderr"
+fi
+exit "$failed"
