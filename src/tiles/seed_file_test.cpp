@@ -1,6 +1,7 @@
 #include "tiles/seed_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -32,7 +33,7 @@ TEST(SeedFileTest, SeedLineFollowsTheLayout) {
 }
 
 TEST(SeedFileTest, WritesTwoLines) {
-  const std::string path = ::testing::TempDir() + "seed_file_test.txt";
+  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "seed_file_test.txt";
   std::ostringstream console;
   WriteSeedFile(console, path, "C:\\t.txt", false, true);
   EXPECT_EQ(console.str(), "Outputting seed definition to file: '" + path + "'...\n\n");

@@ -1,6 +1,7 @@
 #include "tiles/tile_set_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -83,7 +84,7 @@ TEST(TileSetFileTest, NameIsFilledOnceAndReflectsRotation) {
 }
 
 TEST(TileSetFileTest, WritesRecordsWithEmptyLines) {
-  const std::string path = ::testing::TempDir() + "tile_set_file_test.txt";
+  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "tile_set_file_test.txt";
   TileList tiles = {Tile("A"), Tile("B")};
   std::ostringstream console;
   WriteTileSetFile(console, path, tiles);
