@@ -1,18 +1,84 @@
 #include "support/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
 namespace brickweave {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
+std::string Folder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 bool OutputFile::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "w");
+  target_ = path;
+  temporary_.clear();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    // A file the user made read-only stays as it is, also for root, whom
+    // access() would let through.
+    if (::access(path.c_str(), W_OK) != 0) return false;
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) return false;
+    if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return OpenInPlace();
+    // Replace the file a link points to, not the link.
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return false;
+    target_ = resolved;
+    return OpenTemporary(info.st_mode & 07777);
+  }
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0) return OpenInPlace();  // a dangling link
+  return OpenTemporary(NewFileMode());
+}
+
+bool OutputFile::OpenInPlace() {
+  file_ = std::fopen(target_.c_str(), "w");
+  return Buffered();
+}
+
+bool OutputFile::OpenTemporary(mode_t mode) {
+  std::string pattern = Folder(target_) + "/." + BaseName(target_) + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, mode);
+  file_ = ::fdopen(fd, "w");
+  if (file_ == nullptr) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return false;
+  }
+  temporary_ = std::move(pattern);
+  return Buffered();
+}
+
+bool OutputFile::Buffered() {
   if (file_ == nullptr) return false;
   // The buffer here is ours; a second one inside stdio would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -43,6 +109,9 @@ bool OutputFile::Close() {
   if (std::fflush(file_) != 0) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  if (temporary_.empty()) return !failed_;
+  if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) failed_ = true;
+  if (failed_) ::unlink(temporary_.c_str());
   return !failed_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,14 +11,22 @@ namespace brickweave {
 // A text file written through one large buffer. Every failure of writing,
 // flushing or closing is remembered, so that a full disk is never reported as
 // a completed file.
+//
+// A regular file is written to a temporary file beside it and renamed into
+// place only when complete, so a failed run leaves an earlier file whole.
+// Special files (/dev/stdout, pipes) and files with several hard links are
+// written in place, since renaming would not reach them.
 class OutputFile {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
+  // Without a successful Close() the temporary file is removed and the
+  // earlier file, if any, is left as it was.
   ~OutputFile();
 
-  // Creates or truncates the file. Returns false when it cannot be opened.
+  // Creates the file (or its temporary stand-in). Returns false when it cannot
+  // be created, or when an existing file may not be written.
   bool Open(const std::string& path);
 
   // Appends text; written out in large pieces.
@@ -27,16 +37,21 @@ class OutputFile {
   std::string& Buffer() { return buffer_; }
   void Drain();
 
-  // Writes what is buffered and closes the file. Returns false when any write,
-  // the flush or the close failed.
+  // Writes what is buffered, closes the file and moves it into place. Returns
+  // false when any write, the flush, the close or the rename failed.
   bool Close();
 
  private:
+  bool OpenInPlace();
+  bool OpenTemporary(mode_t mode);
+  bool Buffered();
   void WriteOut();
 
   std::FILE* file_ = nullptr;
   std::string buffer_;
   bool failed_ = false;
+  std::string target_;     // the file that the rename replaces
+  std::string temporary_;  // empty when writing in place
 };
 
 }  // namespace brickweave

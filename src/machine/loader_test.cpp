@@ -1,0 +1,244 @@
+#include "machine/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Loaded {
+  TuringMachine machine;
+  std::string console;
+};
+
+Loaded Parse(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream console;
+  Loaded loaded{ParseDefinition(console, in), ""};
+  loaded.console = console.str();
+  return loaded;
+}
+
+// The console text of a definition that must fail to load.
+std::string ParseFailure(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream console;
+  try {
+    ParseDefinition(console, in);
+  } catch (const Fatal& fatal) {
+    return console.str() + fatal.Message();
+  }
+  ADD_FAILURE() << "loaded without error";
+  return console.str();
+}
+
+TEST(LoaderTest, WorkedExample) {
+  const Loaded loaded = Parse(
+      "// accepts the odd numbers\n"
+      "States: q0, q1, qa, qr\n"
+      "Alphabet:\n"
+      "Start state: q0\n"
+      "Accepting state: qa\n"
+      "Rejecting state: qr\n"
+      "Transitions:\n"
+      "q0, 0 -> q0, 0, R\n"
+      "q0, 1 -> q0, 1, R\n"
+      "q0, _ -> q1, _, L\n"
+      "\n"
+      "q1, 1 -> qa, 1, R\n"
+      "q1, 0 -> qr, 0, R\n");
+  const TuringMachine& m = loaded.machine;
+  EXPECT_EQ(loaded.console, "");
+  EXPECT_EQ(m.states, (Strings{"q0", "q1", "qa", "qr"}));
+  EXPECT_EQ(m.tapeAlphabet, (Strings{"0", "1", "_"}));
+  EXPECT_EQ(m.startState, "q0");
+  EXPECT_EQ(m.acceptingState, "qa");
+  EXPECT_EQ(m.rejectingState, "qr");
+  ASSERT_EQ(m.transitions.size(), 5u);
+  const Transition& t = m.transitions[2];
+  EXPECT_EQ(t.from, "q0");
+  EXPECT_EQ(t.read, "_");
+  EXPECT_EQ(t.to, "q1");
+  EXPECT_EQ(t.write, "_");
+  EXPECT_EQ(t.dir, kMoveLeft);
+  EXPECT_EQ(m.transitions[0].dir, kMoveRight);
+}
+
+TEST(LoaderTest, SplitAndTrim) {
+  Strings parts = {"kept"};
+  SplitString(",a,,b ,", ",", parts);
+  EXPECT_EQ(parts, (Strings{"kept", "a", "b "}));
+  parts.clear();
+  SplitString("", ",", parts);
+  EXPECT_TRUE(parts.empty());
+  EXPECT_EQ(TrimSpaces("  a b  "), "a b");
+  EXPECT_EQ(TrimSpaces("\ta\t "), "\ta\t");
+  EXPECT_EQ(TrimSpaces("   "), "");
+}
+
+TEST(LoaderTest, KeywordLines) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Strings states;
+    Strings alphabet;
+    const char* start;
+    const char* accepting;
+  };
+  const Case cases[] = {
+      {"no blank after colon", "States:q0,q1\n", {"q0", "q1"}, {"0", "1", "_"}, "", ""},
+      {"blanks around items", "States:  q0 ,  q1\n", {"q0", "q1"}, {"0", "1", "_"}, "", ""},
+      {"blank-only item survives", "States: q0, , q1\n", {"q0", "", "q1"}, {"0", "1", "_"}, "", ""},
+      {"tab is not blank", "States: \tq0\n", {"\tq0"}, {"0", "1", "_"}, "", ""},
+      {"indented keyword is not one", "  States: q0\n", {}, {"0", "1", "_"}, "", ""},
+      {"keywords are case-sensitive", "states: q0\n", {}, {"0", "1", "_"}, "", ""},
+      {"first accepting item", "Accepting state: qa, qb\n", {}, {"0", "1", "_"}, "", "qa"},
+      {"accepting without items", "Accepting state: qa\nAccepting state: , \n", {},
+       {"0", "1", "_"}, "", ""},
+      {"start state is not split", "Start state: q0, q1\n", {}, {"0", "1", "_"}, "q0, q1", ""},
+      {"last start state wins", "Start state: a\nStart state: b\n", {}, {"0", "1", "_"}, "b", ""},
+      {"empty symbol kept", "Alphabet: 2, , 3\n", {}, {"0", "1", "2", "", "3", "_"}, "", ""},
+      {"reserved symbol left to the checks", "Alphabet: a_b\n", {}, {"0", "1", "a_b", "_"}, "",
+       ""},
+      {"two alphabet lines", "Alphabet: 2\nAlphabet: 3\n", {}, {"0", "1", "2", "_", "3", "_"},
+       "", ""},
+      {"comment only in first column", "// States: x\n //x\n", {}, {"0", "1", "_"}, "", ""},
+      {"carriage returns", "States: q0\r\nStart state: q0\r\n", {"q0"}, {"0", "1", "_"}, "q0",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded loaded = Parse(c.text);
+    EXPECT_EQ(loaded.machine.states, c.states);
+    EXPECT_EQ(loaded.machine.tapeAlphabet, c.alphabet);
+    EXPECT_EQ(loaded.machine.startState, c.start);
+    EXPECT_EQ(loaded.machine.acceptingState, c.accepting);
+  }
+}
+
+TEST(LoaderTest, InputSymbolsInAlphabetWarnOncePerItem) {
+  const Loaded loaded = Parse("Alphabet: 0, 2, 1\n");
+  const std::string warning =
+      "\nWarning:  The symbols '0' and '1' make up the input alphabet and are therefore included "
+      "in the tape alphabet by default.\n\n";
+  EXPECT_EQ(loaded.console, warning + warning);
+  EXPECT_EQ(loaded.machine.tapeAlphabet, (Strings{"0", "1", "2", "_"}));
+}
+
+TEST(LoaderTest, BlankAddedOnlyWithoutAlphabetLine) {
+  EXPECT_EQ(Parse("States: q0\n").machine.tapeAlphabet, (Strings{"0", "1", "_"}));
+  EXPECT_EQ(Parse("Alphabet: 2\n").machine.tapeAlphabet, (Strings{"0", "1", "2", "_"}));
+  EXPECT_EQ(Parse("").machine.tapeAlphabet, (Strings{"0", "1", "_"}));
+}
+
+TEST(LoaderTest, TransitionLines) {
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* console;  // empty: the transition is stored
+  };
+  const char* badDirection =
+      "Error:  Invalid direction specified for transition!\nError:  Invalid transition: ";
+  const char* missing =
+      "Error:  Invalid transition - at least one item is missing from the definition!\n"
+      "Error:  Invalid transition: ";
+  const Case cases[] = {
+      {"plain", "q0, 0 -> q1, 1, R", ""},
+      {"lower-case direction", "q0, 0 -> q1, 1, l", ""},
+      {"extra items ignored", "q0, 0, x -> q1, 1, R, y", ""},
+      {"indented, no blanks", "   q0,0->q1,1,R", ""},
+      {"word direction", "q0, 0 -> q1, 1, Right", badDirection},
+      {"no direction", "q0, 0 -> q1, 1", badDirection},
+      {"missing read", "q0 -> q1, 1, R", missing},
+      {"bad direction decides over missing item", "q0 -> q1, 1, X", badDirection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded loaded = Parse(std::string("Transitions:\n") + c.line + "\n");
+    if (*c.console == '\0') {
+      EXPECT_EQ(loaded.console, "");
+      EXPECT_EQ(loaded.machine.transitions.size(), 1u);
+    } else {
+      EXPECT_EQ(loaded.console, std::string(c.console) + c.line + "\n");
+      EXPECT_TRUE(loaded.machine.transitions.empty());
+    }
+  }
+  const Transition t = Parse("Transitions:\nq0, 0, x -> q1, 1, R, y\n").machine.transitions[0];
+  EXPECT_EQ(t.from + "|" + t.read + "|" + t.to + "|" + t.write, "q0|0|q1|1");
+}
+
+TEST(LoaderTest, TransitionsSection) {
+  // The keyword line's own text is not read; another keyword closes the
+  // section until the next "Transitions:".
+  const Loaded loaded = Parse(
+      "q0, 0 -> q9, 0, R\n"
+      "Transitions: q0, 0 -> q1, 1, R\n"
+      "q0, 1 -> q1, 1, R\n"
+      "States: q0\n"
+      "q0, 2 -> q1, 1, R\n"
+      "Transitions:\n"
+      "q0, 3 -> q1, 1, R\n");
+  ASSERT_EQ(loaded.machine.transitions.size(), 2u);
+  EXPECT_EQ(loaded.machine.transitions[0].read, "1");
+  EXPECT_EQ(loaded.machine.transitions[1].read, "3");
+}
+
+TEST(LoaderTest, LastLineEndingInCarriageReturn) {
+  const Loaded loaded = Parse("Transitions:\nq0, 0 -> q1, 1, R\r");
+  EXPECT_EQ(loaded.console, "");
+  ASSERT_EQ(loaded.machine.transitions.size(), 1u);
+  EXPECT_EQ(loaded.machine.transitions[0].dir, kMoveRight);
+}
+
+TEST(LoaderTest, FatalLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"blank symbol in alphabet", "Alphabet: 2, _\n",
+       "\nError:  The symbol '_' is a reserved character for a blank tape symbol and is included "
+       "in the tape alphabet which is automatically generated as the input alphabet plus that "
+       "symbol.  It cannot also be included in the input alphabet.\n\n"},
+      {"no arrow", "Transitions:\n  States: q0\n",
+       "\nError:  Invalid transition specification: '  States: q0'\n\n"},
+      {"NUL byte", std::string("// ok\nStates: q0\0x\n", 20),
+       "Error:  The input file '<input>' is not a text file: line 2 holds a NUL byte\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseFailure(c.text), c.console);
+  }
+}
+
+TEST(LoaderTest, LongLinesAreReadWhole) {
+  const std::string name(100000, 'q');
+  const Loaded loaded = Parse("States: " + name + "\nTransitions:\n" + name + ", 0 -> " + name +
+                              ", 1, R\n");
+  ASSERT_EQ(loaded.machine.states.size(), 1u);
+  EXPECT_EQ(loaded.machine.states[0], name);
+  ASSERT_EQ(loaded.machine.transitions.size(), 1u);
+  EXPECT_EQ(loaded.machine.transitions[0].to, name);
+}
+
+TEST(LoaderTest, UnopenableFiles) {
+  for (const char* path : {"/nonexistent/definition.tm", "/"}) {
+    SCOPED_TRACE(path);
+    std::ostringstream console;
+    try {
+      LoadDefinition(console, path);
+      FAIL() << "loaded";
+    } catch (const Fatal& fatal) {
+      EXPECT_EQ(fatal.Message(), std::string("Error:  Unable to open input file '") + path + "'\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brickweave

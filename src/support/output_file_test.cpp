@@ -1,0 +1,104 @@
+#include "support/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace brickweave {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Tests run in parallel processes; each gets a folder of its own.
+    dir_ = fs::path(::testing::TempDir()) /
+           ("output_file_test_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static void Put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+  std::size_t FilesInFolder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutputFileTest, CompleteFileReplacesTheOldOne) {
+  const std::string path = Path("t.txt");
+  Put(path, "old");
+  ::chmod(path.c_str(), 0640);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  file.Write(std::string(3 << 20, 'x'));  // several buffer loads
+  EXPECT_EQ(Read(path), "old");           // not touched until complete
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(Read(path).size(), 3u << 20);
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(OutputFileTest, UnfinishedFileLeavesTheOldOneWhole) {
+  const std::string path = Path("t.txt");
+  Put(path, "old");
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.Write(std::string(3 << 20, 'x'));
+  }  // a fault between writing and closing
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(OutputFileTest, LinkIsKeptAndItsTargetReplaced) {
+  const std::string target = Path("target.txt");
+  const std::string link = Path("link.txt");
+  Put(target, "old");
+  fs::create_symlink(target, link);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(link));
+  file.Write("new");
+  ASSERT_TRUE(file.Close());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+}
+
+TEST_F(OutputFileTest, RefusesWhatItCannotWrite) {
+  const std::string readOnly = Path("read_only.txt");
+  Put(readOnly, "keep");
+  ::chmod(readOnly.c_str(), 0444);
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {{readOnly, false}, {Path("missing/t.txt"), false}, {"/dev/full", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OutputFile file;
+    ASSERT_EQ(file.Open(c.path), c.opens);
+    if (c.opens) {
+      file.Write("x");
+      EXPECT_FALSE(file.Close());  // the full device fails at the write
+    }
+  }
+  EXPECT_EQ(Read(readOnly), "keep");
+}
+
+}  // namespace
+}  // namespace brickweave

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/fatal.h"
+#include "support/same_file.h"
+
+namespace brickweave {
+namespace {
+
+TEST(FormatTest, SubstitutesInOrder) {
+  EXPECT_EQ(Format("a '%s' b '%s'\n", "x", "y"), "a 'x' b 'y'\n");
+  EXPECT_EQ(Format("%s%s", std::string("\0", 1)), std::string("\0", 1) + "%s");
+  EXPECT_EQ(Format("100%% %s", "x"), "100%% x");  // the texts hold no other conversion
+}
+
+TEST(SameFileTest, SeesThroughPaths) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "same_file_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "a.txt") << "a";
+  std::ofstream(dir / "b.txt") << "b";
+  fs::create_symlink(dir / "a.txt", dir / "link.txt");
+  fs::create_hard_link(dir / "b.txt", dir / "hard.txt");
+  const std::string d = dir.string();
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const Case cases[] = {
+      {d + "/a.txt", d + "/a.txt", true},
+      {d + "/a.txt", d + "/sub/../a.txt", true},
+      {d + "/a.txt", d + "/link.txt", true},
+      {d + "/b.txt", d + "/hard.txt", true},
+      {d + "/a.txt", d + "/b.txt", false},
+      {d + "/new.txt", d + "/sub/../new.txt", true},  // neither exists yet
+      {d + "/new.txt", d + "/other.txt", false},
+      {d + "/new.txt", d + "/a.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    EXPECT_EQ(SameFile(c.a, c.b), c.same);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace brickweave

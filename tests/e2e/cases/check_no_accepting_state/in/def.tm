@@ -1,0 +1,7 @@
+States: q_0, qa, qr
+Alphabet:
+Start state: q0
+Rejecting state: qr
+Transitions:
+q0, 0 -> qr, 0, R
+q0, 1 -> qa, 1, R

@@ -1,0 +1,7 @@
+States: q0, qa, qr
+Alphabet:
+Start state: q0
+Accepting state: qa
+Rejecting state: qr
+Transitions:
+q0, 0 -> qr, 0, X

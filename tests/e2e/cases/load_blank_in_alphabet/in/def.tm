@@ -1,0 +1,8 @@
+States: q0, qa, qr
+Alphabet: 1, 2, _, 3
+Start state: q0
+Accepting state: qa
+Rejecting state: qr
+Transitions:
+q0, 0 -> qr, 0, R
+q0, 1 -> qa, 1, R
