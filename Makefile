@@ -4,7 +4,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR := $(BUILD_DIR)/demo
 DEMO_MACHINE := examples/odd.tm
 
-.PHONY: all build test demo install format clean
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS ?= definition_fuzzer
+
+.PHONY: all build test test-sanitize fuzz demo install format clean
 
 all: build
 
@@ -14,6 +19,27 @@ build:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The same tests under the address and undefined-behaviour sanitizers.
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKWEAVE_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS,
+# starting from fuzz/corpus/<fuzzer> (seeded from examples/ and the test
+# fixtures); findings land in fuzz-out/.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKWEAVE_FUZZ=ON -DBRICKWEAVE_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p fuzz-out/$$f/corpus fuzz-out/$$f/crashes; \
+	  bash fuzz/seed_corpus.sh $$f fuzz-out/$$f/corpus; \
+	  echo "== $$f for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/$${f%_fuzzer}.dict \
+	    -artifact_prefix=fuzz-out/$$f/crashes/ -print_final_stats=1 fuzz-out/$$f/corpus || exit 1; \
+	done
 
 demo: build
 	@mkdir -p $(DEMO_DIR)
@@ -28,4 +54,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) fuzz-out

@@ -23,6 +23,8 @@ constexpr const char* kMissingItem =
     "Error:  Invalid transition - at least one item is missing from the definition!\n";
 constexpr const char* kOpenError = "Error:  Unable to open input file '%s'\n";
 constexpr const char* kReadError = "Error:  Failed to read the input file '%s'\n";
+constexpr const char* kNulByte =
+    "Error:  The input file '%s' is not a text file: line %s holds a NUL byte\n";
 
 constexpr std::string_view kBlank = "_";
 
@@ -168,12 +170,18 @@ bool CheckTransition(std::ostream& console, const Transition& transition) {
   return true;
 }
 
-TuringMachine ParseDefinition(std::ostream& console, std::istream& in) {
+TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
+                              const std::string& sourceName) {
   TuringMachine machine;
   machine.tapeAlphabet = {"0", "1"};
   bool inTransitions = false;
   std::string line;
-  while (std::getline(in, line)) {
+  for (std::size_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    // Names with a NUL byte would be cut short by every program that reads
+    // the tile set file, so such a file is refused rather than read.
+    if (line.find('\0') != std::string::npos) {
+      throw Fatal(Format(kNulByte, sourceName, std::to_string(lineNumber)));
+    }
     // A carriage return before the line feed, or closing the last line of
     // the text, is part of the line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -197,7 +205,7 @@ TuringMachine LoadDefinition(std::ostream& console, const std::string& definitio
     in.open(definitionFile, std::ios::in | std::ios::binary);
   }
   if (!in.is_open()) throw Fatal(Format(kOpenError, definitionFile));
-  TuringMachine machine = ParseDefinition(console, in);
+  TuringMachine machine = ParseDefinition(console, in, definitionFile);
   if (in.bad()) throw Fatal(Format(kReadError, definitionFile));
   return machine;
 }

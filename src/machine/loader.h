@@ -14,13 +14,17 @@ namespace brickweave {
 // lines are reported on `console`; the loading goes on after them. Throws
 // Fatal with "Error:  Unable to open input file '<name>'\n" when the file
 // cannot be opened (a folder cannot), and with the message of the fault for a
-// "_" in an "Alphabet:" line, a transition line without "->" or a read error.
+// "_" in an "Alphabet:" line, a transition line without "->", a NUL byte or
+// a read error.
 TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile);
 
-// The loader on an open stream, for callers that hold the text in memory.
-// Lines may be of any length; a carriage return before the line end (or at
-// the very end of the text) belongs to the line end.
-TuringMachine ParseDefinition(std::ostream& console, std::istream& in);
+// The loader on an open stream, for callers that hold the text in memory;
+// `sourceName` names the text in messages. Lines may be of any length; a
+// carriage return before the line end (or at the very end of the text)
+// belongs to the line end. A NUL byte means the input is not text: it throws
+// Fatal naming the source and the line.
+TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
+                              const std::string& sourceName = "<input>");
 
 // Appends to `parts` the pieces of `text` between any of the `delimiters`;
 // empty pieces are dropped. `parts` is not emptied first.

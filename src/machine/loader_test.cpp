@@ -208,8 +208,8 @@ TEST(LoaderTest, FatalLines) {
        "symbol.  It cannot also be included in the input alphabet.\n\n"},
       {"no arrow", "Transitions:\n  States: q0\n",
        "\nError:  Invalid transition specification: '  States: q0'\n\n"},
-      {"NUL byte kept in the message", std::string("Transitions:\nq0\0x\n", 17),
-       std::string("\nError:  Invalid transition specification: 'q0\0x'\n\n", 51)},
+      {"NUL byte", std::string("// ok\nStates: q0\0x\n", 20),
+       "Error:  The input file '<input>' is not a text file: line 2 holds a NUL byte\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

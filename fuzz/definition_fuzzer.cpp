@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the definition loader, the checks and, for a
+// definition that passes them, all three construction phases in every layout,
+// then writes each tile set into memory.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "driver/generation.h"
+#include "machine/checks.h"
+#include "machine/loader.h"
+#include "support/fatal.h"
+
+namespace {
+
+// Arrival templates grow with the product of transitions into and out of a
+// state; past this many template tiles a run is only slow, not different.
+constexpr std::size_t kMaxTemplates = 20000;
+
+std::size_t TemplateCount(const brickweave::TuringMachine& machine) {
+  std::size_t count = 2 * machine.tapeAlphabet.size() + machine.transitions.size();
+  for (const auto& t : machine.transitions) {
+    for (const auto& u : machine.transitions) count += u.from == t.to ? 1 : 0;
+    if (count > kMaxTemplates) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream console;
+  try {
+    const brickweave::TuringMachine machine = brickweave::ParseDefinition(console, in);
+    brickweave::CheckSpecialStates(machine);
+    if (!brickweave::CheckDefinition(console, machine)) return 0;
+    if (TemplateCount(machine) > kMaxTemplates) return 0;
+    for (const auto [quadOpt, rotate] : {std::pair{false, true}, {false, false}, {true, false}}) {
+      brickweave::TileList tileSet = brickweave::BuildTileSet(machine, quadOpt, rotate);
+      std::string out;
+      for (brickweave::Tile& tile : tileSet) tile.Write(out);
+    }
+  } catch (const brickweave::Fatal&) {
+  }
+  return 0;
+}
