@@ -1,6 +1,9 @@
 #include "assembly/assembly.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 namespace brickweave {
 namespace {
@@ -10,12 +13,22 @@ constexpr std::int64_t kMinimumStep = 64;
 
 }  // namespace
 
+void Assembly::Release::operator()(std::uint32_t* cells) const { ::munmap(cells, bytes); }
+
+Assembly::Cells Assembly::Allocate(std::int64_t count) {
+  const auto bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+  // Fresh mappings read as zero (kEmpty) without a pass over them.
+  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  return Cells(static_cast<std::uint32_t*>(memory), Release{bytes});
+}
+
 void Assembly::Reserve(std::int64_t x, std::int64_t y) {
   if (width_ == 0) {
     x0_ = x - kMinimumStep / 2;
     y0_ = y - kMinimumStep / 2;
     width_ = height_ = kMinimumStep;
-    cells_.assign(static_cast<std::size_t>(width_ * height_), kEmpty);
+    cells_ = Allocate(width_ * height_);
     return;
   }
   // Each side that is too close grows by the current extent (at least the
@@ -30,10 +43,10 @@ void Assembly::Reserve(std::int64_t x, std::int64_t y) {
   if (y + 2 >= newY1) newY1 = std::max(y + 3, newY1 + std::max(kMinimumStep, height_ / 2));
   const std::int64_t newWidth = newX1 - newX0;
   const std::int64_t newHeight = newY1 - newY0;
-  std::vector<std::uint32_t> cells(static_cast<std::size_t>(newWidth * newHeight), kEmpty);
+  Cells cells = Allocate(newWidth * newHeight);
   for (std::int64_t row = 0; row < height_; ++row) {
-    std::copy_n(cells_.begin() + row * width_, width_,
-                cells.begin() + (row + y0_ - newY0) * newWidth + (x0_ - newX0));
+    std::copy_n(cells_.get() + row * width_, width_,
+                cells.get() + (row + y0_ - newY0) * newWidth + (x0_ - newX0));
   }
   cells_ = std::move(cells);
   x0_ = newX0;

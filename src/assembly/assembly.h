@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace brickweave {
 
@@ -16,7 +16,7 @@ class Assembly {
   // The cell at (x, y); kEmpty outside the stored area.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
     if (x < x0_ || y < y0_ || x >= x0_ + width_ || y >= y0_ + height_) return kEmpty;
-    return cells_[static_cast<std::size_t>((y - y0_) * width_ + (x - x0_))];
+    return cells_.get()[(y - y0_) * width_ + (x - x0_)];
   }
 
   // Places tile `id` at (x, y), which must be empty, and keeps a border of
@@ -26,7 +26,7 @@ class Assembly {
     if (x - 2 < x0_ || y - 2 < y0_ || x + 2 >= x0_ + width_ || y + 2 >= y0_ + height_) {
       Reserve(x, y);
     }
-    cells_[static_cast<std::size_t>((y - y0_) * width_ + (x - x0_))] = id + 1;
+    cells_.get()[(y - y0_) * width_ + (x - x0_)] = id + 1;
     ++placed_;
     if (placed_ == 1) {
       minX_ = maxX_ = x;
@@ -42,7 +42,7 @@ class Assembly {
   // The cell at (x, y) without a bounds test: only for sites within two
   // cells of a placed tile.
   const std::uint32_t* CellNear(std::int64_t x, std::int64_t y) const {
-    return cells_.data() + static_cast<std::size_t>((y - y0_) * width_ + (x - x0_));
+    return cells_.get() + (y - y0_) * width_ + (x - x0_);
   }
   // The distance between a cell and the one north of it in CellNear terms.
   std::int64_t RowStride() const { return width_; }
@@ -55,12 +55,21 @@ class Assembly {
   std::int64_t MaxY() const { return maxY_; }
 
   // Bytes held by the grid.
-  std::uint64_t StoredBytes() const { return cells_.capacity() * sizeof(std::uint32_t); }
+  std::uint64_t StoredBytes() const {
+    return static_cast<std::uint64_t>(width_ * height_) * sizeof(std::uint32_t);
+  }
 
  private:
-  void Reserve(std::int64_t x, std::int64_t y);
+  struct Release {
+    std::size_t bytes;
+    void operator()(std::uint32_t* cells) const;
+  };
+  using Cells = std::unique_ptr<std::uint32_t, Release>;
 
-  std::vector<std::uint32_t> cells_;
+  void Reserve(std::int64_t x, std::int64_t y);
+  static Cells Allocate(std::int64_t count);
+
+  Cells cells_{nullptr, Release{0}};
   std::int64_t x0_ = 0;
   std::int64_t y0_ = 0;
   std::int64_t width_ = 0;
