@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "construct/simulation/marks.h"
 #include "construct/simulation/simulation_tiles.h"
@@ -57,15 +59,21 @@ void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& o
   pattern.Write(record);
   record += '\n';
 
+  // The record text between markers, found once for all eleven instances.
+  std::vector<std::string_view> pieces;
+  const std::string_view text = record;
+  for (std::size_t start = 0;;) {
+    const std::size_t at = text.find(kMarker, start);
+    pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
   for (const std::string& suffix : MarkSuffixes()) {
-    std::size_t start = 0;
-    for (std::size_t at = record.find(kMarker); at != std::string::npos;
-         at = record.find(kMarker, start)) {
-      out.append(record, start, at - start);
+    out += pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
       out += suffix;
-      start = at + 1;
+      out += pieces[i];
     }
-    out.append(record, start, std::string::npos);
   }
 }
 
