@@ -9,7 +9,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS ?= definition_fuzzer tile_set_fuzzer
 
-.PHONY: all build test test-sanitize fuzz demo install format clean
+.PHONY: all build test test-sanitize fuzz bench demo install format clean
 
 all: build
 
@@ -41,6 +41,10 @@ fuzz:
 	  $(FUZZ_DIR)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/$${f%_fuzzer}.dict \
 	    -artifact_prefix=fuzz-out/$$f/crashes/ -print_final_stats=1 fuzz-out/$$f/corpus || exit 1; \
 	done
+
+# Building a tile set against writing it (needs libbenchmark-dev).
+bench: build
+	$(BUILD_DIR)/src/construct/brickweave_benchmark
 
 demo: build
 	@mkdir -p $(DEMO_DIR)
