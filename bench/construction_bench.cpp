@@ -1,16 +1,23 @@
-// The construction phases and the tile writer on synthetic machines of
-// growing size. Every case reports tiles per second and bytes per second:
-// for a build, the bytes its tiles take once written, so phases compare with
-// the writer and with a plain copy of the output.
+// The construction phases, the tile writers and a whole run on synthetic
+// machines of growing size. Every case reports tiles per second and bytes
+// per second: for a build, the bytes its tiles take once written, so phases
+// compare with the writers and with a plain copy of the output.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <utility>
 
 #include "construct/counter/counter_tiles.h"
+#include "construct/simulation/instance_records.h"
+#include "construct/simulation/marks.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
+#include "driver/generation.h"
 #include "machine/loader.h"
 #include "synthetic_machine.h"
 #include "tiles/rotation.h"
@@ -141,20 +148,57 @@ void BM_WriteTileSet(benchmark::State& state) {
   Report(state, tileSet.size(), bytes);
 }
 
-// A whole run in memory: the three phases, the rotation and the writer, with
-// the disk and the definition file left out.
-void BM_Generate(benchmark::State& state) {
-  const TuringMachine& machine = Machine(state);
+// The streaming writer's hot path: the eleven instance records of every
+// template, appended to a drained buffer without making their tiles.
+void BM_InstanceRecords(benchmark::State& state) {
+  TileList templateTiles;
+  BuildTemplateTiles(Machine(state), templateTiles);
   std::string buffer;
   buffer.reserve(2 * kDrainBytes);
-  std::size_t tiles = 0;
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    TileList tileSet = FinishedTileSet(machine);
-    bytes = WriteAll(tileSet, buffer);
-    tiles = tileSet.size();
+    bytes = 0;
+    for (const Tile& templateTile : templateTiles) {
+      AppendInstanceRecords(templateTile, true, buffer);
+      if (buffer.size() >= kDrainBytes) {
+        bytes += buffer.size();
+        benchmark::DoNotOptimize(buffer.data());
+        buffer.clear();
+      }
+    }
+    bytes += buffer.size();
+    buffer.clear();
   }
-  Report(state, tiles, bytes);
+  Report(state, counterMarks.size() * templateTiles.size(), bytes);
+}
+
+// A whole run in process: load, check, the phases and the tile set file,
+// written into the temporary folder (the page cache, as a copy would).
+void BM_RunGeneration(benchmark::State& state) {
+  const char* folder = std::getenv("TMPDIR");
+  const std::string base = std::string(folder != nullptr ? folder : "/tmp") +
+                           "/construction_bench_" + std::to_string(::getpid());
+  RunOptions options;
+  options.definitionFile = base + ".tm";
+  options.tileSetFile = base + ".txt";
+  {
+    std::ofstream definition(options.definitionFile);
+    definition << SyntheticDefinition(static_cast<std::int32_t>(state.range(0) / state.range(1)),
+                                      static_cast<std::int32_t>(state.range(1)));
+  }
+  std::ostringstream console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(options.tileSetFile.c_str());
+    console.str("");
+    state.ResumeTiming();
+    RunGeneration(console, options);
+  }
+  std::ifstream written(options.tileSetFile, std::ios::binary | std::ios::ate);
+  const auto bytes = static_cast<std::uint64_t>(written.tellg());
+  Report(state, FinishedTileSet(Machine(state)).size(), bytes);
+  std::remove(options.tileSetFile.c_str());
+  std::remove(options.definitionFile.c_str());
 }
 
 // Transitions over symbols: 10 to 10,000 transitions over 2, 10 and 50
@@ -178,7 +222,8 @@ BENCHMARK(BM_CounterAndOutputTiles)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteTileSet)->Apply(Sizes);
-BENCHMARK(BM_Generate)->Apply(Sizes);
+BENCHMARK(BM_InstanceRecords)->Apply(Sizes);
+BENCHMARK(BM_RunGeneration)->Apply(Sizes);
 
 }  // namespace
 }  // namespace brickweave

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "construct/templates/transition_index.h"
 #include "machine/turing_machine.h"
 #include "tiles/tile.h"
 
@@ -9,5 +13,12 @@ namespace brickweave {
 // per tape symbol, then for each transition its arrival templates and its
 // departure template.
 void BuildTemplateTiles(const TuringMachine& machine, TileList& templateTiles);
+
+// The head of `state` over `symbol`: "[" + state + "]," + symbol.
+std::string HeadLabel(std::string_view state, std::string_view symbol);
+
+// "ACCEPT" or "REJECT"; the head label `otherwise` when the machine does not
+// halt.
+std::string HaltGlueOr(Halt halt, std::string otherwise);
 
 }  // namespace brickweave

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "assembly/assembly.h"
+#include "assembly/results.h"
+#include "assembly/tile_index.h"
+
+namespace brickweave {
+
+// How a growth runs and when it must stop at the latest.
+struct GrowthOptions {
+  std::int32_t temperature = 2;
+  std::uint64_t maxTiles = 20'000'000;
+  // The order in which open sites are tried: first come first served, or
+  // drawn at random from a generator seeded with `randomSeed`.
+  bool randomOrder = false;
+  std::uint64_t randomSeed = 1;
+  // When set, called every 65,536 placements with the tiles placed so far.
+  std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
+};
+
+enum class GrowthStop {
+  kResultsComplete,  // every value asked for has its result tile
+  kTileLimit,        // maxTiles tiles are placed
+  kNothingAttaches,  // no open site can take a tile: the assembly is terminal
+};
+
+// A site where more than one tile type could attach: the tile set is not
+// directed there. The growth placed `placed`, the lowest id of those that fit.
+struct CompetingAttachment {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::uint32_t placed = 0;
+  std::uint32_t other = 0;
+  std::uint32_t candidates = 0;  // how many types fit
+};
+
+// A placed tile whose side faces a neighbour side with another glue (both
+// glued), or with the same glue at another strength.
+struct Mismatch {
+  std::int64_t x = 0;  // the tile placed second
+  std::int64_t y = 0;
+  int side = 0;        // its side that faces the neighbour
+  std::uint32_t placed = 0;
+  std::uint32_t neighbour = 0;
+  bool strengthOnly = false;  // same glue label, different strengths
+};
+
+// What a growth did. Only the first kKeptConflicts conflicts of each kind
+// are kept; the counts are complete.
+struct GrowthReport {
+  static constexpr std::size_t kKeptConflicts = 1000;
+
+  GrowthStop stop = GrowthStop::kNothingAttaches;
+  std::uint64_t competingCount = 0;
+  std::vector<CompetingAttachment> competing;
+  std::uint64_t mismatchCount = 0;
+  std::uint64_t strengthCount = 0;
+  std::vector<Mismatch> mismatches;  // both kinds, in the order found
+};
+
+// Grows the assembly at the given temperature from the seed tile at (x, y).
+// A tile type attaches at an empty site when the strengths of its glues that
+// equal the facing glues of its placed neighbours add up to at least the
+// temperature; where the two strengths of a matching pair differ, the weaker
+// counts. Stops when `watch` has all its results, when maxTiles tiles are
+// placed, or when nothing more can attach. Cannot fail.
+GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
+                  const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
+
+}  // namespace brickweave

@@ -1,0 +1,53 @@
+#include "assembly/results.h"
+
+namespace brickweave {
+
+Layout LayoutOfSeed(std::int64_t x, std::int64_t y) {
+  if (x == -1 && y == 0) return Layout::kRotated;
+  if (x == 0 && y == 1) return Layout::kUnrotated;
+  if (x == 0 && y == 0) return Layout::kQuadrant;
+  return Layout::kUnknown;
+}
+
+const char* LayoutName(Layout layout) {
+  switch (layout) {
+    case Layout::kRotated:
+      return "rotated";
+    case Layout::kUnrotated:
+      return "norotate";
+    case Layout::kQuadrant:
+      return "quadopt";
+    case Layout::kUnknown:
+      break;
+  }
+  return "unknown";
+}
+
+TileAnswer AnswerOfTile(const Tile& tile) {
+  if (tile.colour == "RGB(255,0,0)") return TileAnswer::kAccept;
+  if (tile.colour == "RGB(100,100,100)") return TileAnswer::kReject;
+  return TileAnswer::kOtherColour;
+}
+
+ResultWatch::ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY,
+                         std::uint64_t values, const TileIndex& index)
+    : layout_(layout),
+      seedX_(seedX),
+      seedY_(seedY),
+      values_(layout == Layout::kUnknown ? 0 : values),
+      index_(index),
+      results_(values_),
+      // SEED and SEEDE stand at the west end of the seed row.
+      cursor_(seedX + 2) {}
+
+void ResultWatch::Advance(const Assembly& assembly) {
+  // The seed row fills from the west (its tiles bind west to east), so the
+  // coloured tiles can be counted in order as the row closes up.
+  for (std::uint32_t cell; (cell = assembly.At(cursor_, seedY_)) != Assembly::kEmpty; ++cursor_) {
+    if (index_.TileAt(cell - 1).colour.empty() || nextValue_ == values_) continue;
+    results_[nextValue_++] = {cell, cursor_, seedY_};
+    ++found_;
+  }
+}
+
+}  // namespace brickweave

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assembly/assembly.h"
+#include "assembly/tile_index.h"
+
+namespace brickweave {
+
+// Where a tile set of this generator puts its results, told by the seed
+// position that the seed file gives for each layout.
+enum class Layout {
+  kRotated,    // "SEED -1 0": the result for n at (n, 0)
+  kUnrotated,  // "SEED 0 1": the result for n at (0, -n)
+  kQuadrant,   // "SEED 0 0": coloured tiles on the seed row east of SEEDE, west to east
+  kUnknown,    // any other seed position: no results are read
+};
+
+// The layout of a seed at (x, y).
+Layout LayoutOfSeed(std::int64_t x, std::int64_t y);
+
+// The generator option that builds the layout: "rotated", "norotate",
+// "quadopt", or "unknown".
+const char* LayoutName(Layout layout);
+
+// The answer a result tile shows.
+enum class TileAnswer {
+  kAccept,      // coloured "RGB(255,0,0)"
+  kReject,      // coloured "RGB(100,100,100)"
+  kOtherColour, // a tile at the result position with some other colour or none
+  kNone,        // no tile there
+};
+
+// The answer of a tile by its colour.
+TileAnswer AnswerOfTile(const Tile& tile);
+
+// Follows the placements of a growth and notes the result tiles of the values
+// 0 to `values` - 1 as they arrive. Placed() is called after every placement
+// and costs a comparison or two.
+class ResultWatch {
+ public:
+  ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY, std::uint64_t values,
+              const TileIndex& index);
+
+  void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y) {
+    switch (layout_) {
+      case Layout::kUnrotated:
+        if (x == seedX_ && y < seedY_) Note(assembly, static_cast<std::uint64_t>(seedY_ - 1 - y), x, y);
+        break;
+      case Layout::kRotated:
+        if (y == seedY_ && x > seedX_) Note(assembly, static_cast<std::uint64_t>(x - seedX_ - 1), x, y);
+        break;
+      case Layout::kQuadrant:
+        if (y == seedY_ && x == cursor_) Advance(assembly);
+        break;
+      case Layout::kUnknown:
+        break;
+    }
+  }
+
+  // True when every value has its result tile.
+  bool Done() const { return layout_ != Layout::kUnknown && found_ == values_; }
+  std::uint64_t Found() const { return found_; }
+  std::uint64_t Values() const { return values_; }
+  Layout GetLayout() const { return layout_; }
+
+  // The tile id + 1 of the result tile of n, or 0 when it has not arrived.
+  std::uint32_t ResultTile(std::uint64_t n) const { return results_[n].cell; }
+  std::int64_t ResultX(std::uint64_t n) const { return results_[n].x; }
+  std::int64_t ResultY(std::uint64_t n) const { return results_[n].y; }
+
+ private:
+  struct Result {
+    std::uint32_t cell = Assembly::kEmpty;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+
+  void Note(const Assembly& assembly, std::uint64_t n, std::int64_t x, std::int64_t y) {
+    if (n >= values_ || results_[n].cell != Assembly::kEmpty) return;
+    results_[n] = {assembly.At(x, y), x, y};
+    ++found_;
+  }
+  void Advance(const Assembly& assembly);
+
+  Layout layout_;
+  std::int64_t seedX_;
+  std::int64_t seedY_;
+  std::uint64_t values_;
+  const TileIndex& index_;
+  std::vector<Result> results_;
+  std::uint64_t found_ = 0;
+  std::int64_t cursor_;  // quadrant layout: the first seed-row site not yet read
+  std::uint64_t nextValue_ = 0;
+};
+
+}  // namespace brickweave

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tiles/tile.h"
+
+namespace brickweave {
+
+// Glue labels are numbered from 1; 0 stands for "-99", the side without glue.
+inline constexpr std::uint32_t kNoGlueId = 0;
+
+// The sides of one tile type as growth reads them: numbered glues and their
+// strengths, north, east, south, west.
+struct GlueSides {
+  std::array<std::uint32_t, 4> glue{};
+  std::array<std::int32_t, 4> strength{};
+};
+
+// A tile set prepared for growth: glue labels numbered, and for every side and
+// glue the tile types that carry it, so that a site checks only the few types
+// that can bind there. Tile ids are positions in the list after exact
+// duplicates (same name, label, colour and sides) were dropped.
+class TileIndex {
+ public:
+  explicit TileIndex(TileList tiles);
+
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(tiles_.size()); }
+  const Tile& TileAt(std::uint32_t id) const { return tiles_[id]; }
+  const GlueSides& Sides(std::uint32_t id) const { return sides_[id]; }
+  const std::string& GlueLabel(std::uint32_t glue) const { return glueLabels_[glue]; }
+  // Glue ids run from 0 to GlueCount() - 1.
+  std::uint32_t GlueCount() const { return static_cast<std::uint32_t>(glueLabels_.size()); }
+
+  // The tile types whose `side` carries `glue` with a strength above 0, in
+  // tile set order. Empty for kNoGlueId.
+  std::span<const std::uint32_t> WithGlue(int side, std::uint32_t glue) const {
+    const std::vector<std::uint32_t>& start = listStart_[side];
+    return {lists_[side].data() + start[glue], start[glue + 1] - start[glue]};
+  }
+
+  // The id of the first tile with this name; false when there is none.
+  bool Find(const std::string& name, std::uint32_t& id) const;
+
+  // How many exact copies of earlier tiles the tile set held.
+  std::size_t DroppedDuplicates() const { return droppedDuplicates_; }
+
+ private:
+  TileList tiles_;
+  std::vector<GlueSides> sides_;
+  std::vector<std::string> glueLabels_;
+  std::unordered_map<std::string, std::uint32_t> names_;
+  // Per side, the lists of all glues one after another; listStart_[side][g]
+  // is where the list of glue g begins (one entry more than there are glues).
+  std::array<std::vector<std::uint32_t>, 4> listStart_;
+  std::array<std::vector<std::uint32_t>, 4> lists_;
+  std::size_t droppedDuplicates_ = 0;
+};
+
+}  // namespace brickweave

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "tiles/tile.h"
+
+namespace brickweave {
+
+// Where the seed file puts the seed tile.
+struct SeedPlacement {
+  std::string tileSetName;  // the first line, as written
+  std::string tileName;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// Reads a tile set file: records of TILENAME, an optional TILECOLOR and LABEL,
+// the four bind strengths and the four glue labels, in any order, each record
+// ended by CREATE; empty lines between and inside records are skipped. The
+// tiles come back as written (prefix and suffix already applied, so empty).
+// Throws Fatal with "Error:  <file>:<line>: ..." for a malformed record, and
+// with "Error:  Unable to open the tile set file '<file>'\n" when it cannot
+// be read.
+TileList ReadTileSetFile(const std::string& path);
+
+// The reader on an open stream; `fileName` is used in the messages only.
+TileList ParseTileSet(const std::string& fileName, std::istream& in);
+
+// Reads a seed file: the tile set file name, then one seed line "NAME X Y"
+// (the name may hold blanks; the last two words are the coordinates). Throws
+// Fatal with "Error:  <file>:<line>: ..." when the seed line is missing or
+// malformed or more lines follow, and with "Error:  Unable to open the seed
+// file '<file>'\n" when it cannot be read.
+SeedPlacement ReadSeedFile(const std::string& path);
+
+// The seed reader on an open stream; `fileName` is used in the messages only.
+SeedPlacement ParseSeed(const std::string& fileName, std::istream& in);
+
+}  // namespace brickweave
