@@ -1,12 +1,14 @@
 // measure: runs a command several times and prints its whole-process wall
 // time (median, minimum, maximum) and the largest peak resident memory of
-// its runs, so the benchmark scripts need nothing beyond a shell.
+// its runs, so the benchmark scripts need nothing beyond a shell. The CPU
+// time (user and system, median) shows what the command itself cost when
+// other work on the machine stretches the wall time.
 //
 //   measure [-n RUNS] [-r FILE] -- COMMAND [ARGUMENTS...]
 //
 // -r FILE is removed before every run (untimed), so each run creates its
 // output afresh. The command's standard output goes to /dev/null. Prints
-//   runs=5 median_s=0.123456 min_s=... max_s=... max_rss_kib=...
+//   runs=5 median_s=0.123456 min_s=... max_s=... cpu_s=... max_rss_kib=...
 // and returns 1, naming the run, when a run fails.
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,6 +30,7 @@ namespace {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the command
   long maxRssKib = 0;
   int status = 0;
 };
@@ -50,9 +53,17 @@ bool RunOnce(char** command, Run& run) {
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.maxRssKib = usage.ru_maxrss;
   run.status = status;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int Usage() {
@@ -79,6 +90,7 @@ int main(int argc, char** argv) {
   char** command = argv + i + 1;
 
   std::vector<double> seconds;
+  std::vector<double> cpuSeconds;
   long maxRssKib = 0;
   for (int r = 0; r < runs; ++r) {
     if (removeFile != nullptr) unlink(removeFile);
@@ -89,12 +101,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     seconds.push_back(run.seconds);
+    cpuSeconds.push_back(run.cpuSeconds);
     maxRssKib = std::max(maxRssKib, run.maxRssKib);
   }
   std::sort(seconds.begin(), seconds.end());
-  const std::size_t n = seconds.size();
-  const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-  std::printf("runs=%zu median_s=%.6f min_s=%.6f max_s=%.6f max_rss_kib=%ld\n", n, median,
-              seconds.front(), seconds.back(), maxRssKib);
+  std::printf("runs=%zu median_s=%.6f min_s=%.6f max_s=%.6f cpu_s=%.6f max_rss_kib=%ld\n",
+              seconds.size(), Median(seconds), seconds.front(), seconds.back(), Median(cpuSeconds),
+              maxRssKib);
   return 0;
 }

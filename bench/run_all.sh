@@ -16,6 +16,14 @@ echo "== Construction phases on synthetic machines (Google Benchmark)"
 echo "\$ $build/bench/construction_bench --benchmark_counters_tabular=true"
 "$build/bench/construction_bench" --benchmark_counters_tabular=true
 
+# The construction phases' own benchmark: building against writing a file.
+if [ -x "$build/src/construct/brickweave_benchmark" ]; then
+  echo
+  echo "== Building a tile set against writing it"
+  echo "\$ $build/src/construct/brickweave_benchmark"
+  "$build/src/construct/brickweave_benchmark"
+fi
+
 echo
 bash "$here/compare_copy.sh" "$build"
 echo

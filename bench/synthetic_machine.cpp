@@ -1,5 +1,6 @@
 #include "synthetic_machine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -23,7 +24,12 @@ std::string Symbol(std::int32_t index, std::int32_t symbols) {
   return "a" + std::to_string(index);
 }
 
-std::string State(std::int32_t index) { return "q" + std::to_string(index); }
+// State names of one width, so that doubling the states doubles the output
+// exactly rather than lengthening the names as well.
+std::string State(std::int32_t index, std::size_t width) {
+  std::string digits = std::to_string(index);
+  return "q" + std::string(width - std::min(width, digits.size()), '0') + digits;
+}
 
 bool ParseCount(const std::string& text, std::int32_t& value) {
   const char* end = text.data() + text.size();
@@ -39,8 +45,9 @@ std::string SyntheticDefinition(std::int32_t states, std::int32_t symbols) {
   }
   std::string text = "// synthetic machine: " + std::to_string(states) + " states x " +
                      std::to_string(symbols) + " symbols, written by make_machine\n";
+  const std::size_t width = std::max<std::size_t>(4, std::to_string(states - 1).size());
   text += "States: ";
-  for (std::int32_t i = 0; i < states; ++i) text += State(i) + ", ";
+  for (std::int32_t i = 0; i < states; ++i) text += State(i, width) + ", ";
   text += "qa, qr\n";
   // With two symbols no transition reads the blank, so none is listed.
   if (symbols > 2) {
@@ -50,11 +57,12 @@ std::string SyntheticDefinition(std::int32_t states, std::int32_t symbols) {
     }
     text += '\n';
   }
-  text += "Start state: q0\nAccepting state: qa\nRejecting state: qr\nTransitions:\n";
+  text += "Start state: " + State(0, width) +
+          "\nAccepting state: qa\nRejecting state: qr\nTransitions:\n";
   const std::int32_t halting = symbols - 1;
   for (std::int32_t i = 0; i < states; ++i) {
     for (std::int32_t j = 0; j < symbols; ++j) {
-      text += State(i) + ", " + Symbol(j, symbols) + " -> ";
+      text += State(i, width) + ", " + Symbol(j, symbols) + " -> ";
       if (j == halting) {
         text += (i % 2 == 0 ? "qa, " : "qr, ") + Symbol(j, symbols) + ", L\n";
         continue;
@@ -62,8 +70,8 @@ std::string SyntheticDefinition(std::int32_t states, std::int32_t symbols) {
       // Multipliers coprime to most state counts spread the successors, so
       // the arrival templates of every state are used.
       const std::int64_t next = (static_cast<std::int64_t>(i) * 7 + j * 13 + 1) % states;
-      text += State(static_cast<std::int32_t>(next)) + ", " + Symbol((i + j) % halting, symbols) +
-              ", R\n";
+      text += State(static_cast<std::int32_t>(next), width) + ", " +
+              Symbol((i + j) % halting, symbols) + ", R\n";
     }
   }
   return text;
