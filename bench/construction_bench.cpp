@@ -76,8 +76,7 @@ void Report(benchmark::State& state, std::size_t tiles, std::uint64_t bytes) {
   state.counters["tiles"] =
       benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate,
-                         benchmark::Counter::OneK::kIs1024);
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["tileset"] = static_cast<double>(tiles);
 }
 
