@@ -8,6 +8,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS ?= definition_fuzzer tile_set_fuzzer
+BENCH_DIR ?= build-bench
 
 .PHONY: all build test test-sanitize fuzz bench demo install format clean
 
@@ -42,9 +43,12 @@ fuzz:
 	    -artifact_prefix=fuzz-out/$$f/crashes/ -print_final_stats=1 fuzz-out/$$f/corpus || exit 1; \
 	done
 
-# Building a tile set against writing it (needs libbenchmark-dev).
-bench: build
-	$(BUILD_DIR)/src/construct/brickweave_benchmark
+# A release build of the programs and the benchmarks, then every figure with
+# the command that produced it (see BENCHMARKS.md).
+bench:
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBRICKWEAVE_BENCH=ON -DBRICKWEAVE_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bash bench/run_all.sh $(BENCH_DIR)
 
 demo: build
 	@mkdir -p $(DEMO_DIR)
@@ -59,4 +63,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) fuzz-out
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) fuzz-out

@@ -4,7 +4,6 @@
 // the transitions, not from a walk over all of them per template.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,7 +63,11 @@ void BM_BuildTemplateTiles(benchmark::State& state) {
   }
   state.SetComplexityN(static_cast<std::int64_t>(machine.transitions.size()));
 }
-BENCHMARK(BM_BuildTemplateTiles)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BuildTemplateTiles)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
 // The three phases and the rotation pass, as a run does them.
@@ -79,7 +82,11 @@ void BM_BuildTileSet(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(tiles);
   state.SetComplexityN(static_cast<std::int64_t>(machine.transitions.size()));
 }
-BENCHMARK(BM_BuildTileSet)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BuildTileSet)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
 void BM_WriteTileSetFile(benchmark::State& state) {

@@ -46,8 +46,8 @@ TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
     if (entry.path().extension() == ".tm") examples.push_back(entry.path());
   }
   ASSERT_FALSE(examples.empty());
-  const fs::path out = fs::path(::testing::TempDir()) /
-                       ("examples_test_" + std::to_string(::getpid()) + ".txt");
+  const fs::path out =
+      fs::path(::testing::TempDir()) / ("examples_test_" + std::to_string(::getpid()) + ".txt");
   for (const fs::path& example : examples) {
     std::ostringstream loadConsole;
     const TuringMachine machine = LoadDefinition(loadConsole, example.string());

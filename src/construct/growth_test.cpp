@@ -1,11 +1,12 @@
 // Grown from its seed, a tile set shows each value's answer where its layout
 // puts it: the construction phases fit together, in all three layouts.
 
+#include "assembly/growth.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "assembly/growth.h"
 #include "construct/tile_checks_test_util.h"
 #include "driver/generation.h"
 
@@ -22,8 +23,9 @@ struct LayoutCase {
   std::int64_t seedX;  // where the seed file puts the seed tile
   std::int64_t seedY;
 };
-constexpr LayoutCase kLayouts[] = {
-    {"rotated", false, true, -1, 0}, {"norotate", false, false, 0, 1}, {"quadopt", true, false, 0, 0}};
+constexpr LayoutCase kLayouts[] = {{"rotated", false, true, -1, 0},
+                                   {"norotate", false, false, 0, 1},
+                                   {"quadopt", true, false, 0, 0}};
 
 // The answers for the values 0, 1, 2, ...: "A" accepted, "R" rejected, "-"
 // no result tile, "?" a tile of another colour.
@@ -73,24 +75,25 @@ TEST(TileSetGrowthTest, ShowsTheMachinesAnswers) {
       {"odd numbers", testing::OddMachine(), "RARARARARARARARA"},
       // Halts on its first step, moving left, on 0; otherwise decides by the
       // second bit, stepping back left onto the first cell to accept.
-      {"first step", MakeMachine({"0", "1", "_"}, "s", "yes", "no",
-                                 {MakeTransition("s", "0", "yes", "0", 'L'),
-                                  MakeTransition("s", "1", "b", "1", 'R'),
-                                  MakeTransition("b", "0", "c", "0", 'L'),
-                                  MakeTransition("b", "1", "no", "1", 'L'),
-                                  MakeTransition("b", "_", "no", "_", 'L'),
-                                  MakeTransition("c", "1", "yes", "1", 'R')}),
+      {"first step",
+       MakeMachine(
+           {"0", "1", "_"}, "s", "yes", "no",
+           {MakeTransition("s", "0", "yes", "0", 'L'), MakeTransition("s", "1", "b", "1", 'R'),
+            MakeTransition("b", "0", "c", "0", 'L'), MakeTransition("b", "1", "no", "1", 'L'),
+            MakeTransition("b", "_", "no", "_", 'L'), MakeTransition("c", "1", "yes", "1", 'R')}),
        "ARARAARRAAAARRRR"},
       // A start state that is itself the accepting (rejecting) state halts
       // before its first step, whatever its transitions would do.
-      {"start state accepts", MakeMachine({"0", "1", "_"}, "qa", "qa", "qr",
-                                          {MakeTransition("qa", "0", "qr", "0", 'R'),
-                                           MakeTransition("qa", "1", "qr", "1", 'R')}),
+      {"start state accepts",
+       MakeMachine(
+           {"0", "1", "_"}, "qa", "qa", "qr",
+           {MakeTransition("qa", "0", "qr", "0", 'R'), MakeTransition("qa", "1", "qr", "1", 'R')}),
        "AAAAAAAA"},
-      {"start state rejects", MakeMachine({"0", "1", "_"}, "qr", "qa", "qr",
-                                          {MakeTransition("qr", "1", "qa", "1", 'R'),
-                                           MakeTransition("qr", "0", "q1", "0", 'R'),
-                                           MakeTransition("q1", "_", "qa", "_", 'L')}),
+      {"start state rejects",
+       MakeMachine(
+           {"0", "1", "_"}, "qr", "qa", "qr",
+           {MakeTransition("qr", "1", "qa", "1", 'R'), MakeTransition("qr", "0", "q1", "0", 'R'),
+            MakeTransition("q1", "_", "qa", "_", 'L')}),
        "RRRRRRRR"},
   };
   for (const Case& c : cases) {

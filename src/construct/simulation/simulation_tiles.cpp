@@ -7,8 +7,8 @@
 
 namespace brickweave {
 
-void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles,
-                          bool quadOpt, TileList& tileSet) {
+void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles, bool quadOpt,
+                          TileList& tileSet) {
   tileSet.clear();
   // Room for the third phase too: growing a list of many thousand tiles
   // would move every one of them.
