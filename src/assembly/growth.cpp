@@ -1,6 +1,7 @@
 #include "assembly/growth.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace brickweave {
 namespace {
@@ -15,6 +16,15 @@ struct Site {
   std::int32_t x;
   std::int32_t y;
 };
+
+// Sites are kept in 32 bits, so the grid ends there. The reader keeps a seed
+// within 10^9 of the origin: only a growth of more than 10^9 tiles in one
+// direction reaches this edge.
+bool InGrid(std::int64_t x, std::int64_t y) {
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  return x >= kLow && x <= kHigh && y >= kLow && y <= kHigh;
+}
 
 // First come first served: a ring buffer that doubles when full.
 class SiteQueue {
@@ -89,7 +99,8 @@ void GrowFrom(const TileIndex& index, Sites& sites, const GrowthOptions& options
     for (int side = 0; side < 4; ++side) {
       const std::uint32_t neighbour = cell[offsets[side]];
       if (neighbour == Assembly::kEmpty) {
-        if (mine.glue[side] != kNoGlueId && mine.strength[side] > 0) {
+        if (mine.glue[side] != kNoGlueId && mine.strength[side] > 0 &&
+            InGrid(x + kStepX[side], y + kStepY[side])) {
           sites.Push({static_cast<std::int32_t>(x + kStepX[side]),
                       static_cast<std::int32_t>(y + kStepY[side])});
         }
@@ -224,7 +235,8 @@ GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, 
   const GlueSides& seed = index.Sides(seedId);
   auto start = [&](auto& sites) {
     for (int side = 0; side < 4; ++side) {
-      if (seed.glue[side] != kNoGlueId && seed.strength[side] > 0) {
+      if (seed.glue[side] != kNoGlueId && seed.strength[side] > 0 &&
+          InGrid(x + kStepX[side], y + kStepY[side])) {
         sites.Push({static_cast<std::int32_t>(x + kStepX[side]),
                     static_cast<std::int32_t>(y + kStepY[side])});
       }

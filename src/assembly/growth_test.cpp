@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace brickweave {
@@ -106,6 +107,18 @@ TEST(GrowthTest, StopsAtTheTileLimit) {
   EXPECT_EQ(grown.report.stop, GrowthStop::kTileLimit);
   EXPECT_EQ(grown.assembly.Placed(), 1000u);
   EXPECT_EQ(grown.NameAt(999, 0), "A");
+}
+
+TEST(GrowthTest, LineStopsAtTheEdgeOfTheGrid) {
+  // Sites are 32-bit: the line ends at the last one instead of wrapping round.
+  const std::int64_t x = std::numeric_limits<std::int32_t>::max() - 5;
+  TileIndex index({MakeTile("s", {}, {"a", 2}, {}, {}), MakeTile("A", {}, {"a", 2}, {}, {"a", 2})});
+  Assembly assembly;
+  ResultWatch watch(Layout::kUnknown, x, 0, 0, index);
+  const GrowthReport report = Grow(index, 0, x, 0, GrowthOptions{}, assembly, watch);
+  EXPECT_EQ(report.stop, GrowthStop::kNothingAttaches);
+  EXPECT_EQ(assembly.Placed(), 6u);
+  EXPECT_EQ(assembly.MaxX(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(GrowthTest, StopsWhenEveryResultIsPresent) {

@@ -76,12 +76,11 @@ TuringMachine MakeMachine(std::vector<std::string> tapeAlphabet, std::string sta
 }
 
 TuringMachine OddMachine() {
-  return MakeMachine({"0", "1", "_"}, "q0", "qa", "qr",
-                     {MakeTransition("q0", "0", "q0", "0", 'R'),
-                      MakeTransition("q0", "1", "q0", "1", 'R'),
-                      MakeTransition("q0", "_", "q1", "_", 'L'),
-                      MakeTransition("q1", "1", "qa", "1", 'R'),
-                      MakeTransition("q1", "0", "qr", "0", 'R')});
+  return MakeMachine(
+      {"0", "1", "_"}, "q0", "qa", "qr",
+      {MakeTransition("q0", "0", "q0", "0", 'R'), MakeTransition("q0", "1", "q0", "1", 'R'),
+       MakeTransition("q0", "_", "q1", "_", 'L'), MakeTransition("q1", "1", "qa", "1", 'R'),
+       MakeTransition("q1", "0", "qr", "0", 'R')});
 }
 
 }  // namespace brickweave::testing

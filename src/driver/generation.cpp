@@ -1,6 +1,7 @@
 #include "driver/generation.h"
 
 #include "construct/counter/counter_tiles.h"
+#include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
 #include "driver/command_line.h"
@@ -36,6 +37,33 @@ void CheckOutputsAreDistinct(const RunOptions& options) {
   }
 }
 
+// Writes the tile set as its tiles are made, so that only the template tiles
+// are held whole: the records and order of BuildTileSet, in the order the
+// construction phases append them, with the rotation applied on the way.
+void StreamTileSet(std::ostream& console, const TuringMachine& machine,
+                   const RunOptions& options) {
+  TileList templateTiles;
+  BuildTemplateTiles(machine, templateTiles);
+  TileSetFileWriter writer(console, options.tileSetFile);
+
+  TileList tiles;
+  AppendRightEdgeTiles(options.quadOpt, tiles);
+  RotateTileSet(tiles, options.rotate);
+  writer.Write(tiles);
+  tiles.clear();
+  for (const Tile& templateTile : templateTiles) {
+    AppendInstanceRecords(templateTile, options.rotate, writer.Buffer());
+    writer.Drain();
+  }
+  AppendStartRowTiles(machine, tiles);
+  AppendResultRowTiles(machine, options.quadOpt, tiles);
+  TileList counterTiles;
+  BuildCounterAndOutputTiles(options.quadOpt, tiles, counterTiles);
+  RotateTileSet(tiles, options.rotate);
+  writer.Write(tiles);
+  writer.Close();
+}
+
 }  // namespace
 
 TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile) {
@@ -63,8 +91,7 @@ void RunGeneration(std::ostream& console, const RunOptions& options) {
                     options.definitionFile);
   CheckOutputsAreDistinct(options);
   const TuringMachine machine = LoadCheckedDefinition(console, options.definitionFile);
-  TileList tileSet = BuildTileSet(machine, options.quadOpt, options.rotate);
-  WriteTileSetFile(console, options.tileSetFile, tileSet);
+  StreamTileSet(console, machine, options);
   if (!options.seedFile.empty()) {
     WriteSeedFile(console, options.seedFile, options.tileSetFile, options.quadOpt,
                   options.rotate);

@@ -40,6 +40,7 @@ TEST(SameFileTest, SeesThroughPaths) {
       {d + "/new.txt", d + "/sub/../new.txt", true},  // neither exists yet
       {d + "/new.txt", d + "/other.txt", false},
       {d + "/new.txt", d + "/a.txt", false},
+      {"/dev/null", "/dev/null", false},  // writing to a device destroys nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " vs " + c.b);

@@ -1,24 +1,33 @@
 #include "tiles/tile_set_file.h"
 
 #include "support/fatal.h"
-#include "support/output_file.h"
 
 namespace brickweave {
 
-void WriteTileSetFile(std::ostream& console, const std::string& tileSetFile, TileList& tileSet) {
-  OutputFile file;
-  if (!file.Open(tileSetFile)) {
+TileSetFileWriter::TileSetFileWriter(std::ostream& console, const std::string& tileSetFile)
+    : name_(tileSetFile) {
+  if (!file_.Open(tileSetFile)) {
     throw Fatal(Format("Error:  Failed to open the output file '%s'\n", tileSetFile));
   }
   console << Format("\nOutputting tileset to file: '%s'...\n\n", tileSetFile);
-  for (Tile& tile : tileSet) {
-    tile.Write(file.Buffer());
-    file.Buffer() += '\n';
-    file.Drain();
+}
+
+void TileSetFileWriter::Write(TileList& tiles) {
+  for (Tile& tile : tiles) {
+    tile.Write(file_.Buffer());
+    file_.Buffer() += '\n';
+    file_.Drain();
   }
-  if (!file.Close()) {
-    throw Fatal(Format("Error:  Failed to write the output file '%s'\n", tileSetFile));
-  }
+}
+
+void TileSetFileWriter::Close() {
+  if (!file_.Close()) throw Fatal(Format("Error:  Failed to write the output file '%s'\n", name_));
+}
+
+void WriteTileSetFile(std::ostream& console, const std::string& tileSetFile, TileList& tileSet) {
+  TileSetFileWriter writer(console, tileSetFile);
+  writer.Write(tileSet);
+  writer.Close();
 }
 
 }  // namespace brickweave

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
+
 #include "tiles/tile.h"
 
 namespace brickweave {
+
+// The most tiles BuildCounterAndOutputTiles appends (41; 32 in the quadrant
+// layout), so that the phase before it can leave room for them.
+inline constexpr std::size_t kCounterAndOutputTiles = 41;
 
 // Third construction phase: appends the seed tiles SEED and SEEDE, the
 // completed counter tiles (also left in `counterTiles`) and the counter blank

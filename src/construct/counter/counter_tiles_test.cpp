@@ -1,8 +1,8 @@
 #include "construct/counter/counter_tiles.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "construct/tile_checks_test_util.h"
 #include "tiles/labels.h"
@@ -95,15 +95,15 @@ std::vector<ExpectedTile> CompletedCounterTiles(bool quadOpt) {
 TEST(CounterTilesTest, PhaseWithoutQuadrantLayout) {
   const Phase phase = ThirdPhase(false);
   ASSERT_EQ(phase.tileSet.size(), 41u);
-  ExpectTiles(phase.tileSet, 0,
-              {{"SEED", {{{"~(M0*L)", 2}, {"SEEDE", 2}, {"SOLN", 1}, {"-99", 0}}}, "", "SEED"},
-               {"SEEDE", {{{"~(_*)", 1}, {"DIAG", 1}, {"PRESOLN", 1}, {"SEEDE", 2}}}, "", "SEEDE"}});
+  ExpectTiles(
+      phase.tileSet, 0,
+      {{"SEED", {{{"~(M0*L)", 2}, {"SEEDE", 2}, {"SOLN", 1}, {"-99", 0}}}, "", "SEED"},
+       {"SEEDE", {{{"~(_*)", 1}, {"DIAG", 1}, {"PRESOLN", 1}, {"SEEDE", 2}}}, "", "SEEDE"}});
   ExpectTiles(phase.tileSet, 2, CompletedCounterTiles(false));
   ASSERT_EQ(phase.counterTiles.size(), 19u);
   ExpectTiles(phase.counterTiles, 0, CompletedCounterTiles(false));
-  std::vector<ExpectedTile> output = {
-      {"__", {{{"_(_)", 1}, {"__", 1}, {"_", 1}, {"__", 1}}}},
-      {"__*", {{{"~(_*)", 1}, {"END", 1}, {"_*", 1}, {"__", 1}}}}};
+  std::vector<ExpectedTile> output = {{"__", {{{"_(_)", 1}, {"__", 1}, {"_", 1}, {"__", 1}}}},
+                                      {"__*", {{{"~(_*)", 1}, {"END", 1}, {"_*", 1}, {"__", 1}}}}};
   const std::vector<ExpectedTile> kinds = {
       {"{r}", {{{"{r}", 1}, {"END", 1}, {"{r}", 1}, {"END", 1}}}},
       {"{r}", {{{"{r}", 1}, {"END", 1}, {"{r}!", 2}, {"END@", 1}}}},

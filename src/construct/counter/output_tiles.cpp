@@ -75,9 +75,7 @@ void AppendOutputTiles(bool quadOpt, TileList& tileSet) {
   // The blank cells east of a counter row's last cell; "__*" stands over the
   // result end tile and meets the output tiles through the end glue.
   // North: the blank symbol with the blank mark, as over the start blanks.
-  std::string blankCell = "_";
-  blankCell += WrapLabel("_");
-  tileSet.push_back(MakeTile("__", {std::move(blankCell), 1}, {"__", 1}, {"_", 1}, {"__", 1}));
+  tileSet.push_back(MakeTile("__", {"_" + WrapLabel("_"), 1}, {"__", 1}, {"_", 1}, {"__", 1}));
   tileSet.push_back(MakeTile("__*", {TildeWrapLabel("_*"), 1}, {end, 1}, {"_*", 1}, {"__", 1}));
   if (!quadOpt) {
     AppendRows(kSolutionColumnRows, tileSet);

@@ -31,15 +31,15 @@ void AppendResultRowTiles(const TuringMachine& machine, bool quadOpt, TileList& 
     }
     for (const std::string& symbol : alphabet) {
       for (const Result& r : kResults) {
-        tileSet.push_back(MakeTile(r.glue + suffix, {plain, up}, {r.glue, 1},
-                                   {symbol + suffix, 1}, {r.glue, 1}, r.colour));
+        tileSet.push_back(MakeTile(r.glue + suffix, {plain, up}, {r.glue, 1}, {symbol + suffix, 1},
+                                   {r.glue, 1}, r.colour));
       }
     }
   }
   const char* end = quadOpt ? "DROP" : "END";
   for (const Result& r : kResults) {
-    tileSet.push_back(MakeTile(std::string(r.glue) + "_*", {"_", 1},
-                               {std::string(r.glue) + "!", 2}, {"_*", 1}, {r.glue, 1}, r.colour));
+    tileSet.push_back(MakeTile(std::string(r.glue) + "_*", {"_", 1}, {std::string(r.glue) + "!", 2},
+                               {"_*", 1}, {r.glue, 1}, r.colour));
   }
   for (const Result& r : kResults) {
     tileSet.push_back(MakeTile(r.glue, {"_*", 1}, {end, 1}, {r.glue, 1},

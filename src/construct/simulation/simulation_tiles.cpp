@@ -1,16 +1,19 @@
 #include "construct/simulation/simulation_tiles.h"
 
+#include "construct/counter/counter_tiles.h"
 #include "construct/simulation/marks.h"
 #include "construct/tile_rows.h"
 #include "tiles/labels.h"
 
 namespace brickweave {
 
-void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles,
-                          bool quadOpt, TileList& tileSet) {
+void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles, bool quadOpt,
+                          TileList& tileSet) {
   tileSet.clear();
+  // Room for the third phase too: growing a list of many thousand tiles
+  // would move every one of them.
   tileSet.reserve(39 + counterMarks.size() * templateTiles.size() +
-                  33 * machine.tapeAlphabet.size());
+                  33 * machine.tapeAlphabet.size() + kCounterAndOutputTiles);
   AppendRightEdgeTiles(quadOpt, tileSet);
   InstantiateTemplates(templateTiles, tileSet);
   AppendStartRowTiles(machine, tileSet);

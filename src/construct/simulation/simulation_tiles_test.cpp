@@ -43,10 +43,8 @@ TEST(SimulationTilesTest, CountsAndFirstTiles) {
                   {{"_", {{{"_*", 1}, {"END@", 1}, {"-99", 0}, {"_*", 2}}}, "", "RIGHT2"}});
     }
     // The 3rd and the 14th tile: the first and the second template for M0*L.
-    ExpectTiles(tiles, 2,
-                {{"0(M0*L)", {{{"0(M0*L)", 1}, {"<", 1}, {"0(M0*L)", 1}, {"<", 1}}}}});
-    ExpectTiles(tiles, 13,
-                {{"0(M0*L)", {{{"0(M0*L)", 1}, {">", 1}, {"0(M0*L)", 1}, {">", 1}}}}});
+    ExpectTiles(tiles, 2, {{"0(M0*L)", {{{"0(M0*L)", 1}, {"<", 1}, {"0(M0*L)", 1}, {"<", 1}}}}});
+    ExpectTiles(tiles, 13, {{"0(M0*L)", {{{"0(M0*L)", 1}, {">", 1}, {"0(M0*L)", 1}, {">", 1}}}}});
     // The last tile of the phase.
     ExpectTiles(tiles, tiles.size() - 1,
                 {{"CTR(_*)", {{{"_*", 2}, {"CTR", 1}, {"_(_*)", 1}, {"CTR", 1}}}}});
@@ -62,9 +60,10 @@ TEST(SimulationTilesTest, InstancesCarryTheMarkOnTheirVerticalGlues) {
   EXPECT_EQ(Describe(templateTiles[0]), Describe(arrival));
   for (std::size_t i = 0; i < tileSet.size(); ++i) {
     const std::string mark(counterMarks[i % 11]);
-    ExpectTiles(tileSet, i,
-                {{"[q1],0(" + mark + ")",
-                  {{{"REJECT(" + mark + ")", 2}, {"[q0],_", 1}, {"0(" + mark + ")", 1}, {"<", 1}}}}});
+    ExpectTiles(
+        tileSet, i,
+        {{"[q1],0(" + mark + ")",
+          {{{"REJECT(" + mark + ")", 2}, {"[q0],_", 1}, {"0(" + mark + ")", 1}, {"<", 1}}}}});
   }
 }
 
@@ -111,31 +110,70 @@ TEST(SimulationTilesTest, StartHeadGlue) {
     const char* one;   // the same over 1
   };
   const Case cases[] = {
-      {"first step accepts on 1", "q0", "qa", "qr",
-       {MakeTransition("q0", "0", "q1", "0", 'R'), MakeTransition("q0", "1", "qa", "1", 'R')}, "",
+      {"first step accepts on 1",
+       "q0",
+       "qa",
+       "qr",
+       {MakeTransition("q0", "0", "q1", "0", 'R'), MakeTransition("q0", "1", "qa", "1", 'R')},
+       "",
        "ACCEPT"},
-      {"later transition decides", "qs", "qa", "qr",
+      {"later transition decides",
+       "qs",
+       "qa",
+       "qr",
        {MakeTransition("qs", "0", "qr", "0", 'R'), MakeTransition("qs", "0", "qa", "0", 'R')},
-       "ACCEPT", ""},
-      {"later reject decides", "qs", "qa", "qr",
-       {MakeTransition("qs", "1", "qa", "1", 'R'), MakeTransition("qs", "1", "qr", "1", 'L')}, "",
+       "ACCEPT",
+       ""},
+      {"later reject decides",
+       "qs",
+       "qa",
+       "qr",
+       {MakeTransition("qs", "1", "qa", "1", 'R'), MakeTransition("qs", "1", "qr", "1", 'L')},
+       "",
        "REJECT"},
-      {"a later ordinary step keeps the result", "qs", "qa", "qr",
+      {"a later ordinary step keeps the result",
+       "qs",
+       "qa",
+       "qr",
        {MakeTransition("qs", "0", "qr", "0", 'R'), MakeTransition("qs", "0", "qb", "0", 'R')},
-       "REJECT", ""},
-      {"only whole symbols match", "qs", "qa", "qr",
+       "REJECT",
+       ""},
+      {"only whole symbols match",
+       "qs",
+       "qa",
+       "qr",
        {MakeTransition("qs", "00", "qa", "0", 'R'), MakeTransition("qs", "1 ", "qa", "0", 'R'),
         MakeTransition("qs ", "1", "qa", "0", 'R')},
-       "", ""},
-      {"accepting is rejecting", "qs", "qh", "qh", {MakeTransition("qs", "0", "qh", "0", 'L')},
-       "ACCEPT", ""},
-      {"start is accepting", "qa", "qa", "qr",
+       "",
+       ""},
+      {"accepting is rejecting",
+       "qs",
+       "qh",
+       "qh",
+       {MakeTransition("qs", "0", "qh", "0", 'L')},
+       "ACCEPT",
+       ""},
+      {"start is accepting",
+       "qa",
+       "qa",
+       "qr",
        {MakeTransition("qa", "0", "qr", "0", 'R'), MakeTransition("qa", "1", "qb", "1", 'R')},
-       "ACCEPT", "ACCEPT"},
-      {"start is rejecting", "qr", "qa", "qr", {MakeTransition("qr", "1", "qa", "1", 'R')},
-       "REJECT", "REJECT"},
-      {"start is accepting and rejecting", "qh", "qh", "qh",
-       {MakeTransition("qh", "0", "qb", "0", 'R')}, "ACCEPT", "ACCEPT"},
+       "ACCEPT",
+       "ACCEPT"},
+      {"start is rejecting",
+       "qr",
+       "qa",
+       "qr",
+       {MakeTransition("qr", "1", "qa", "1", 'R')},
+       "REJECT",
+       "REJECT"},
+      {"start is accepting and rejecting",
+       "qh",
+       "qh",
+       "qh",
+       {MakeTransition("qh", "0", "qb", "0", 'R')},
+       "ACCEPT",
+       "ACCEPT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,10 +207,12 @@ TEST(SimulationTilesTest, ResultRow) {
          {"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"_(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
          {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"_(M0*L)", 1}, {"REJECT", 1}}}, kGrey}});
     // The third mark, M1, holds no star: strength 1 upward.
-    ExpectTiles(tiles, 16,
-                {{"ACCEPT(M1)", {{{"M1", 1}, {"ACCEPT", 1}, {"ACCEPT(M1)", 2}, {"CTR", 1}}}, kRed}});
-    ExpectTiles(tiles, 81,
-                {{"REJECT(_*)", {{{"_*", 2}, {"REJECT", 1}, {"REJECT(_*)", 2}, {"CTR", 1}}}, kGrey}});
+    ExpectTiles(
+        tiles, 16,
+        {{"ACCEPT(M1)", {{{"M1", 1}, {"ACCEPT", 1}, {"ACCEPT(M1)", 2}, {"CTR", 1}}}, kRed}});
+    ExpectTiles(
+        tiles, 81,
+        {{"REJECT(_*)", {{{"_*", 2}, {"REJECT", 1}, {"REJECT(_*)", 2}, {"CTR", 1}}}, kGrey}});
     const char* end = quadOpt ? "DROP" : "END";
     ExpectTiles(tiles, 88,
                 {{"ACCEPT_*", {{{"_", 1}, {"ACCEPT!", 2}, {"_*", 1}, {"ACCEPT", 1}}}, kRed},
@@ -195,13 +235,14 @@ TEST(SimulationTilesTest, BlankListedTwiceGetsItsTilesTwice) {
   TileList result;
   AppendResultRowTiles(machine, false, result);
   // For the first mark: the two signal tiles, then a pair per symbol.
-  ExpectTiles(result, 8,
-              {{"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"_(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
-               {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"_(M0*L)", 1}, {"REJECT", 1}}}, kGrey},
-               {"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"3(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
-               {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"3(M0*L)", 1}, {"REJECT", 1}}}, kGrey},
-               {"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"_(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
-               {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"_(M0*L)", 1}, {"REJECT", 1}}}, kGrey}});
+  ExpectTiles(
+      result, 8,
+      {{"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"_(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
+       {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"_(M0*L)", 1}, {"REJECT", 1}}}, kGrey},
+       {"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"3(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
+       {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"3(M0*L)", 1}, {"REJECT", 1}}}, kGrey},
+       {"ACCEPT(M0*L)", {{{"M0*L", 2}, {"ACCEPT", 1}, {"_(M0*L)", 1}, {"ACCEPT", 1}}}, kRed},
+       {"REJECT(M0*L)", {{{"M0*L", 2}, {"REJECT", 1}, {"_(M0*L)", 1}, {"REJECT", 1}}}, kGrey}});
   ExpectTiles(result, result.size() - 3,
               {{"CTR(_*)", {{{"_*", 2}, {"CTR", 1}, {"_(_*)", 1}, {"CTR", 1}}}},
                {"CTR(_*)", {{{"_*", 2}, {"CTR", 1}, {"3(_*)", 1}, {"CTR", 1}}}},

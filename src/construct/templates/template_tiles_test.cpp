@@ -22,9 +22,9 @@ TileList Templates(const TuringMachine& machine) {
 // One arrival template for q1 over 1 (its next step accepts), no arrival for
 // the accepting state, departures on both sides of the move.
 TEST(TemplateTilesTest, ArrivalAndDepartureOfTwoTransitions) {
-  const TileList tiles = Templates(MakeMachine({"0", "1", "_"}, "q0", "qa", "qr",
-                                               {MakeTransition("q0", "0", "q1", "1", 'R'),
-                                                MakeTransition("q1", "1", "qa", "1", 'L')}));
+  const TileList tiles = Templates(MakeMachine(
+      {"0", "1", "_"}, "q0", "qa", "qr",
+      {MakeTransition("q0", "0", "q1", "1", 'R'), MakeTransition("q1", "1", "qa", "1", 'L')}));
   ASSERT_EQ(tiles.size(), 9u);
   ExpectTiles(tiles, 0,
               {{"0", {{{"0", 1}, {"<", 1}, {"0", 1}, {"<", 1}}}},
@@ -68,15 +68,23 @@ TEST(TemplateTilesTest, FirstHaltingTransitionDecidesArrivalGlue) {
     const char* north;
   };
   const Case cases[] = {
-      {"reject first", {MakeTransition("qs", "0", "qr", "0", 'R'),
-                        MakeTransition("qs", "0", "qa", "0", 'R')}, "qa", "qr", "REJECT"},
-      {"accept first", {MakeTransition("qs", "0", "qa", "0", 'R'),
-                        MakeTransition("qs", "0", "qr", "0", 'R')}, "qa", "qr", "ACCEPT"},
-      {"non-halting first", {MakeTransition("qs", "0", "qs", "0", 'R'),
-                             MakeTransition("qs", "0", "qr", "0", 'R')}, "qa", "qr", "REJECT"},
-      {"no halt", {MakeTransition("qs", "0", "qb", "0", 'R')}, "qa", "qr", "[qs],0"},
-      {"accepting is rejecting", {MakeTransition("qs", "0", "qh", "0", 'R')}, "qh", "qh",
+      {"reject first",
+       {MakeTransition("qs", "0", "qr", "0", 'R'), MakeTransition("qs", "0", "qa", "0", 'R')},
+       "qa",
+       "qr",
+       "REJECT"},
+      {"accept first",
+       {MakeTransition("qs", "0", "qa", "0", 'R'), MakeTransition("qs", "0", "qr", "0", 'R')},
+       "qa",
+       "qr",
        "ACCEPT"},
+      {"non-halting first",
+       {MakeTransition("qs", "0", "qs", "0", 'R'), MakeTransition("qs", "0", "qr", "0", 'R')},
+       "qa",
+       "qr",
+       "REJECT"},
+      {"no halt", {MakeTransition("qs", "0", "qb", "0", 'R')}, "qa", "qr", "[qs],0"},
+      {"accepting is rejecting", {MakeTransition("qs", "0", "qh", "0", 'R')}, "qh", "qh", "ACCEPT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,21 +104,20 @@ TEST(TemplateTilesTest, FirstHaltingTransitionDecidesArrivalGlue) {
 TEST(TemplateTilesTest, NamesAndSymbolsAreWholeStrings) {
   // Multi-character names and symbols, a second blank from a second alphabet
   // line, and a state that no list names.
-  const TileList tiles = Templates(MakeMachine(
-      {"0", "1", "ab", "_", "c d", "_"}, "start", "yes", "no",
-      {MakeTransition("start", "ab", "scan 2", "c d", 'R'),
-       MakeTransition("scan 2", "c d", "yes", "ab", 'L'),
-       MakeTransition("scan 2", "c", "nowhere", "0", 'R')}));
+  const TileList tiles =
+      Templates(MakeMachine({"0", "1", "ab", "_", "c d", "_"}, "start", "yes", "no",
+                            {MakeTransition("start", "ab", "scan 2", "c d", 'R'),
+                             MakeTransition("scan 2", "c d", "yes", "ab", 'L'),
+                             MakeTransition("scan 2", "c", "nowhere", "0", 'R')}));
   ASSERT_EQ(tiles.size(), 12u + 3 + 2);
   ExpectTiles(tiles, 6, {{"_", {{{"_", 1}, {"<", 1}, {"_", 1}, {"<", 1}}}}});
   ExpectTiles(tiles, 10, {{"_", {{{"_", 1}, {"<", 1}, {"_", 1}, {"<", 1}}}}});
-  ExpectTiles(
-      tiles, 12,
-      {{"[scan 2],c d", {{{"ACCEPT", 2}, {">", 1}, {"c d", 1}, {"[start],ab", 1}}}},
-       {"[scan 2],c", {{{"[scan 2],c", 2}, {">", 1}, {"c", 1}, {"[start],ab", 1}}}},
-       {"c d", {{{"c d", 1}, {"[start],ab", 1}, {"[start],ab", 2}, {"<", 1}}}},
-       {"ab", {{{"ab", 1}, {">", 1}, {"[scan 2],c d", 2}, {"[scan 2],c d", 1}}}},
-       {"0", {{{"0", 1}, {"[scan 2],c", 1}, {"[scan 2],c", 2}, {"<", 1}}}}});
+  ExpectTiles(tiles, 12,
+              {{"[scan 2],c d", {{{"ACCEPT", 2}, {">", 1}, {"c d", 1}, {"[start],ab", 1}}}},
+               {"[scan 2],c", {{{"[scan 2],c", 2}, {">", 1}, {"c", 1}, {"[start],ab", 1}}}},
+               {"c d", {{{"c d", 1}, {"[start],ab", 1}, {"[start],ab", 2}, {"<", 1}}}},
+               {"ab", {{{"ab", 1}, {">", 1}, {"[scan 2],c d", 2}, {"[scan 2],c d", 1}}}},
+               {"0", {{{"0", 1}, {"[scan 2],c", 1}, {"[scan 2],c", 2}, {"<", 1}}}}});
 }
 
 }  // namespace

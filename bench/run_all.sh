@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Everything `make bench` prints, in one run: the machine, the construction
+# benchmarks, the whole-process generation figures and the growth figures.
+# Usage: bench/run_all.sh BUILD_DIR (a release build with BRICKWEAVE_BENCH=ON)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1
+
+echo "== Machine"
+echo "$(nproc) cores;$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-);$(grep -m1 '^cache size' /proc/cpuinfo | cut -d: -f2-) cache"
+echo "commit $(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown), $(date -u '+%Y-%m-%d %H:%M UTC')"
+
+echo
+echo "== Construction phases on synthetic machines (Google Benchmark)"
+echo "\$ $build/bench/construction_bench --benchmark_counters_tabular=true"
+"$build/bench/construction_bench" --benchmark_counters_tabular=true
+
+# The construction phases' own benchmark: building against writing a file.
+if [ -x "$build/src/construct/brickweave_benchmark" ]; then
+  echo
+  echo "== Building a tile set against writing it"
+  echo "\$ $build/src/construct/brickweave_benchmark"
+  "$build/src/construct/brickweave_benchmark"
+fi
+
+echo
+bash "$here/compare_copy.sh" "$build"
+echo
+bash "$here/growth.sh" "$build"

@@ -1,0 +1,69 @@
+// Every bundled example machine yields a complete tile set in all three
+// layouts: the run succeeds and writes the number of records that the
+// machine's alphabet and transitions call for.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/generation.h"
+#include "machine/loader.h"
+
+namespace brickweave {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two symbol templates per symbol; per transition one departure template
+// and one arrival template per transition leaving its to-state.
+std::size_t TemplateCount(const TuringMachine& machine) {
+  std::map<std::string, std::size_t> leaving;
+  for (const Transition& t : machine.transitions) ++leaving[t.from];
+  std::size_t count = 2 * machine.tapeAlphabet.size() + machine.transitions.size();
+  for (const Transition& t : machine.transitions) {
+    const auto found = leaving.find(t.to);
+    if (found != leaving.end()) count += found->second;
+  }
+  return count;
+}
+
+std::size_t RecordCount(const fs::path& file) {
+  std::ifstream in(file);
+  std::size_t records = 0;
+  for (std::string line; std::getline(in, line);) records += line == "CREATE";
+  return records;
+}
+
+TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".tm") examples.push_back(entry.path());
+  }
+  ASSERT_FALSE(examples.empty());
+  const fs::path out =
+      fs::path(::testing::TempDir()) / ("examples_test_" + std::to_string(::getpid()) + ".txt");
+  for (const fs::path& example : examples) {
+    std::ostringstream loadConsole;
+    const TuringMachine machine = LoadDefinition(loadConsole, example.string());
+    const std::size_t simulation =
+        39 + 11 * TemplateCount(machine) + 33 * machine.tapeAlphabet.size();
+    for (const char* layout : {"", "-norotate", "-quadopt"}) {
+      SCOPED_TRACE(example.filename().string() + " " + layout);
+      std::vector<std::string> argv = {"brickweave", "-tm", example.string(), "-out", out.string()};
+      if (*layout) argv.push_back(layout);
+      std::ostringstream console;
+      ASSERT_EQ(BrickweaveMain(argv, console), 0) << console.str();
+      EXPECT_EQ(RecordCount(out), simulation + (layout == std::string("-quadopt") ? 32 : 41));
+    }
+  }
+  fs::remove(out);
+}
+
+}  // namespace
+}  // namespace brickweave

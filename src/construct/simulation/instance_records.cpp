@@ -1,0 +1,80 @@
+#include "construct/simulation/instance_records.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "construct/simulation/marks.h"
+#include "construct/simulation/simulation_tiles.h"
+#include "tiles/labels.h"
+
+namespace brickweave {
+namespace {
+
+// A NUL byte stands where an instance's mark suffix goes in the template's
+// record. The loader refuses names and symbols that hold one; a tile made in
+// code that holds one takes the plain path instead.
+constexpr char kMarker = '\0';
+
+bool HoldsMarker(const Tile& tile) {
+  auto holds = [](const std::string& s) { return s.find(kMarker) != std::string::npos; };
+  return holds(tile.label) || holds(tile.prefix) || holds(tile.suffix) || holds(tile.colour) ||
+         holds(tile.name) ||
+         std::any_of(tile.sides.begin(), tile.sides.end(),
+                     [&](const TileSide& side) { return holds(side.label); });
+}
+
+const std::array<std::string, counterMarks.size()>& MarkSuffixes() {
+  static const auto suffixes = [] {
+    std::array<std::string, counterMarks.size()> wrapped;
+    for (std::size_t i = 0; i < counterMarks.size(); ++i) wrapped[i] = WrapLabel(counterMarks[i]);
+    return wrapped;
+  }();
+  return suffixes;
+}
+
+}  // namespace
+
+void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& out) {
+  if (HoldsMarker(templateTile)) {
+    TileList instances;
+    InstantiateTemplates(TileList{templateTile}, instances);
+    for (Tile& instance : instances) {
+      if (rotate) instance.Rotate(270);
+      instance.Write(out);
+      out += '\n';
+    }
+    return;
+  }
+
+  // The record of an instance with the marker for its suffix, written by
+  // Tile::Write itself, so the format lives in one place.
+  Tile pattern = templateTile;
+  pattern.label += kMarker;
+  pattern.sides[kNorth].label += kMarker;
+  pattern.sides[kSouth].label += kMarker;
+  if (rotate) pattern.Rotate(270);
+  std::string record;
+  pattern.Write(record);
+  record += '\n';
+
+  // The record text between markers, found once for all eleven instances.
+  std::vector<std::string_view> pieces;
+  const std::string_view text = record;
+  for (std::size_t start = 0;;) {
+    const std::size_t at = text.find(kMarker, start);
+    pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  for (const std::string& suffix : MarkSuffixes()) {
+    out += pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      out += suffix;
+      out += pieces[i];
+    }
+  }
+}
+
+}  // namespace brickweave
