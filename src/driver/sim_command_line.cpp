@@ -83,8 +83,9 @@ SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
       text = &options.layout;
     } else if (option == "-values") {
       count = &options.values;
-      // Far beyond what any growth reaches; keeps the table's arithmetic safe.
-      high = std::uint64_t{1} << 40;
+      // Each value gets a run of the machine and a row of the table; a million
+      // is more than any growth reaches.
+      high = 1'000'000;
     } else if (option == "-max-tiles") {
       count = &options.maxTiles;
     } else if (option == "-temperature" || option == "-max-steps" ||

@@ -55,7 +55,7 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"tiles without seed", {"-tiles", "t"}, "-tiles needs -seed"},
       {"seed without tiles", {"-tm", "m", "-seed", "s"}, "-seed needs -tiles"},
       {"no values", {"-tm", "m", "-values", "0"},
-       "option '-values' needs a whole number from 1 to 1099511627776, not '0'"},
+       "option '-values' needs a whole number from 1 to 1000000, not '0'"},
       {"not a number", {"-tm", "m", "-max-tiles", "1e6"},
        "option '-max-tiles' needs a whole number from 1 to 9223372036854775807, not '1e6'"},
       {"negative", {"-tm", "m", "-temperature", "-1"},

@@ -60,8 +60,8 @@ TEST(SimulationTest, UsageErrorsGoToTheErrorStreamWithStatusTwo) {
   EXPECT_EQ(SimMain({"brickweave-sim", "-values", "x"}, console, errors, false), 2);
   EXPECT_EQ(console.str(), "");
   EXPECT_EQ(errors.str(),
-            "brickweave-sim: option '-values' needs a whole number from 1 to 1099511627776, not "
-            "'x'\nTry 'brickweave-sim --help'.\n");
+            "brickweave-sim: option '-values' needs a whole number from 1 to 1000000, not 'x'"
+            "\nTry 'brickweave-sim --help'.\n");
 }
 
 }  // namespace
