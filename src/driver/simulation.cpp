@@ -81,6 +81,11 @@ std::string Point(std::int64_t x, std::int64_t y) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// "1 mismatch", "2 mismatches", with thousands separators.
+std::string Count(std::uint64_t n, const char* one, const char* many) {
+  return WithThousands(n) + " " + (n == 1 ? one : many);
+}
+
 std::string SideText(const TileSide& side) {
   return side.label + " / " + std::to_string(side.strength);
 }
@@ -105,7 +110,7 @@ std::string ResultPlace(Layout layout) {
     case Layout::kUnknown:
       break;
   }
-  return "no results";
+  return "";
 }
 
 std::string StopText(GrowthStop stop, const SimOptions& options) {
@@ -182,8 +187,10 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
     }
   }
   if (report.competingCount > listed) {
-    console << name << ": " << WithThousands(report.competingCount - listed)
-            << " more competing attachments\n";
+    console << name << ": "
+            << Count(report.competingCount - listed, "more competing attachment",
+                     "more competing attachments")
+            << "\n";
   }
   listed = 0;
   for (const Mismatch& m : report.mismatches) {
@@ -208,8 +215,10 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
   }
   const std::uint64_t all = report.mismatchCount + report.strengthCount;
   if (all > kListedConflicts) {
-    console << name << ": " << WithThousands(all - kListedConflicts)
-            << " more mismatches and strength disagreements\n";
+    console << name << ": "
+            << Count(all - kListedConflicts, "more mismatch or strength disagreement",
+                     "more mismatches and strength disagreements")
+            << "\n";
   }
 }
 
@@ -227,8 +236,9 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const SimOption
   }
   result.layout = LayoutOfSeed(job.seed.x, job.seed.y);
   console << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
-          << job.seed.tileName << " at " << Point(job.seed.x, job.seed.y) << ", "
-          << ResultPlace(result.layout) << "\n";
+          << job.seed.tileName << " at " << Point(job.seed.x, job.seed.y);
+  if (result.layout != Layout::kUnknown) console << ", " << ResultPlace(result.layout);
+  console << "\n";
   if (result.layout == Layout::kUnknown) console << Format(kUnknownLayout, job.name);
 
   auto assembly = std::make_unique<Assembly>();
@@ -251,7 +261,7 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const SimOption
   result.competing = report.competingCount;
   result.mismatches = report.mismatchCount;
   result.strengths = report.strengthCount;
-  console << job.name << ": grew " << WithThousands(result.placed) << " tiles; stopped because "
+  console << job.name << ": grew " << Count(result.placed, "tile", "tiles") << "; stopped because "
           << StopText(report.stop, options) << "\n";
   PrintConflicts(console, job.name, index, *assembly, report);
 
@@ -426,9 +436,12 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
       console << WithThousands(good_values) << " of " << WithThousands(options.values)
               << (withMachine ? " values agree" : " values have a result");
     }
-    console << "; " << WithThousands(r.placed) << " tiles placed; " << WithThousands(r.competing)
-            << " competing attachments; " << WithThousands(r.mismatches) << " mismatches";
-    if (r.strengths > 0) console << "; " << WithThousands(r.strengths) << " strength disagreements";
+    console << "; " << Count(r.placed, "tile", "tiles") << " placed; "
+            << Count(r.competing, "competing attachment", "competing attachments") << "; "
+            << Count(r.mismatches, "mismatch", "mismatches");
+    if (r.strengths > 0) {
+      console << "; " << Count(r.strengths, "strength disagreement", "strength disagreements");
+    }
     console << "\n";
     const bool valuesGood = r.layout == Layout::kUnknown ? !withMachine : good_values == options.values;
     good = good && valuesGood && r.competing == 0 && r.mismatches == 0 && r.strengths == 0;
