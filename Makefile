@@ -7,7 +7,7 @@ DEMO_MACHINE := examples/odd.tm
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS ?= definition_fuzzer
+FUZZERS ?= definition_fuzzer tile_set_fuzzer
 BENCH_DIR ?= build-bench
 
 .PHONY: all build test test-sanitize fuzz bench demo install format clean
@@ -29,14 +29,15 @@ test-sanitize:
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS,
-# starting from fuzz/corpus/<fuzzer> (seeded from examples/ and the test
-# fixtures); findings land in fuzz-out/.
+# starting from fuzz-out/<fuzzer>/corpus (seeded from examples/, the test
+# fixtures, fuzz/corpus/<fuzzer> and generated tile sets); findings land in
+# fuzz-out/.
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKWEAVE_FUZZ=ON -DBRICKWEAVE_TESTS=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZERS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZERS) brickweave
 	@for f in $(FUZZERS); do \
 	  mkdir -p fuzz-out/$$f/corpus fuzz-out/$$f/crashes; \
-	  bash fuzz/seed_corpus.sh $$f fuzz-out/$$f/corpus; \
+	  bash fuzz/seed_corpus.sh $$f fuzz-out/$$f/corpus $(FUZZ_DIR)/src/driver/brickweave; \
 	  echo "== $$f for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/$${f%_fuzzer}.dict \
 	    -artifact_prefix=fuzz-out/$$f/crashes/ -print_final_stats=1 fuzz-out/$$f/corpus || exit 1; \

@@ -1,11 +1,16 @@
 // Feeds arbitrary bytes to the definition loader, the checks and, for a
 // definition that passes them, all three construction phases in every layout,
-// then writes each tile set into memory.
+// then writes each tile set into memory. The instance records that a run
+// streams must equal the records of the instances built as tiles.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "construct/simulation/instance_records.h"
+#include "construct/simulation/simulation_tiles.h"
+#include "construct/templates/template_tiles.h"
 #include "driver/generation.h"
 #include "machine/checks.h"
 #include "machine/loader.h"
@@ -36,10 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brickweave::CheckSpecialStates(machine);
     if (!brickweave::CheckDefinition(console, machine)) return 0;
     if (TemplateCount(machine) > kMaxTemplates) return 0;
-    for (const auto [quadOpt, rotate] : {std::pair{false, true}, {false, false}, {true, false}}) {
+    for (const auto& [quadOpt, rotate] : {std::pair{false, true}, {false, false}, {true, false}}) {
       brickweave::TileList tileSet = brickweave::BuildTileSet(machine, quadOpt, rotate);
       std::string out;
       for (brickweave::Tile& tile : tileSet) tile.Write(out);
+    }
+    brickweave::TileList templateTiles;
+    brickweave::BuildTemplateTiles(machine, templateTiles);
+    for (const bool rotate : {true, false}) {
+      for (const brickweave::Tile& templateTile : templateTiles) {
+        std::string streamed;
+        brickweave::AppendInstanceRecords(templateTile, rotate, streamed);
+        brickweave::TileList instances;
+        brickweave::InstantiateTemplates(brickweave::TileList{templateTile}, instances);
+        std::string built;
+        for (brickweave::Tile& instance : instances) {
+          if (rotate) instance.Rotate(270);
+          instance.Write(built);
+          built += '\n';
+        }
+        if (streamed != built) std::abort();
+      }
     }
   } catch (const brickweave::Fatal&) {
   }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Copies the seed inputs of one fuzzer into its working corpus folder.
+# Copies the seed inputs of one fuzzer into its working corpus folder. Given
+# a built brickweave as the third argument, the tile set fuzzer also gets the
+# tile sets of a small machine in the three layouts, each after its seed file
+# (the input form that fuzzer reads).
 set -euo pipefail
 fuzzer=$1
 corpus=$2
+brickweave=${3:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
 case "$fuzzer" in
   definition_fuzzer)
@@ -13,3 +17,14 @@ case "$fuzzer" in
     [ -d "$top/fuzz/corpus/$fuzzer" ] && cp -r "$top/fuzz/corpus/$fuzzer/." "$corpus/"
     ;;
 esac
+if [ "$fuzzer" = tile_set_fuzzer ] && [ -x "$brickweave" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  for layout in rotated -norotate -quadopt; do
+    flag=$layout
+    [ "$layout" = rotated ] && flag=
+    "$brickweave" -tm "$top/tests/e2e/machines/first_step.tm" -out "$work/t.txt" \
+      -seed "$work/s.txt" $flag >/dev/null
+    cat "$work/s.txt" "$work/t.txt" >"$corpus/first_step_${layout#-}"
+  done
+fi

@@ -1,45 +1,55 @@
 #include "assembly/assembly.h"
 
-#include <algorithm>
-
 namespace brickweave {
-namespace {
 
-// The smallest step by which the stored area grows on one side.
-constexpr std::int64_t kMinimumStep = 64;
+Assembly::Block& Assembly::MakeBlock(std::int64_t bx, std::int64_t by) {
+  auto [it, made] = blocks_.try_emplace(Key(bx, by));
+  if (!made) return *it->second;
+  it->second = std::make_unique<Block>();
+  Block& block = *it->second;
+  // The rim copies the edge cells of the neighbours that already exist; from
+  // now on Place keeps it up to date.
+  auto copy = [&](std::int64_t nx, std::int64_t ny, std::int64_t to, std::int64_t from,
+                  std::int64_t step) {
+    const auto found = blocks_.find(Key(nx, ny));
+    if (found == blocks_.end()) return;
+    for (std::int64_t i = 0; i < kSide; ++i) {
+      block.cells[static_cast<std::size_t>(to + i * step)] =
+          found->second->cells[static_cast<std::size_t>(from + i * step)];
+    }
+  };
+  copy(bx - 1, by, kStride, kStride + kSide, kStride);              // west rim
+  copy(bx + 1, by, kStride + kSide + 1, kStride + 1, kStride);      // east rim
+  copy(bx, by - 1, 1, kSide * kStride + 1, 1);                      // south rim
+  copy(bx, by + 1, (kSide + 1) * kStride + 1, kStride + 1, 1);      // north rim
+  return block;
+}
 
-}  // namespace
-
-void Assembly::Reserve(std::int64_t x, std::int64_t y) {
-  if (width_ == 0) {
-    x0_ = x - kMinimumStep / 2;
-    y0_ = y - kMinimumStep / 2;
-    width_ = height_ = kMinimumStep;
-    cells_.assign(static_cast<std::size_t>(width_ * height_), kEmpty);
-    return;
+void Assembly::Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
+  const std::int64_t bx = x >> kShift;
+  const std::int64_t by = y >> kShift;
+  const std::int64_t lx = x & (kSide - 1);
+  const std::int64_t ly = y & (kSide - 1);
+  MakeBlock(bx, by).cells[CellIndex(x, y)] = id + 1;
+  // A tile on the edge of its block is also in the rim of the block beyond
+  // that edge, which must exist for the site there.
+  const auto rim = [&](std::int64_t nx, std::int64_t ny, std::int64_t cx, std::int64_t cy) {
+    MakeBlock(nx, ny).cells[static_cast<std::size_t>(cy * kStride + cx)] = id + 1;
+  };
+  if (lx == 0) rim(bx - 1, by, kSide + 1, ly + 1);
+  if (lx == kSide - 1) rim(bx + 1, by, 0, ly + 1);
+  if (ly == 0) rim(bx, by - 1, lx + 1, kSide + 1);
+  if (ly == kSide - 1) rim(bx, by + 1, lx + 1, 0);
+  ++placed_;
+  if (placed_ == 1) {
+    minX_ = maxX_ = x;
+    minY_ = maxY_ = y;
+  } else {
+    if (x < minX_) minX_ = x;
+    if (x > maxX_) maxX_ = x;
+    if (y < minY_) minY_ = y;
+    if (y > maxY_) maxY_ = y;
   }
-  // Each side that is too close grows by the current extent (at least the
-  // minimum step), so that copying stays proportional to the final area.
-  std::int64_t newX0 = x0_;
-  std::int64_t newY0 = y0_;
-  std::int64_t newX1 = x0_ + width_;
-  std::int64_t newY1 = y0_ + height_;
-  if (x - 2 < newX0) newX0 = std::min(x - 2, newX0 - std::max(kMinimumStep, width_ / 2));
-  if (x + 2 >= newX1) newX1 = std::max(x + 3, newX1 + std::max(kMinimumStep, width_ / 2));
-  if (y - 2 < newY0) newY0 = std::min(y - 2, newY0 - std::max(kMinimumStep, height_ / 2));
-  if (y + 2 >= newY1) newY1 = std::max(y + 3, newY1 + std::max(kMinimumStep, height_ / 2));
-  const std::int64_t newWidth = newX1 - newX0;
-  const std::int64_t newHeight = newY1 - newY0;
-  std::vector<std::uint32_t> cells(static_cast<std::size_t>(newWidth * newHeight), kEmpty);
-  for (std::int64_t row = 0; row < height_; ++row) {
-    std::copy_n(cells_.begin() + row * width_, width_,
-                cells.begin() + (row + y0_ - newY0) * newWidth + (x0_ - newX0));
-  }
-  cells_ = std::move(cells);
-  x0_ = newX0;
-  y0_ = newY0;
-  width_ = newWidth;
-  height_ = newHeight;
 }
 
 }  // namespace brickweave

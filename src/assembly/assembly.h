@@ -1,51 +1,41 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <unordered_map>
 
 namespace brickweave {
 
 // The grid of an assembly: which tile type stands at each site, north +y and
-// east +x. Stored densely over the bounding box, which grows in large steps;
-// the tile sets this program grows fill most of their bounding box. A cell
-// holds the tile id + 1, or 0 for an empty site.
+// east +x. Stored in blocks of 16 x 16 sites, made as tiles arrive, so that
+// memory follows the tiles placed and not the area they span (a diagonal
+// line of n tiles spans n^2 / 4 sites). Each block also holds a copy of the
+// edge cells of its four neighbours, so that the neighbours of a site are
+// read from the site's own block. A cell holds the tile id + 1, or 0 for an
+// empty site.
 class Assembly {
  public:
   static constexpr std::uint32_t kEmpty = 0;
 
-  // The cell at (x, y); kEmpty outside the stored area.
+  // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
-    if (x < x0_ || y < y0_ || x >= x0_ + width_ || y >= y0_ + height_) return kEmpty;
-    return cells_[static_cast<std::size_t>((y - y0_) * width_ + (x - x0_))];
+    const Block* block = FindBlock(x >> kShift, y >> kShift);
+    return block == nullptr ? kEmpty : block->cells[CellIndex(x, y)];
   }
 
-  // Places tile `id` at (x, y), which must be empty, and keeps a border of
-  // two empty-or-stored cells around it, so that the growth may read the
-  // neighbours of any site next to a tile without a bounds test.
-  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
-    if (x - 2 < x0_ || y - 2 < y0_ || x + 2 >= x0_ + width_ || y + 2 >= y0_ + height_) {
-      Reserve(x, y);
-    }
-    cells_[static_cast<std::size_t>((y - y0_) * width_ + (x - x0_))] = id + 1;
-    ++placed_;
-    if (placed_ == 1) {
-      minX_ = maxX_ = x;
-      minY_ = maxY_ = y;
-    } else {
-      if (x < minX_) minX_ = x;
-      if (x > maxX_) maxX_ = x;
-      if (y < minY_) minY_ = y;
-      if (y > maxY_) maxY_ = y;
-    }
-  }
+  // Places tile `id` at (x, y), which must be empty. Makes the blocks of the
+  // four neighbour sites too, so that CellNear may be asked for any site next
+  // to a tile.
+  void Place(std::int64_t x, std::int64_t y, std::uint32_t id);
 
-  // The cell at (x, y) without a bounds test: only for sites within two
-  // cells of a placed tile.
+  // The cell at (x, y), which must hold a tile or lie next to one; the cells
+  // of its four neighbours are at offsets of 1 and RowStride() from it.
   const std::uint32_t* CellNear(std::int64_t x, std::int64_t y) const {
-    return cells_.data() + static_cast<std::size_t>((y - y0_) * width_ + (x - x0_));
+    return FindBlock(x >> kShift, y >> kShift)->cells.data() + CellIndex(x, y);
   }
   // The distance between a cell and the one north of it in CellNear terms.
-  std::int64_t RowStride() const { return width_; }
+  std::int64_t RowStride() const { return kStride; }
 
   std::uint64_t Placed() const { return placed_; }
   // The bounding box of the placed tiles (meaningless while none is placed).
@@ -54,17 +44,43 @@ class Assembly {
   std::int64_t MinY() const { return minY_; }
   std::int64_t MaxY() const { return maxY_; }
 
-  // Bytes held by the grid.
-  std::uint64_t StoredBytes() const { return cells_.capacity() * sizeof(std::uint32_t); }
+  // Bytes held by the grid's blocks.
+  std::uint64_t StoredBytes() const { return blocks_.size() * sizeof(Block); }
 
  private:
-  void Reserve(std::int64_t x, std::int64_t y);
+  static constexpr int kShift = 4;
+  static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
+  static constexpr std::int64_t kStride = kSide + 2;  // a one-cell rim on each side
 
-  std::vector<std::uint32_t> cells_;
-  std::int64_t x0_ = 0;
-  std::int64_t y0_ = 0;
-  std::int64_t width_ = 0;
-  std::int64_t height_ = 0;
+  struct Block {
+    std::array<std::uint32_t, kStride * kStride> cells{};
+  };
+
+  static std::uint64_t Key(std::int64_t bx, std::int64_t by) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx)) << 32 |
+           static_cast<std::uint32_t>(by);
+  }
+  // Where (x, y) sits in its block, past the rim.
+  static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
+    return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
+  }
+
+  // The block (bx, by), or nullptr when none is made; remembers the last one
+  // found, since growth mostly asks for the same block again.
+  const Block* FindBlock(std::int64_t bx, std::int64_t by) const {
+    const std::uint64_t key = Key(bx, by);
+    if (lastBlock_ != nullptr && lastKey_ == key) return lastBlock_;
+    const auto it = blocks_.find(key);
+    if (it == blocks_.end()) return nullptr;
+    lastKey_ = key;
+    lastBlock_ = it->second.get();
+    return lastBlock_;
+  }
+  Block& MakeBlock(std::int64_t bx, std::int64_t by);
+
+  std::unordered_map<std::uint64_t, std::unique_ptr<Block>> blocks_;
+  mutable std::uint64_t lastKey_ = 0;
+  mutable const Block* lastBlock_ = nullptr;
   std::uint64_t placed_ = 0;
   std::int64_t minX_ = 0;
   std::int64_t maxX_ = 0;

@@ -67,7 +67,8 @@ struct GrowthReport {
 // equal the facing glues of its placed neighbours add up to at least the
 // temperature; where the two strengths of a matching pair differ, the weaker
 // counts. Stops when `watch` has all its results, when maxTiles tiles are
-// placed, or when nothing more can attach. Cannot fail.
+// placed, or when nothing more can attach; sites beyond 32-bit coordinates
+// are never filled. Cannot fail.
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace brickweave {
@@ -108,6 +109,18 @@ TEST(GrowthTest, StopsAtTheTileLimit) {
   EXPECT_EQ(grown.NameAt(999, 0), "A");
 }
 
+TEST(GrowthTest, LineStopsAtTheEdgeOfTheGrid) {
+  // Sites are 32-bit: the line ends at the last one instead of wrapping round.
+  const std::int64_t x = std::numeric_limits<std::int32_t>::max() - 5;
+  TileIndex index({MakeTile("s", {}, {"a", 2}, {}, {}), MakeTile("A", {}, {"a", 2}, {}, {"a", 2})});
+  Assembly assembly;
+  ResultWatch watch(Layout::kUnknown, x, 0, 0, index);
+  const GrowthReport report = Grow(index, 0, x, 0, GrowthOptions{}, assembly, watch);
+  EXPECT_EQ(report.stop, GrowthStop::kNothingAttaches);
+  EXPECT_EQ(assembly.Placed(), 6u);
+  EXPECT_EQ(assembly.MaxX(), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(GrowthTest, StopsWhenEveryResultIsPresent) {
   // The rotated layout reads the result for n at (n, 0), east of the seed at
   // (-1, 0).
@@ -189,11 +202,13 @@ TEST(GrowthTest, MismatchesAreReported) {
     EXPECT_EQ(grown.report.strengthCount, c.strengths);
     ASSERT_EQ(grown.report.mismatches.size(), c.mismatches + c.strengths);
     if (!grown.report.mismatches.empty()) {
+      // Reported by whichever of the two came second.
       const Mismatch& m = grown.report.mismatches[0];
-      EXPECT_EQ(m.x, 1);
+      const std::string placed = grown.index.TileAt(m.placed).name;
+      EXPECT_EQ(placed + grown.index.TileAt(m.neighbour).name, placed == "C" ? "CB" : "BC");
+      EXPECT_EQ(m.x, placed == "C" ? 1 : 0);
       EXPECT_EQ(m.y, 1);
-      EXPECT_EQ(m.side, kWest);
-      EXPECT_EQ(grown.index.TileAt(m.neighbour).name, "B");
+      EXPECT_EQ(m.side, placed == "C" ? kWest : kEast);
     }
   }
 }

@@ -36,7 +36,6 @@ ResultWatch::ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY,
       seedY_(seedY),
       values_(layout == Layout::kUnknown ? 0 : values),
       index_(index),
-      results_(values_),
       // SEED and SEEDE stand at the west end of the seed row.
       cursor_(seedX + 2) {}
 
@@ -45,7 +44,8 @@ void ResultWatch::Advance(const Assembly& assembly) {
   // coloured tiles can be counted in order as the row closes up.
   for (std::uint32_t cell; (cell = assembly.At(cursor_, seedY_)) != Assembly::kEmpty; ++cursor_) {
     if (index_.TileAt(cell - 1).colour.empty() || nextValue_ == values_) continue;
-    results_[nextValue_++] = {cell, cursor_, seedY_};
+    results_.push_back({cell, cursor_, seedY_});
+    ++nextValue_;
     ++found_;
   }
 }

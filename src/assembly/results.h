@@ -38,7 +38,8 @@ TileAnswer AnswerOfTile(const Tile& tile);
 
 // Follows the placements of a growth and notes the result tiles of the values
 // 0 to `values` - 1 as they arrive. Placed() is called after every placement
-// and costs a comparison or two.
+// and costs a comparison or two. Memory follows the results found, not
+// `values`, which may be far more than a growth can reach.
 class ResultWatch {
  public:
   ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY, std::uint64_t values,
@@ -66,10 +67,13 @@ class ResultWatch {
   std::uint64_t Values() const { return values_; }
   Layout GetLayout() const { return layout_; }
 
-  // The tile id + 1 of the result tile of n, or 0 when it has not arrived.
-  std::uint32_t ResultTile(std::uint64_t n) const { return results_[n].cell; }
-  std::int64_t ResultX(std::uint64_t n) const { return results_[n].x; }
-  std::int64_t ResultY(std::uint64_t n) const { return results_[n].y; }
+  // The tile id + 1 of the result tile of n, or 0 when it has not arrived;
+  // where it stands (0 when it has not arrived).
+  std::uint32_t ResultTile(std::uint64_t n) const {
+    return n < results_.size() ? results_[n].cell : Assembly::kEmpty;
+  }
+  std::int64_t ResultX(std::uint64_t n) const { return n < results_.size() ? results_[n].x : 0; }
+  std::int64_t ResultY(std::uint64_t n) const { return n < results_.size() ? results_[n].y : 0; }
 
  private:
   struct Result {
@@ -79,7 +83,10 @@ class ResultWatch {
   };
 
   void Note(const Assembly& assembly, std::uint64_t n, std::int64_t x, std::int64_t y) {
-    if (n >= values_ || results_[n].cell != Assembly::kEmpty) return;
+    if (n >= values_) return;
+    // n is at most the distance from the seed, so at most the tiles placed.
+    if (n >= results_.size()) results_.resize(n + 1);
+    if (results_[n].cell != Assembly::kEmpty) return;
     results_[n] = {assembly.At(x, y), x, y};
     ++found_;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace brickweave {
 namespace {
 
@@ -78,6 +80,34 @@ TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
   EXPECT_EQ(watch.ResultX(1), 6);
   EXPECT_EQ(watch.ResultX(2), 7);
   EXPECT_EQ(watch.ResultTile(1), 4u);
+}
+
+TEST(ResultsTest, FarMoreValuesThanAGrowthReaches) {
+  // -values may be any 64-bit number; only the results found take memory.
+  const TileIndex index({Coloured("SEED", ""), Coloured("r", "RGB(255,0,0)")});
+  const std::uint64_t values = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    Layout layout;
+    std::int64_t seedX, seedY;
+    std::int64_t x, y;  // where the result for 0 stands
+  };
+  for (const Case& c : {Case{Layout::kUnrotated, 0, 1, 0, 0}, Case{Layout::kRotated, -1, 0, 0, 0},
+                        Case{Layout::kQuadrant, 0, 0, 2, 0}}) {
+    SCOPED_TRACE(LayoutName(c.layout));
+    Assembly assembly;
+    ResultWatch watch(c.layout, c.seedX, c.seedY, values, index);
+    const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t id) {
+      assembly.Place(x, y, id);
+      watch.Placed(assembly, x, y);
+    };
+    place(c.seedX, c.seedY, 0);
+    if (c.layout == Layout::kQuadrant) place(c.seedX + 1, c.seedY, 0);  // SEEDE
+    place(c.x, c.y, 1);
+    EXPECT_EQ(watch.Found(), 1u);
+    EXPECT_EQ(watch.ResultTile(0), 2u);
+    EXPECT_EQ(watch.ResultTile(values - 1), Assembly::kEmpty);
+    EXPECT_FALSE(watch.Done());
+  }
 }
 
 TEST(ResultsTest, UnknownLayoutWatchesNothing) {
