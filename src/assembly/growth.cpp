@@ -10,6 +10,7 @@ constexpr int kOpposite[4] = {kSouth, kWest, kNorth, kEast};
 constexpr std::int64_t kStepX[4] = {0, 1, 0, -1};
 constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
 constexpr std::uint64_t kProgressEvery = 1 << 16;
+constexpr std::uint64_t kPrefetchDistance = 16;
 
 struct Site {
   std::int32_t x;
@@ -35,6 +36,13 @@ class SiteQueue {
     sites_[tail_++ & mask_] = site;
   }
   Site Pop() { return sites_[head_++ & mask_]; }
+  // The site that Pop() will return `ahead` calls from now; false when the
+  // queue is shorter.
+  bool Peek(std::uint64_t ahead, Site& site) const {
+    if (tail_ - head_ <= ahead) return false;
+    site = sites_[(head_ + ahead) & mask_];
+    return true;
+  }
 
  private:
   void Grow() {
@@ -56,6 +64,7 @@ class RandomSites {
   explicit RandomSites(std::uint64_t seed) : state_(seed) {}
   bool Empty() const { return sites_.empty(); }
   void Push(Site site) { sites_.push_back(site); }
+  bool Peek(std::uint64_t, Site&) const { return false; }
   Site Pop() {
     const std::size_t i = Next() % sites_.size();
     const Site site = sites_[i];
@@ -122,6 +131,16 @@ void GrowFrom(const TileIndex& index, Sites& sites, const GrowthOptions& options
       report.stop = GrowthStop::kTileLimit;
       return;
     }
+    // The grid is far larger than the cache and the sites of a queue lie
+    // along the whole growth front: fetch the rows of a site some turns
+    // before it is tried.
+    Site ahead;
+    if (sites.Peek(kPrefetchDistance, ahead)) {
+      const std::uint32_t* near = assembly.CellNear(ahead.x, ahead.y);
+      __builtin_prefetch(near);
+      __builtin_prefetch(near + assembly.RowStride());
+      __builtin_prefetch(near - assembly.RowStride());
+    }
     const Site site = sites.Pop();
     const std::uint32_t* cell = assembly.CellNear(site.x, site.y);
     if (*cell != Assembly::kEmpty) continue;
@@ -141,18 +160,37 @@ void GrowFrom(const TileIndex& index, Sites& sites, const GrowthOptions& options
       }
       if (offeredStrength[side] <= 0) offered[side] = kNoGlueId;
     }
+    // The sides that offer a glue, shortest list of candidates first: a type
+    // that fits must bind on one of them, and once the sides left over cannot
+    // reach the temperature on their own, every type that fits has been seen.
+    int order[4];
+    std::size_t length[4];
+    int offering = 0;
+    std::int64_t strengthLeft = 0;
+    for (int side = 0; side < 4; ++side) {
+      if (offered[side] == kNoGlueId) continue;
+      const std::size_t n = index.WithGlue(side, offered[side]).size();
+      int i = offering++;
+      for (; i > 0 && length[i - 1] > n; --i) {
+        order[i] = order[i - 1];
+        length[i] = length[i - 1];
+      }
+      order[i] = side;
+      length[i] = n;
+      strengthLeft += offeredStrength[side];
+    }
     std::uint32_t best = 0;
     std::uint32_t second = 0;
     std::uint32_t fits = 0;
-    for (int side = 0; side < 4; ++side) {
-      if (offered[side] == kNoGlueId) continue;
+    for (int k = 0; k < offering && strengthLeft >= temperature; ++k) {
+      const int side = order[k];
       for (const std::uint32_t type : index.WithGlue(side, offered[side])) {
         const GlueSides& sides = index.Sides(type);
-        // A type that binds on an earlier side was weighed in that side's list.
+        // A type that binds on a side listed before was weighed there.
         bool seen = false;
-        for (int earlier = 0; earlier < side; ++earlier) {
-          seen = seen || (offered[earlier] != kNoGlueId && sides.glue[earlier] == offered[earlier] &&
-                          sides.strength[earlier] > 0);
+        for (int earlier = 0; earlier < k; ++earlier) {
+          const int e = order[earlier];
+          seen = seen || (sides.glue[e] == offered[e] && sides.strength[e] > 0);
         }
         if (seen) continue;
         std::int64_t total = 0;
@@ -170,6 +208,7 @@ void GrowFrom(const TileIndex& index, Sites& sites, const GrowthOptions& options
         }
         ++fits;
       }
+      strengthLeft -= offeredStrength[side];
     }
     if (fits == 0) continue;
     if (fits > 1) {

@@ -202,11 +202,13 @@ TEST(GrowthTest, MismatchesAreReported) {
     EXPECT_EQ(grown.report.strengthCount, c.strengths);
     ASSERT_EQ(grown.report.mismatches.size(), c.mismatches + c.strengths);
     if (!grown.report.mismatches.empty()) {
+      // Reported by whichever of the two came second.
       const Mismatch& m = grown.report.mismatches[0];
-      EXPECT_EQ(m.x, 1);
+      const std::string placed = grown.index.TileAt(m.placed).name;
+      EXPECT_EQ(placed + grown.index.TileAt(m.neighbour).name, placed == "C" ? "CB" : "BC");
+      EXPECT_EQ(m.x, placed == "C" ? 1 : 0);
       EXPECT_EQ(m.y, 1);
-      EXPECT_EQ(m.side, kWest);
-      EXPECT_EQ(grown.index.TileAt(m.neighbour).name, "B");
+      EXPECT_EQ(m.side, placed == "C" ? kWest : kEast);
     }
   }
 }

@@ -27,6 +27,8 @@ TEST(CommandLineTest, Scan) {
       {"empty value", {"-tm", "m.txt", "-out", ""}, Kind::kUsage, "", "", "", true, false},
       {"value that looks like an option", {"-tm", "-out", "t.txt"}, Kind::kUsage, "", "", "",
        true, false},
+      {"values may begin with a dash", {"-tm", "-tmpl", "-out", "-x.txt", "-seed", "-out"},
+       Kind::kGenerate, "-tmpl", "-x.txt", "-out", true, false},
       {"stray arguments skipped", {"-tm", "m.txt", "-out", "t.txt", "-x", "foo"},
        Kind::kGenerate, "m.txt", "t.txt", "", true, false},
       {"last value wins", {"-tm", "a.txt", "-tm", "b.txt", "-out", "t.txt"}, Kind::kGenerate,

@@ -93,8 +93,8 @@ TileList BuildTileSet(const TuringMachine& machine, bool quadOpt, bool rotate) {
 void RunGeneration(std::ostream& console, const RunOptions& options) {
   console << Format("\nProcessing Turing Machine definition file: '%s'...\n",
                     options.definitionFile);
-  CheckOutputsAreDistinct(options);
   const TuringMachine machine = LoadCheckedDefinition(console, options.definitionFile);
+  CheckOutputsAreDistinct(options);
   StreamTileSet(console, machine, options);
   if (!options.seedFile.empty()) {
     WriteSeedFile(console, options.seedFile, options.tileSetFile, options.quadOpt,

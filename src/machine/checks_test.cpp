@@ -68,10 +68,26 @@ TEST(ChecksTest, FirstFailureOnly) {
        "Error:  Accepting state is not defined in the set of states!\n"},
       {"unknown rejecting", [](TuringMachine& m) { m.rejectingState = "qx"; },
        "Error:  Rejecting state is not defined in the set of states!\n"},
+      {"membership in order",
+       [](TuringMachine& m) {
+         m.startState = "x";
+         m.acceptingState = "y";
+         m.rejectingState = "z";
+       },
+       "Error:  Start state is not defined in the set of states!\n"},
+      {"accepting before rejecting",
+       [](TuringMachine& m) {
+         m.acceptingState = "y";
+         m.rejectingState = "z";
+       },
+       "Error:  Accepting state is not defined in the set of states!\n"},
       {"no transitions", [](TuringMachine& m) { m.transitions.clear(); },
        "Error:  No transitions specified for Turning machine!\n" + invalid},
       {"reserved character in state", [](TuringMachine& m) { m.states.push_back("q_0"); },
        "\nError: '_' is a reserved character and cannot be used in the name of a state.\n" +
+           invalid},
+      {"bar in state", [](TuringMachine& m) { m.states.push_back("q|1"); },
+       "\nError: '|' is a reserved character and cannot be used in the name of a state.\n" +
            invalid},
       {"table order decides", [](TuringMachine& m) { m.states.push_back("a>b.c"); },
        "\nError: '.' is a reserved character and cannot be used in the name of a state.\n" +
@@ -128,11 +144,23 @@ TEST(ChecksTest, SymbolsThatCollideWithCounterAndResultGlues) {
        "ACCEPT"},
       {"longer names pass", [](TuringMachine& m) { m.tapeAlphabet.push_back("ACCEPTED"); }, ""},
       {"lower case passes", [](TuringMachine& m) { m.tapeAlphabet.push_back("accept"); }, ""},
+      {"checked after the reserved characters",
+       [](TuringMachine& m) {
+         m.tapeAlphabet.push_back("ACCEPT");
+         m.states.push_back("q.");
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TuringMachine machine = Valid();
     c.change(machine);
+    if (c.symbol == nullptr) {
+      EXPECT_EQ(Check(machine),
+                "\nError: '.' is a reserved character and cannot be used in the name of a state.\n" +
+                    invalid);
+      continue;
+    }
     const std::string expected =
         *c.symbol == '\0'
             ? ""
@@ -141,6 +169,36 @@ TEST(ChecksTest, SymbolsThatCollideWithCounterAndResultGlues) {
                   "tile set.\n" +
                   invalid;
     EXPECT_EQ(Check(machine), expected);
+  }
+}
+
+TEST(ChecksTest, CheckDefinitionJudgesAMachineOnItsOwn) {
+  struct Case {
+    const char* name;
+    void (*change)(TuringMachine&);
+    const char* console;
+  };
+  const Case cases[] = {
+      {"no start state", [](TuringMachine& m) { m.startState.clear(); },
+       "Error:  No start state specified for Turing machine!\n"},
+      {"no alphabet", [](TuringMachine& m) { m.tapeAlphabet.clear(); },
+       "Error:  No alphabet symbols specified for Turing machine!\n"},
+      {"no states", [](TuringMachine& m) { m.states.clear(); },
+       "Error:  No states specified for Turing machine!\n"},
+      {"states before transitions",
+       [](TuringMachine& m) {
+         m.states.clear();
+         m.transitions.clear();
+       },
+       "Error:  No states specified for Turing machine!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TuringMachine machine = Valid();
+    c.change(machine);
+    std::ostringstream console;
+    EXPECT_FALSE(CheckDefinition(console, machine));
+    EXPECT_EQ(console.str(), c.console);
   }
 }
 

@@ -98,6 +98,7 @@ TEST(LoaderTest, KeywordLines) {
       {"indented keyword is not one", "  States: q0\n", {}, {"0", "1", "_"}, "", ""},
       {"keywords are case-sensitive", "states: q0\n", {}, {"0", "1", "_"}, "", ""},
       {"first accepting item", "Accepting state: qa, qb\n", {}, {"0", "1", "_"}, "", "qa"},
+      {"accepting keyword spelt exactly", "Accepting State: qa\n", {}, {"0", "1", "_"}, "", ""},
       {"accepting without items", "Accepting state: qa\nAccepting state: , \n", {},
        {"0", "1", "_"}, "", ""},
       {"start state is not split", "Start state: q0, q1\n", {}, {"0", "1", "_"}, "q0, q1", ""},
@@ -119,6 +120,17 @@ TEST(LoaderTest, KeywordLines) {
     EXPECT_EQ(loaded.machine.startState, c.start);
     EXPECT_EQ(loaded.machine.acceptingState, c.accepting);
   }
+}
+
+TEST(LoaderTest, OtherSingleStateKeywordsTakeTheFirstItem) {
+  const TuringMachine m = Parse(
+      "Halting state: qh, qx\n"
+      "Rejecting state:  qr , qy\n"
+      "Transitions:\n"
+      "Halting state: qh2\n")  // a keyword, not a transition line without arrow
+                              .machine;
+  EXPECT_EQ(m.haltingState, "qh2");
+  EXPECT_EQ(m.rejectingState, "qr");
 }
 
 TEST(LoaderTest, InputSymbolsInAlphabetWarnOncePerItem) {
@@ -149,12 +161,15 @@ TEST(LoaderTest, TransitionLines) {
       "Error:  Invalid transition: ";
   const Case cases[] = {
       {"plain", "q0, 0 -> q1, 1, R", ""},
-      {"lower-case direction", "q0, 0 -> q1, 1, l", ""},
+      {"lower-case left", "q0, 0 -> q1, 1, l", ""},
+      {"lower-case right", "q0, 0 -> q1, 1, r", ""},
       {"extra items ignored", "q0, 0, x -> q1, 1, R, y", ""},
       {"indented, no blanks", "   q0,0->q1,1,R", ""},
       {"word direction", "q0, 0 -> q1, 1, Right", badDirection},
       {"no direction", "q0, 0 -> q1, 1", badDirection},
       {"missing read", "q0 -> q1, 1, R", missing},
+      {"missing write", "q0, 0 -> q1, , R", missing},
+      {"empty state", " , 0 -> q1, 1, R", missing},
       {"bad direction decides over missing item", "q0 -> q1, 1, X", badDirection},
   };
   for (const Case& c : cases) {
@@ -188,6 +203,22 @@ TEST(LoaderTest, TransitionsSection) {
   EXPECT_EQ(loaded.machine.transitions[1].read, "3");
 }
 
+TEST(LoaderTest, EveryOtherKeywordClosesTheTransitionsSection) {
+  for (const char* keyword : {"States:", "Halting state:", "Accepting state:", "Rejecting state:",
+                              "Alphabet: 2", "Start state:"}) {
+    SCOPED_TRACE(keyword);
+    const Loaded loaded = Parse(std::string("Transitions:\nq0, 0 -> q1, 1, R\n") + keyword +
+                                "\nq0, 1 -> q1, 1, R\nignored without an arrow\n");
+    EXPECT_EQ(loaded.machine.transitions.size(), 1u);
+  }
+}
+
+TEST(LoaderTest, BlankLinesInsideTheTransitionsSection) {
+  const Loaded loaded = Parse("Transitions:\n   \n\nq0, 0 -> q1, 1, R\n  \r\n");
+  EXPECT_EQ(loaded.console, "");
+  EXPECT_EQ(loaded.machine.transitions.size(), 1u);
+}
+
 TEST(LoaderTest, LastLineEndingInCarriageReturn) {
   const Loaded loaded = Parse("Transitions:\nq0, 0 -> q1, 1, R\r");
   EXPECT_EQ(loaded.console, "");
@@ -208,6 +239,8 @@ TEST(LoaderTest, FatalLines) {
        "symbol.  It cannot also be included in the input alphabet.\n\n"},
       {"no arrow", "Transitions:\n  States: q0\n",
        "\nError:  Invalid transition specification: '  States: q0'\n\n"},
+      {"indented comment is a transition line", "Transitions:\n //x\n",
+       "\nError:  Invalid transition specification: ' //x'\n\n"},
       {"NUL byte", std::string("// ok\nStates: q0\0x\n", 20),
        "Error:  The input file '<input>' is not a text file: line 2 holds a NUL byte\n"},
   };

@@ -123,7 +123,8 @@ std::string DescribeRun(const MachineRun& run) {
     case RunOutcome::kRejected:
       return "reject";
     case RunOutcome::kStuck:
-      return "stuck in " + run.state + " on '" + run.symbol + "' after " + steps + " steps";
+      return "stuck in " + run.state + " on '" + run.symbol + "' at step " +
+             std::to_string(run.steps + 1);
     case RunOutcome::kFellOffLeft:
       return "moves left off the tape at step " + steps;
     case RunOutcome::kNoHalt:

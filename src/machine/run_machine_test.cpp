@@ -38,7 +38,7 @@ TEST(RunMachineTest, Outcomes) {
       {"odd rejects 0, the single cell 0", kOdd, 0, 100, RunOutcome::kRejected, 3, 2, "reject"},
       {"no transition for the last bit",
        "q0, 0 -> q0, 0, R\nq0, 1 -> q0, 1, R\nq0, _ -> q1, _, L\nq1, 1 -> qa, 1, R\n", 2, 100,
-       RunOutcome::kStuck, 3, 3, "stuck in q1 on '0' after 3 steps"},
+       RunOutcome::kStuck, 3, 3, "stuck in q1 on '0' at step 4"},
       {"second step back from a one-bit input",
        "q0, 0 -> q0, 0, R\nq0, 1 -> q0, 1, R\nq0, _ -> q1, _, L\nq1, 1 -> q2, 1, L\n"
        "q1, 0 -> q2, 0, L\nq2, 1 -> qa, 1, R\nq2, 0 -> qr, 0, R\n",

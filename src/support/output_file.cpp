@@ -46,16 +46,21 @@ bool OutputFile::Open(const std::string& path) {
     // access() would let through.
     if (::access(path.c_str(), W_OK) != 0) return false;
     if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) return false;
-    if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return OpenInPlace();
-    // Replace the file a link points to, not the link.
+    // Replacing keeps the file's name, mode and group but not its inode or
+    // owner: only a file of our own with one name, in a folder we may
+    // write, is replaced; any other is truncated and written in place.
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return false;
-    target_ = resolved;
-    return OpenTemporary(info.st_mode & 07777);
+    if (!S_ISREG(info.st_mode) || info.st_nlink > 1 || info.st_uid != ::geteuid() ||
+        ::realpath(path.c_str(), resolved) == nullptr ||
+        ::access(Folder(resolved).c_str(), W_OK | X_OK) != 0) {
+      return OpenInPlace();
+    }
+    target_ = resolved;  // a link stays a link; the file it names is replaced
+    return OpenTemporary(info.st_mode & 07777, info.st_gid);
   }
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0) return OpenInPlace();  // a dangling link
-  return OpenTemporary(NewFileMode());
+  return OpenTemporary(NewFileMode(), static_cast<gid_t>(-1));
 }
 
 bool OutputFile::OpenInPlace() {
@@ -63,10 +68,13 @@ bool OutputFile::OpenInPlace() {
   return Buffered();
 }
 
-bool OutputFile::OpenTemporary(mode_t mode) {
+bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
   std::string pattern = Folder(target_) + "/." + BaseName(target_) + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
+  if (group != static_cast<gid_t>(-1) && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+    // A group we are not in cannot be kept; the file keeps ours.
+  }
   ::fchmod(fd, mode);
   file_ = ::fdopen(fd, "w");
   if (file_ == nullptr) {

@@ -12,10 +12,12 @@ namespace brickweave {
 // flushing or closing is remembered, so that a full disk is never reported as
 // a completed file.
 //
-// A regular file is written to a temporary file beside it and renamed into
-// place only when complete, so a failed run leaves an earlier file whole.
-// Special files (/dev/stdout, pipes) and files with several hard links are
-// written in place, since renaming would not reach them.
+// A new file, or an existing regular file of our own, is written to a
+// temporary file beside it and renamed into place only when complete, so a
+// failed run leaves an earlier file whole. Special files (/dev/stdout, pipes),
+// files with several hard links, files of other owners and files in folders
+// we may not write are truncated and written in place, as renaming would
+// not reach them or would change their owner.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -43,7 +45,7 @@ class OutputFile {
 
  private:
   bool OpenInPlace();
-  bool OpenTemporary(mode_t mode);
+  bool OpenTemporary(mode_t mode, gid_t group);
   bool Buffered();
   void WriteOut();
 

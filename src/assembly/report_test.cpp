@@ -1,0 +1,32 @@
+#include "assembly/report.h"
+
+#include <gtest/gtest.h>
+
+namespace brickweave {
+namespace {
+
+TEST(ReportTest, TablePadsColumnsAndAlignsNumbers) {
+  const Table table{{"n", "answer", "steps"},
+                    {true, false, true},
+                    {{"0", "reject", "3"}, {"10", "moves left off the tape at step 3", "12"}}};
+  EXPECT_EQ(FormatTable(table),
+            " n  answer                             steps\n"
+            " 0  reject                                 3\n"
+            "10  moves left off the tape at step 3     12\n");
+}
+
+TEST(ReportTest, CsvQuotesOnlyWhatNeedsIt) {
+  const Table table{{"n", "machine"}, {}, {{"1", "stuck in q,1 on '\"'"}, {"2", "accept"}}};
+  EXPECT_EQ(FormatCsv(table), "n,machine\n1,\"stuck in q,1 on '\"\"'\"\n2,accept\n");
+}
+
+TEST(ReportTest, Thousands) {
+  EXPECT_EQ(WithThousands(0), "0");
+  EXPECT_EQ(WithThousands(999), "999");
+  EXPECT_EQ(WithThousands(1000), "1,000");
+  EXPECT_EQ(WithThousands(18342), "18,342");
+  EXPECT_EQ(WithThousands(20000000), "20,000,000");
+}
+
+}  // namespace
+}  // namespace brickweave

@@ -1,0 +1,294 @@
+#include "assembly/svg_picture.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "support/fatal.h"
+#include "support/output_file.h"
+
+namespace brickweave {
+namespace {
+
+constexpr const char* kOpenError = "Error:  Failed to open the picture file '%s'\n";
+constexpr const char* kWriteError = "Error:  Failed to write the picture file '%s'\n";
+
+constexpr const char* kPlainFill = "#e8e8e8";
+constexpr const char* kHeadFill = "#fbe7a1";
+constexpr const char* kOddColourFill = "#c8c8ff";
+// The picture's longer side aims at this many pixels; tiles stay between 1
+// and 32 pixels wide.
+constexpr double kTargetPixels = 1600;
+constexpr double kMaxTilePixels = 32;
+constexpr double kMinLabelPixels = 10;
+constexpr std::uint64_t kMaxLabelledTiles = 20'000;
+// Margin around the tiles, in tiles, for the axis labels.
+constexpr std::int64_t kMargin = 3;
+
+void AppendNumber(std::string& out, double value) {
+  char text[32];
+  // Two decimals are more than a screen shows at these sizes.
+  const double rounded = static_cast<double>(static_cast<std::int64_t>(value * 100 + (value < 0 ? -0.5 : 0.5))) / 100;
+  const auto result = std::to_chars(text, text + sizeof text, rounded);
+  out.append(text, result.ptr);
+}
+
+void AppendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
+
+// Text for an XML document: markup characters escaped, control bytes and
+// bytes that are not part of valid UTF-8 replaced by '?'.
+void AppendXmlText(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c < 0x20 ? '?' : static_cast<char>(c);
+      }
+      continue;
+    }
+    const std::size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    }
+    if (!valid) {
+      out += '?';
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length - 1;
+  }
+}
+
+// The fill for a tile colour: "RGB(r,g,b)" as the generator writes it, or a
+// "#rrggbb" or colour-name text as hand-made tile sets may hold; anything
+// else gets a fixed pale blue rather than reaching the document unchecked.
+std::string FillOf(const Tile& tile) {
+  const std::string& colour = tile.colour;
+  if (colour.empty()) return !tile.label.empty() && tile.label[0] == '[' ? kHeadFill : kPlainFill;
+  if (colour.size() > 5 && (colour.compare(0, 4, "RGB(") == 0 || colour.compare(0, 4, "rgb(") == 0) &&
+      colour.back() == ')') {
+    int parts[3];
+    const char* p = colour.data() + 4;
+    const char* end = colour.data() + colour.size() - 1;
+    bool valid = true;
+    for (int i = 0; i < 3 && valid; ++i) {
+      const auto result = std::from_chars(p, end, parts[i]);
+      valid = result.ec == std::errc() && parts[i] >= 0 && parts[i] <= 255 &&
+              (i == 2 ? result.ptr == end : result.ptr < end && *result.ptr == ',');
+      p = result.ptr + 1;
+    }
+    if (valid) {
+      return "rgb(" + std::to_string(parts[0]) + "," + std::to_string(parts[1]) + "," +
+             std::to_string(parts[2]) + ")";
+    }
+    return kOddColourFill;
+  }
+  const bool hex = colour[0] == '#' && (colour.size() == 4 || colour.size() == 7) &&
+                   std::all_of(colour.begin() + 1, colour.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  const bool name = colour.size() <= 20 && std::all_of(colour.begin(), colour.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  return hex || name ? colour : kOddColourFill;
+}
+
+}  // namespace
+
+void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
+                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
+  // The drawn area holds every tile and the origin, where the axes cross.
+  const bool empty = assembly.Placed() == 0;
+  const std::int64_t minX = std::min<std::int64_t>(empty ? 0 : assembly.MinX(), 0) - kMargin;
+  const std::int64_t maxX = std::max<std::int64_t>(empty ? 0 : assembly.MaxX(), 0) + kMargin;
+  const std::int64_t minY = std::min<std::int64_t>(empty ? 0 : assembly.MinY(), 0) - kMargin;
+  const std::int64_t maxY = std::max<std::int64_t>(empty ? 0 : assembly.MaxY(), 0) + kMargin;
+  const std::int64_t width = maxX - minX + 1;
+  const std::int64_t height = maxY - minY + 1;
+  const double tilePixels =
+      std::clamp(kTargetPixels / static_cast<double>(std::max(width, height)), 1.0, kMaxTilePixels);
+  const bool labels = tilePixels >= kMinLabelPixels && assembly.Placed() <= kMaxLabelledTiles;
+  // Picture coordinates: one unit per tile, north up.
+  auto px = [minX](std::int64_t x) { return x - minX; };
+  auto py = [maxY](std::int64_t y) { return maxY - y; };
+
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  AppendNumber(out, static_cast<double>(width) * tilePixels);
+  out += "\" height=\"";
+  AppendNumber(out, static_cast<double>(height) * tilePixels);
+  out += "\" viewBox=\"0 0 ";
+  AppendInteger(out, width);
+  out += ' ';
+  AppendInteger(out, height);
+  out += "\">\n<title>Assembly of ";
+  AppendInteger(out, static_cast<std::int64_t>(assembly.Placed()));
+  out += " tiles</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+
+  // One path per fill; a run of tiles of one fill in a row is one rectangle
+  // (single tiles when labelled, so that each keeps its outline).
+  std::vector<std::string> fills(index.Size());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = FillOf(index.TileAt(id));
+  std::map<std::string, std::string> paths;
+  for (std::int64_t y = maxY; y >= minY && !empty; --y) {
+    for (std::int64_t x = minX; x <= maxX;) {
+      const std::uint32_t cell = assembly.At(x, y);
+      if (cell == Assembly::kEmpty) {
+        ++x;
+        continue;
+      }
+      const std::string& fill = fills[cell - 1];
+      std::int64_t run = 1;
+      while (!labels && x + run <= maxX && assembly.At(x + run, y) != Assembly::kEmpty &&
+             fills[assembly.At(x + run, y) - 1] == fill) {
+        ++run;
+      }
+      std::string& path = paths[fill];
+      path += 'M';
+      AppendInteger(path, px(x));
+      path += ' ';
+      AppendInteger(path, py(y));
+      path += 'h';
+      AppendInteger(path, run);
+      path += "v1h-";
+      AppendInteger(path, run);
+      path += 'z';
+      x += run;
+    }
+  }
+  for (const auto& [fill, path] : paths) {
+    out += "<path fill=\"";
+    out += fill;
+    out += labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
+    out += path;
+    out += "\"/>\n";
+    flush();
+  }
+
+  if (labels) {
+    out += "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">\n";
+    for (std::int64_t y = maxY; y >= minY && !empty; --y) {
+      for (std::int64_t x = minX; x <= maxX; ++x) {
+        const std::uint32_t cell = assembly.At(x, y);
+        if (cell == Assembly::kEmpty) continue;
+        const std::string& label = index.TileAt(cell - 1).label;
+        if (label.empty()) continue;
+        // A long label breaks before its mark suffix "(...)", so that both
+        // halves can be drawn larger.
+        const std::size_t paren = label.rfind('(');
+        const bool split = label.size() > 6 && paren != std::string::npos && paren > 0;
+        const std::string_view lines[2] = {
+            std::string_view(label).substr(0, split ? paren : label.size()),
+            split ? std::string_view(label).substr(paren) : std::string_view()};
+        const std::size_t longest = std::max(lines[0].size(), lines[1].size());
+        const double size = std::min(0.3, 0.92 / (0.6 * static_cast<double>(longest)));
+        for (int line = 0; line < (split ? 2 : 1); ++line) {
+          out += "<text x=\"";
+          AppendNumber(out, static_cast<double>(px(x)) + 0.5);
+          out += "\" y=\"";
+          AppendNumber(out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
+          out += "\" font-size=\"";
+          AppendNumber(out, size);
+          out += "\">";
+          AppendXmlText(out, lines[line]);
+          out += "</text>\n";
+        }
+      }
+      flush();
+    }
+    out += "</g>\n";
+  }
+
+  // Axes through the centres of the tiles at x = 0 and y = 0, ticks every
+  // round number of tiles at least 50 pixels apart.
+  const double line = std::max(0.06, 1.0 / tilePixels);
+  const double fontSize = std::max(0.5, 11.0 / tilePixels);
+  // 1, 2, 5, 10, 20, 50, ...
+  std::int64_t tick = 1;
+  for (int i = 0; static_cast<double>(tick) * tilePixels < 50; ++i) tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
+  out += "<g stroke=\"#333333\" stroke-width=\"";
+  AppendNumber(out, line);
+  out += "\" fill=\"none\">\n<path d=\"M0 ";
+  AppendNumber(out, static_cast<double>(py(0)) + 0.5);
+  out += "H";
+  AppendInteger(out, width);
+  out += "M";
+  AppendNumber(out, static_cast<double>(px(0)) + 0.5);
+  out += " 0V";
+  AppendInteger(out, height);
+  const double tickLength = std::max(0.3, 5.0 / tilePixels);
+  for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
+    if (x < minX) continue;
+    out += "M";
+    AppendNumber(out, static_cast<double>(px(x)) + 0.5);
+    out += ' ';
+    AppendNumber(out, static_cast<double>(py(0)) + 0.5 - tickLength);
+    out += "v";
+    AppendNumber(out, 2 * tickLength);
+  }
+  for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
+    if (y < minY) continue;
+    out += "M";
+    AppendNumber(out, static_cast<double>(px(0)) + 0.5 - tickLength);
+    out += ' ';
+    AppendNumber(out, static_cast<double>(py(y)) + 0.5);
+    out += "h";
+    AppendNumber(out, 2 * tickLength);
+  }
+  out += "\"/>\n</g>\n<g font-family=\"sans-serif\" font-size=\"";
+  AppendNumber(out, fontSize);
+  out += "\" fill=\"#333333\">\n";
+  auto text = [&](double x, double y, const char* anchor, const std::string& s) {
+    out += "<text x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"";
+    AppendNumber(out, y);
+    out += "\" text-anchor=\"";
+    out += anchor;
+    out += "\">";
+    out += s;
+    out += "</text>\n";
+  };
+  for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
+    if (x < minX || x == 0) continue;
+    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(0)) + 0.5 + tickLength + fontSize, "middle", std::to_string(x));
+  }
+  for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
+    if (y < minY || y == 0) continue;
+    text(static_cast<double>(px(0)) + 0.5 - tickLength - fontSize * 0.3, static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
+  }
+  text(static_cast<double>(width) - 0.2, static_cast<double>(py(0)) + 0.5 - tickLength - 0.2, "end", "x");
+  text(static_cast<double>(px(0)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
+  out += "</g>\n";
+
+  // Outlines last, so that nothing covers them; at least two pixels wide,
+  // so that they show on a picture of tiny tiles too.
+  out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
+  AppendNumber(out, std::max(0.12, 2.0 / tilePixels));
+  out += "\" d=\"";
+  for (const auto& [x, y] : marks.results) {
+    out += 'M';
+    AppendNumber(out, static_cast<double>(px(x)) + 0.06);
+    out += ' ';
+    AppendNumber(out, static_cast<double>(py(y)) + 0.06);
+    out += "h0.88v0.88h-0.88z";
+  }
+  out += "\"/>\n<rect x=\"";
+  AppendNumber(out, static_cast<double>(px(marks.seedX)) + 0.08);
+  out += "\" y=\"";
+  AppendNumber(out, static_cast<double>(py(marks.seedY)) + 0.08);
+  out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
+  AppendNumber(out, std::max(0.16, 3.0 / tilePixels));
+  out += "\"/>\n</svg>\n";
+  flush();
+}
+
+void WriteSvgPicture(const std::string& path, const Assembly& assembly, const TileIndex& index,
+                     const PictureMarks& marks) {
+  OutputFile file;
+  if (!file.Open(path)) throw Fatal(Format(kOpenError, path));
+  AppendSvgPicture(file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks);
+  if (!file.Close()) throw Fatal(Format(kWriteError, path));
+}
+
+}  // namespace brickweave

@@ -1,0 +1,77 @@
+#include "driver/sim_command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace brickweave {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(SimCommandLineTest, OptionsAndDefaults) {
+  const SimCommand defaults = ParseSimCommandLine({"-tm", "m.tm"});
+  ASSERT_EQ(defaults.kind, SimCommand::Kind::kRun);
+  EXPECT_EQ(defaults.options.definitionFile, "m.tm");
+  EXPECT_EQ(defaults.options.values, 64u);
+  EXPECT_EQ(defaults.options.temperature, 2);
+  EXPECT_FALSE(defaults.options.randomOrder);
+
+  const SimCommand all = ParseSimCommandLine(
+      {"-tiles", "t.txt", "-seed", "s.txt", "-tm", "m.tm", "-values", "1024", "-max-tiles", "500",
+       "-temperature", "1", "-max-steps", "0", "-svg", "a.svg", "-csv", "r.csv", "-random-order",
+       "7"});
+  ASSERT_EQ(all.kind, SimCommand::Kind::kRun) << all.error;
+  const SimOptions& o = all.options;
+  EXPECT_EQ(o.tileSetFile, "t.txt");
+  EXPECT_EQ(o.seedFile, "s.txt");
+  EXPECT_EQ(o.values, 1024u);
+  EXPECT_EQ(o.maxTiles, 500u);
+  EXPECT_EQ(o.temperature, 1);
+  EXPECT_EQ(o.maxSteps, 0);
+  EXPECT_EQ(o.svgFile, "a.svg");
+  EXPECT_EQ(o.csvFile, "r.csv");
+  EXPECT_TRUE(o.randomOrder);
+  EXPECT_EQ(o.randomSeed, 7u);
+  EXPECT_EQ(ParseSimCommandLine({"-tm", "m.tm", "-layout", "quadopt"}).options.layout, "quadopt");
+}
+
+TEST(SimCommandLineTest, HelpAndVersionDecideAtOnce) {
+  EXPECT_EQ(ParseSimCommandLine({"-h"}).kind, SimCommand::Kind::kHelp);
+  EXPECT_EQ(ParseSimCommandLine({"-x", "--help"}).kind, SimCommand::Kind::kUsageError);
+  EXPECT_EQ(ParseSimCommandLine({"--help", "-x"}).kind, SimCommand::Kind::kHelp);
+  EXPECT_EQ(ParseSimCommandLine({"--version", "-tm"}).kind, SimCommand::Kind::kVersion);
+}
+
+TEST(SimCommandLineTest, UsageErrors) {
+  struct Case {
+    const char* name;
+    Args args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nothing to grow", {}, "give -tiles and -seed, or -tm, or both"},
+      {"unknown option", {"-tm", "m", "-value", "3"}, "unknown option '-value'"},
+      {"value missing", {"-tm"}, "option '-tm' needs a value"},
+      {"empty file name", {"-tm", ""}, "option '-tm' needs a value"},
+      {"tiles without seed", {"-tiles", "t"}, "-tiles needs -seed"},
+      {"seed without tiles", {"-tm", "m", "-seed", "s"}, "-seed needs -tiles"},
+      {"no values", {"-tm", "m", "-values", "0"},
+       "option '-values' needs a whole number from 1 to 1000000, not '0'"},
+      {"not a number", {"-tm", "m", "-max-tiles", "1e6"},
+       "option '-max-tiles' needs a whole number from 1 to 9223372036854775807, not '1e6'"},
+      {"negative", {"-tm", "m", "-temperature", "-1"},
+       "option '-temperature' needs a whole number from 1 to 2147483647, not '-1'"},
+      {"layout with files", {"-tiles", "t", "-seed", "s", "-layout", "rotated"},
+       "-layout applies to -tm alone; the seed file tells the layout"},
+      {"unknown layout", {"-tm", "m", "-layout", "up"},
+       "-layout is rotated, norotate or quadopt, not 'up'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SimCommand command = ParseSimCommandLine(c.args);
+    EXPECT_EQ(command.kind, SimCommand::Kind::kUsageError);
+    EXPECT_EQ(command.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace brickweave

@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/simulation.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const int status = brickweave::SimMain(std::vector<std::string>(argv, argv + argc), std::cout,
+                                         std::cerr, isatty(STDERR_FILENO) == 1);
+  std::cout.flush();
+  return status;
+}
