@@ -55,6 +55,8 @@ demo: build
 	$(BUILD_DIR)/src/driver/brickweave -tm $(DEMO_MACHINE) -out $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt
 	@echo "Tile set: $(DEMO_DIR)/odd_tiles.txt"
 	@echo "Seed:     $(DEMO_DIR)/odd_seed.txt"
+	$(BUILD_DIR)/src/driver/brickweave-sim -tiles $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt -tm $(DEMO_MACHINE) -values 8 -svg $(DEMO_DIR)/assembly.svg
+	@echo "Picture:  $(DEMO_DIR)/assembly.svg"
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)

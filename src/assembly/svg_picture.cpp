@@ -261,8 +261,11 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   text(static_cast<double>(px(0)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
   out += "</g>\n";
 
-  // Outlines last, so that nothing covers them.
-  out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"0.12\" d=\"";
+  // Outlines last, so that nothing covers them; at least two pixels wide,
+  // so that they show on a picture of tiny tiles too.
+  out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
+  AppendNumber(out, std::max(0.12, 2.0 / tilePixels));
+  out += "\" d=\"";
   for (const auto& [x, y] : marks.results) {
     out += 'M';
     AppendNumber(out, static_cast<double>(px(x)) + 0.06);
@@ -274,7 +277,9 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   AppendNumber(out, static_cast<double>(px(marks.seedX)) + 0.08);
   out += "\" y=\"";
   AppendNumber(out, static_cast<double>(py(marks.seedY)) + 0.08);
-  out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.16\"/>\n</svg>\n";
+  out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
+  AppendNumber(out, std::max(0.16, 3.0 / tilePixels));
+  out += "\"/>\n</svg>\n";
   flush();
 }
 
