@@ -58,24 +58,20 @@ void BM_Grow(benchmark::State& state, const char* example, LayoutChoice layout) 
   state.counters["bytes_per_tile"] = static_cast<double>(storedBytes) / static_cast<double>(placed);
 }
 
-// The assembly of n values is about n^3 / 3 tiles (each value widens the tape
-// by a column and the head crosses it), so 2^10 values are 300 million tiles
-// and some 4 GB: every example at 2^8 values, odd.tm also at 2^10.
-void Small(benchmark::internal::Benchmark* b) {
-  b->ArgName("values")->Arg(1 << 8)->Unit(benchmark::kMillisecond);
-}
-void Large(benchmark::internal::Benchmark* b) {
-  b->ArgName("values")->Arg(1 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The assembly of n values holds about n^3 / 3 tiles (each value widens the
+// tape by a column and the head crosses it); 2^7 values keep every case
+// within seconds. bench/growth.sh grows 2^10 values with brickweave-sim.
+void Values(benchmark::internal::Benchmark* b) {
+  b->ArgName("values")->Arg(1 << 7)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", kRotated)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, odd_norotate, "odd.tm", kNoRotate)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, odd_quadopt, "odd.tm", kQuadOpt)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, even_ones, "even_ones.tm", kRotated)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, multiples_of_three, "multiples_of_three.tm", kRotated)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, powers_of_two, "powers_of_two.tm", kRotated)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, palindromes, "palindromes.tm", kRotated)->Apply(Small);
-BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", kRotated)->Apply(Large);
+BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd_norotate, "odd.tm", kNoRotate)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd_quadopt, "odd.tm", kQuadOpt)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, even_ones, "even_ones.tm", kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, multiples_of_three, "multiples_of_three.tm", kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, powers_of_two, "powers_of_two.tm", kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, palindromes, "palindromes.tm", kRotated)->Apply(Values);
 
 }  // namespace
 }  // namespace brickweave

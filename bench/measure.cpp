@@ -4,10 +4,11 @@
 // time (user and system, median) shows what the command itself cost when
 // other work on the machine stretches the wall time.
 //
-//   measure [-n RUNS] [-r FILE] -- COMMAND [ARGUMENTS...]
+//   measure [-n RUNS] [-r FILE] [-o FILE] -- COMMAND [ARGUMENTS...]
 //
 // -r FILE is removed before every run (untimed), so each run creates its
-// output afresh. The command's standard output goes to /dev/null. Prints
+// output afresh. The command's standard output goes to /dev/null, or to the
+// file given with -o (the last run's). Prints
 //   runs=5 median_s=0.123456 min_s=... max_s=... cpu_s=... max_rss_kib=...
 // and returns 1, naming the run, when a run fails.
 #include <fcntl.h>
@@ -37,10 +38,11 @@ struct Run {
 
 // One run from spawn to reaped exit; wait4 gives this child's own peak
 // memory.
-bool RunOnce(char** command, Run& run) {
+bool RunOnce(char** command, const char* output, Run& run) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, command[0], &actions, nullptr, command, environ);
@@ -67,7 +69,7 @@ double Median(std::vector<double> values) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "Usage: measure [-n RUNS] [-r FILE] -- COMMAND [ARGUMENTS...]\n");
+  std::fprintf(stderr, "Usage: measure [-n RUNS] [-r FILE] [-o FILE] -- COMMAND [ARGUMENTS...]\n");
   return 1;
 }
 
@@ -76,12 +78,15 @@ int Usage() {
 int main(int argc, char** argv) {
   int runs = 1;
   const char* removeFile = nullptr;
+  const char* output = "/dev/null";
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
       removeFile = argv[++i];
+    } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+      output = argv[++i];
     } else {
       return Usage();
     }
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     if (removeFile != nullptr) unlink(removeFile);
     Run run;
-    if (!RunOnce(command, run)) {
+    if (!RunOnce(command, output, run)) {
       std::fprintf(stderr, "measure: run %d of %s failed (status %d)\n", r + 1, command[0],
                    run.status);
       return 1;

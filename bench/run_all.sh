@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Everything `make bench` prints, in one run: the machine, the construction
 # benchmarks, the whole-process generation figures and the growth figures.
-# The growth of 2^10 values takes minutes; BENCH_GROWTH_FILTER=values:256
-# leaves it out.
+# The growth of 2^10 values takes minutes; BENCH_GROWTH_VALUES=256 shortens it.
 # Usage: bench/run_all.sh BUILD_DIR (a release build with BRICKWEAVE_BENCH=ON)
 set -euo pipefail
 

@@ -1,5 +1,7 @@
 #include "driver/generation.h"
 
+#include <new>
+
 #include "construct/counter/counter_tiles.h"
 #include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
@@ -16,6 +18,8 @@
 
 namespace brickweave {
 namespace {
+
+constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
 
 // An output that names an input, or the other output, would destroy a file
 // the user needs; refuse it before anything is written.
@@ -117,6 +121,10 @@ int BrickweaveMain(const std::vector<std::string>& argv, std::ostream& console) 
     }
   } catch (const Fatal& fatal) {
     console << fatal.Message();
+  } catch (const std::bad_alloc&) {
+    // Unwinding removes the temporary output file, so an earlier tile set
+    // file stays whole.
+    console << kOutOfMemory;
   }
   return 1;
 }
