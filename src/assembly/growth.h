@@ -43,7 +43,7 @@ struct CompetingAttachment {
 struct Mismatch {
   std::int64_t x = 0;  // the tile placed second
   std::int64_t y = 0;
-  int side = 0;        // its side that faces the neighbour
+  int side = 0;  // its side that faces the neighbour
   std::uint32_t placed = 0;
   std::uint32_t neighbour = 0;
   bool strengthOnly = false;  // same glue label, different strengths

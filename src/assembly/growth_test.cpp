@@ -57,12 +57,14 @@ TileList Counter(int width, int height, bool withCarryOutOfOne = true) {
   for (int x = 1; x <= width; ++x) {
     const std::string west = "r" + std::to_string(x);
     const std::string east = x < width ? "r" + std::to_string(x + 1) : "-99";
-    tiles.push_back(MakeTile(west, {"0", 1}, {east.c_str(), x < width ? 2 : 0}, {}, {west.c_str(), 2}));
+    tiles.push_back(
+        MakeTile(west, {"0", 1}, {east.c_str(), x < width ? 2 : 0}, {}, {west.c_str(), 2}));
   }
   for (int y = 1; y <= height; ++y) {
     const std::string south = "k" + std::to_string(y);
     const std::string north = y < height ? "k" + std::to_string(y + 1) : "-99";
-    tiles.push_back(MakeTile(south, {north.c_str(), y < height ? 2 : 0}, {"c1", 1}, {south.c_str(), 2}, {}));
+    tiles.push_back(
+        MakeTile(south, {north.c_str(), y < height ? 2 : 0}, {"c1", 1}, {south.c_str(), 2}, {}));
   }
   for (int bit = 0; bit < 2; ++bit) {
     for (int carry = 0; carry < 2; ++carry) {
@@ -71,17 +73,17 @@ TileList Counter(int width, int height, bool withCarryOutOfOne = true) {
       const std::string carryOut = "c" + std::to_string(bit & carry);
       const std::string carryIn = "c" + std::to_string(carry);
       tiles.push_back(MakeTile("rule" + std::to_string(bit) + std::to_string(carry),
-                               {sum.c_str(), 1}, {carryOut.c_str(), 1},
-                               {bit ? "1" : "0", 1}, {carryIn.c_str(), 1}));
+                               {sum.c_str(), 1}, {carryOut.c_str(), 1}, {bit ? "1" : "0", 1},
+                               {carryIn.c_str(), 1}));
     }
   }
   return tiles;
 }
 
 TEST(GrowthTest, FiniteLineEndsWhereItsGluesEnd) {
-  const Grown grown = GrowSet({MakeTile("s", {}, {"a", 2}, {}, {}),
-                               MakeTile("A", {}, {"b", 2}, {}, {"a", 2}),
-                               MakeTile("B", {}, {}, {}, {"b", 2})});
+  const Grown grown =
+      GrowSet({MakeTile("s", {}, {"a", 2}, {}, {}), MakeTile("A", {}, {"b", 2}, {}, {"a", 2}),
+               MakeTile("B", {}, {}, {}, {"b", 2})});
   EXPECT_EQ(grown.report.stop, GrowthStop::kNothingAttaches);
   EXPECT_EQ(grown.assembly.Placed(), 3u);
   EXPECT_EQ(grown.NameAt(0, 0), "s");
@@ -140,7 +142,8 @@ TEST(GrowthTest, LShapedBinaryCounterCounts) {
   const int height = 20;
   const Grown grown = GrowSet(Counter(width, height));
   EXPECT_EQ(grown.report.stop, GrowthStop::kNothingAttaches);
-  EXPECT_EQ(grown.assembly.Placed(), static_cast<std::uint64_t>(1 + width + height + width * height));
+  EXPECT_EQ(grown.assembly.Placed(),
+            static_cast<std::uint64_t>(1 + width + height + width * height));
   EXPECT_EQ(grown.report.competingCount, 0u);
   EXPECT_EQ(grown.report.mismatchCount, 0u);
   for (int y = 1; y <= height; ++y) {
@@ -164,9 +167,9 @@ TEST(GrowthTest, CounterWithoutATileStalls) {
 }
 
 TEST(GrowthTest, CompetingAttachmentIsReported) {
-  const Grown grown = GrowSet({MakeTile("s", {}, {"a", 2}, {}, {}),
-                               MakeTile("first", {}, {}, {}, {"a", 2}),
-                               MakeTile("second", {"x", 1}, {}, {}, {"a", 2})});
+  const Grown grown =
+      GrowSet({MakeTile("s", {}, {"a", 2}, {}, {}), MakeTile("first", {}, {}, {}, {"a", 2}),
+               MakeTile("second", {"x", 1}, {}, {}, {"a", 2})});
   ASSERT_EQ(grown.report.competingCount, 1u);
   const CompetingAttachment& c = grown.report.competing[0];
   EXPECT_EQ(c.x, 1);
@@ -193,10 +196,9 @@ TEST(GrowthTest, MismatchesAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Grown grown = GrowSet({MakeTile("s", {"b", 2}, {"a", 2}, {}, {}),
-                                 MakeTile("A", {"x", 2}, {}, {}, {"a", 2}),
-                                 MakeTile("B", {}, {"y", 1}, {"b", 2}, {}),
-                                 MakeTile("C", {}, {}, {"x", 2}, c.cWest)});
+    const Grown grown = GrowSet(
+        {MakeTile("s", {"b", 2}, {"a", 2}, {}, {}), MakeTile("A", {"x", 2}, {}, {}, {"a", 2}),
+         MakeTile("B", {}, {"y", 1}, {"b", 2}, {}), MakeTile("C", {}, {}, {"x", 2}, c.cWest)});
     EXPECT_EQ(grown.NameAt(1, 1), "C");
     EXPECT_EQ(grown.report.mismatchCount, c.mismatches);
     EXPECT_EQ(grown.report.strengthCount, c.strengths);

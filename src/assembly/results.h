@@ -27,10 +27,10 @@ const char* LayoutName(Layout layout);
 
 // The answer a result tile shows.
 enum class TileAnswer {
-  kAccept,      // coloured "RGB(255,0,0)"
-  kReject,      // coloured "RGB(100,100,100)"
-  kOtherColour, // a tile at the result position with some other colour or none
-  kNone,        // no tile there
+  kAccept,       // coloured "RGB(255,0,0)"
+  kReject,       // coloured "RGB(100,100,100)"
+  kOtherColour,  // a tile at the result position with some other colour or none
+  kNone,         // no tile there
 };
 
 // The answer of a tile by its colour.
@@ -48,10 +48,12 @@ class ResultWatch {
   void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y) {
     switch (layout_) {
       case Layout::kUnrotated:
-        if (x == seedX_ && y < seedY_) Note(assembly, static_cast<std::uint64_t>(seedY_ - 1 - y), x, y);
+        if (x == seedX_ && y < seedY_)
+          Note(assembly, static_cast<std::uint64_t>(seedY_ - 1 - y), x, y);
         break;
       case Layout::kRotated:
-        if (y == seedY_ && x > seedX_) Note(assembly, static_cast<std::uint64_t>(x - seedX_ - 1), x, y);
+        if (y == seedY_ && x > seedX_)
+          Note(assembly, static_cast<std::uint64_t>(x - seedX_ - 1), x, y);
         break;
       case Layout::kQuadrant:
         if (y == seedY_ && x == cursor_) Advance(assembly);

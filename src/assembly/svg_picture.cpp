@@ -28,7 +28,8 @@ constexpr std::int64_t kMargin = 3;
 void AppendNumber(std::string& out, double value) {
   char text[32];
   // Two decimals are more than a screen shows at these sizes.
-  const double rounded = static_cast<double>(static_cast<std::int64_t>(value * 100 + (value < 0 ? -0.5 : 0.5))) / 100;
+  const double rounded =
+      static_cast<double>(static_cast<std::int64_t>(value * 100 + (value < 0 ? -0.5 : 0.5))) / 100;
   const auto result = std::to_chars(text, text + sizeof text, rounded);
   out.append(text, result.ptr);
 }
@@ -42,18 +43,36 @@ void AppendXmlText(std::string& out, std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c < 0x20 ? '?' : static_cast<char>(c);
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        default:
+          out += c < 0x20 ? '?' : static_cast<char>(c);
       }
       continue;
     }
-    const std::size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    const std::size_t length = c >= 0xc2 && c < 0xe0   ? 2
+                               : c >= 0xe0 && c < 0xf0 ? 3
+                               : c >= 0xf0 && c < 0xf5 ? 4
+                                                       : 0;
     bool valid = length != 0 && i + length <= text.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    }
+    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+    if (valid && length > 2) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      valid = !((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) ||
+                (c == 0xf0 && second < 0x90) || (c == 0xf4 && second >= 0x90));
     }
     if (!valid) {
       out += '?';
@@ -70,7 +89,8 @@ void AppendXmlText(std::string& out, std::string_view text) {
 std::string FillOf(const Tile& tile) {
   const std::string& colour = tile.colour;
   if (colour.empty()) return !tile.label.empty() && tile.label[0] == '[' ? kHeadFill : kPlainFill;
-  if (colour.size() > 5 && (colour.compare(0, 4, "RGB(") == 0 || colour.compare(0, 4, "rgb(") == 0) &&
+  if (colour.size() > 5 &&
+      (colour.compare(0, 4, "RGB(") == 0 || colour.compare(0, 4, "rgb(") == 0) &&
       colour.back() == ')') {
     int parts[3];
     const char* p = colour.data() + 4;
@@ -89,8 +109,11 @@ std::string FillOf(const Tile& tile) {
     return kOddColourFill;
   }
   const bool hex = colour[0] == '#' && (colour.size() == 4 || colour.size() == 7) &&
-                   std::all_of(colour.begin() + 1, colour.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  const bool name = colour.size() <= 20 && std::all_of(colour.begin(), colour.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+                   std::all_of(colour.begin() + 1, colour.end(),
+                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  const bool name = colour.size() <= 20 && std::all_of(colour.begin(), colour.end(), [](char c) {
+                      return std::isalpha(static_cast<unsigned char>(c));
+                    });
   return hex || name ? colour : kOddColourFill;
 }
 
@@ -113,7 +136,9 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   auto px = [minX](std::int64_t x) { return x - minX; };
   auto py = [maxY](std::int64_t y) { return maxY - y; };
 
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  out +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"";
   AppendNumber(out, static_cast<double>(width) * tilePixels);
   out += "\" height=\"";
   AppendNumber(out, static_cast<double>(height) * tilePixels);
@@ -166,7 +191,9 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   }
 
   if (labels) {
-    out += "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">\n";
+    out +=
+        "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+        "fill=\"#222222\">\n";
     for (std::int64_t y = maxY; y >= minY && !empty; --y) {
       for (std::int64_t x = minX; x <= maxX; ++x) {
         const std::uint32_t cell = assembly.At(x, y);
@@ -186,7 +213,8 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
           out += "<text x=\"";
           AppendNumber(out, static_cast<double>(px(x)) + 0.5);
           out += "\" y=\"";
-          AppendNumber(out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
+          AppendNumber(
+              out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
           out += "\" font-size=\"";
           AppendNumber(out, size);
           out += "\">";
@@ -205,7 +233,8 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   const double fontSize = std::max(0.5, 11.0 / tilePixels);
   // 1, 2, 5, 10, 20, 50, ...
   std::int64_t tick = 1;
-  for (int i = 0; static_cast<double>(tick) * tilePixels < 50; ++i) tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
+  for (int i = 0; static_cast<double>(tick) * tilePixels < 50; ++i)
+    tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
   out += "<g stroke=\"#333333\" stroke-width=\"";
   AppendNumber(out, line);
   out += "\" fill=\"none\">\n<path d=\"M0 ";
@@ -251,13 +280,16 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   };
   for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
     if (x < minX || x == 0) continue;
-    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(0)) + 0.5 + tickLength + fontSize, "middle", std::to_string(x));
+    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(0)) + 0.5 + tickLength + fontSize,
+         "middle", std::to_string(x));
   }
   for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
     if (y < minY || y == 0) continue;
-    text(static_cast<double>(px(0)) + 0.5 - tickLength - fontSize * 0.3, static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
+    text(static_cast<double>(px(0)) + 0.5 - tickLength - fontSize * 0.3,
+         static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
   }
-  text(static_cast<double>(width) - 0.2, static_cast<double>(py(0)) + 0.5 - tickLength - 0.2, "end", "x");
+  text(static_cast<double>(width) - 0.2, static_cast<double>(py(0)) + 0.5 - tickLength - 0.2, "end",
+       "x");
   text(static_cast<double>(px(0)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
   out += "</g>\n";
 
@@ -287,7 +319,8 @@ void WriteSvgPicture(const std::string& path, const Assembly& assembly, const Ti
                      const PictureMarks& marks) {
   OutputFile file;
   if (!file.Open(path)) throw Fatal(Format(kOpenError, path));
-  AppendSvgPicture(file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks);
+  AppendSvgPicture(
+      file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks);
   if (!file.Close()) throw Fatal(Format(kWriteError, path));
 }
 

@@ -22,31 +22,36 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 std::string Picture(const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
   std::string out;
-  AppendSvgPicture(out, [] {}, assembly, index, marks);
+  AppendSvgPicture(
+      out, [] {}, assembly, index, marks);
   return out;
 }
 
 TEST(SvgPictureTest, SmallAssemblyHasColoursLabelsAndOutlines) {
   const TileIndex index({Named("SEED", "SEED", ""), Named("a", "ACCEPT", "RGB(255,0,0)"),
-                         Named("h", "[q0],1(M1*L)", ""), Named("x", "a<b&\"c\"\x01", "#00ff00")});
+                         Named("h", "[q0],1(M1*L)", ""), Named("x", "a<b&\"c\"\x01", "#00ff00"),
+                         Named("u", "\xc3\xa9t\xc3\xa9\xffz\xc0\xafz\xed\xa0\x80", "")});
   Assembly assembly;
   assembly.Place(-1, 0, 0);
   assembly.Place(0, 0, 1);
   assembly.Place(1, 0, 1);
   assembly.Place(-1, 1, 2);
   assembly.Place(0, 1, 3);
+  assembly.Place(1, 1, 4);
   const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0}, {1, 0}}});
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("fill=\"rgb(255,0,0)\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#00ff00\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#fbe7a1\""), std::string::npos);  // the head tile
   // Labelled tiles are drawn one by one: two red squares.
-  EXPECT_EQ(Count(svg, "h1v1h-1z"), 5u);
+  EXPECT_EQ(Count(svg, "h1v1h-1z"), 6u);
   // The head label breaks before its mark; markup and control bytes escaped.
   EXPECT_NE(svg.find(">[q0],1</text>"), std::string::npos);
   EXPECT_NE(svg.find(">(M1*L)</text>"), std::string::npos);
   EXPECT_NE(svg.find(">a&lt;b&amp;&quot;c&quot;?</text>"), std::string::npos);
-  EXPECT_EQ(Count(svg, "h0.88v0.88h-0.88z"), 2u);  // the result outlines
+  // Valid UTF-8 stays; a stray byte, an overlong form and a surrogate do not.
+  EXPECT_NE(svg.find(">\xc3\xa9t\xc3\xa9?z\?\?z\?\?\?</text>"), std::string::npos);
+  EXPECT_EQ(Count(svg, "h0.88v0.88h-0.88z"), 2u);                // the result outlines
   EXPECT_NE(svg.find("stroke=\"#000000\""), std::string::npos);  // the seed outline
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }

@@ -1,6 +1,5 @@
 #include "assembly/tile_index.h"
 
-
 namespace brickweave {
 namespace {
 
@@ -30,7 +29,8 @@ TileIndex::TileIndex(TileList tiles) {
   for (Tile& tile : tiles) {
     bool duplicate = false;
     const auto [first, last] = byName.equal_range(tile.name);
-    for (auto it = first; it != last && !duplicate; ++it) duplicate = SameTile(tiles_[it->second], tile);
+    for (auto it = first; it != last && !duplicate; ++it)
+      duplicate = SameTile(tiles_[it->second], tile);
     if (duplicate) {
       ++droppedDuplicates_;
       continue;
@@ -40,8 +40,8 @@ TileIndex::TileIndex(TileList tiles) {
     names_.try_emplace(tile.name, id);
     GlueSides sides;
     for (int side = 0; side < 4; ++side) {
-      const auto [it, added] =
-          glueIds.try_emplace(tile.sides[side].label, static_cast<std::uint32_t>(glueLabels_.size()));
+      const auto [it, added] = glueIds.try_emplace(tile.sides[side].label,
+                                                   static_cast<std::uint32_t>(glueLabels_.size()));
       if (added) glueLabels_.push_back(tile.sides[side].label);
       sides.glue[side] = it->second;
       sides.strength[side] = tile.sides[side].strength;

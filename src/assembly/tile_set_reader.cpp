@@ -36,15 +36,24 @@ constexpr const char* kExtraSeedLine = "a seed file holds one seed line, but her
 constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
 
 enum class Field {
-  kName, kColour, kLabel,
-  kNorthBind, kEastBind, kSouthBind, kWestBind,
-  kNorthLabel, kEastLabel, kSouthLabel, kWestLabel,
-  kCreate, kCount,
+  kName,
+  kColour,
+  kLabel,
+  kNorthBind,
+  kEastBind,
+  kSouthBind,
+  kWestBind,
+  kNorthLabel,
+  kEastLabel,
+  kSouthLabel,
+  kWestLabel,
+  kCreate,
+  kCount,
 };
 
 constexpr std::array<std::string_view, static_cast<int>(Field::kCount)> kKeywords = {
-    "TILENAME",  "TILECOLOR", "LABEL",      "NORTHBIND",  "EASTBIND",   "SOUTHBIND",
-    "WESTBIND",  "NORTHLABEL", "EASTLABEL", "SOUTHLABEL", "WESTLABEL", "CREATE",
+    "TILENAME", "TILECOLOR",  "LABEL",     "NORTHBIND",  "EASTBIND",  "SOUTHBIND",
+    "WESTBIND", "NORTHLABEL", "EASTLABEL", "SOUTHLABEL", "WESTLABEL", "CREATE",
 };
 
 std::string Where(const std::string& fileName, std::size_t line) {
@@ -91,9 +100,9 @@ struct OpenRecord {
 };
 
 void FinishRecord(const std::string& fileName, OpenRecord& record, TileList& tiles) {
-  for (Field required : {Field::kNorthBind, Field::kEastBind, Field::kSouthBind, Field::kWestBind,
-                         Field::kNorthLabel, Field::kEastLabel, Field::kSouthLabel,
-                         Field::kWestLabel}) {
+  for (Field required :
+       {Field::kNorthBind, Field::kEastBind, Field::kSouthBind, Field::kWestBind,
+        Field::kNorthLabel, Field::kEastLabel, Field::kSouthLabel, Field::kWestLabel}) {
     if (!record.seen[static_cast<int>(required)]) {
       throw Fatal(Where(fileName, record.firstLine) +
                   Format(kMissingLine, record.tile.name,
@@ -124,7 +133,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
     }
     const Field f = static_cast<Field>(field);
     if (f == Field::kName) {
-      if (inRecord) throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
+      if (inRecord)
+        throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
       if (value.empty()) throw Fatal(Where(fileName, lineNumber) + kEmptyName);
       record = OpenRecord{};
       record.tile.name = value;
@@ -154,7 +164,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
       case Field::kWestBind: {
         std::int64_t strength = 0;
         if (!ParseInteger(value, 0, std::numeric_limits<std::int32_t>::max(), strength)) {
-          throw Fatal(Where(fileName, lineNumber) + Format(kBadStrength, std::string(keyword), value));
+          throw Fatal(Where(fileName, lineNumber) +
+                      Format(kBadStrength, std::string(keyword), value));
         }
         record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
             static_cast<std::int32_t>(strength);
@@ -164,7 +175,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
       case Field::kEastLabel:
       case Field::kSouthLabel:
       case Field::kWestLabel:
-        if (value.empty()) throw Fatal(Where(fileName, lineNumber) + Format(kEmptyGlue, std::string(keyword)));
+        if (value.empty())
+          throw Fatal(Where(fileName, lineNumber) + Format(kEmptyGlue, std::string(keyword)));
         record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
         break;
       case Field::kCreate:
@@ -178,7 +190,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
     }
   }
   CheckRead(fileName, in);
-  if (inRecord) throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
+  if (inRecord)
+    throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
   return tiles;
 }
 
@@ -210,7 +223,8 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   const std::string_view xText = lastWord(rest, rest);
   const std::size_t nameEnd = rest.find_last_not_of(" \t");
   const std::size_t nameBegin = rest.find_first_not_of(" \t");
-  if (nameEnd == std::string_view::npos || !ParseInteger(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
+  if (nameEnd == std::string_view::npos ||
+      !ParseInteger(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
       !ParseInteger(yText, -kCoordinateLimit, kCoordinateLimit, seed.y)) {
     throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, line));
   }

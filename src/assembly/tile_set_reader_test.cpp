@@ -162,7 +162,8 @@ TEST(TileSetReaderTest, UnreadableFiles) {
       ReadTileSetFile(path);
       ADD_FAILURE() << "read";
     } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.Message(), std::string("Error:  Unable to open the tile set file '") + path + "'\n");
+      EXPECT_EQ(fatal.Message(),
+                std::string("Error:  Unable to open the tile set file '") + path + "'\n");
     }
   }
   EXPECT_THROW(ReadSeedFile("/nonexistent/s.txt"), Fatal);

@@ -88,8 +88,7 @@ SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
       high = 1'000'000;
     } else if (option == "-max-tiles") {
       count = &options.maxTiles;
-    } else if (option == "-temperature" || option == "-max-steps" ||
-               option == "-random-order") {
+    } else if (option == "-temperature" || option == "-max-steps" || option == "-random-order") {
       count = &number;
       if (option == "-temperature") high = std::numeric_limits<std::int32_t>::max();
       if (option == "-max-steps") low = 0;
@@ -105,9 +104,8 @@ SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (!ParseCount(value, low, high, *count)) {
-      return UsageError("option '" + option + "' needs a whole number from " +
-                        std::to_string(low) + " to " + std::to_string(high) + ", not '" + value +
-                        "'");
+      return UsageError("option '" + option + "' needs a whole number from " + std::to_string(low) +
+                        " to " + std::to_string(high) + ", not '" + value + "'");
     }
     if (option == "-temperature") options.temperature = static_cast<std::int32_t>(number);
     if (option == "-max-steps") options.maxSteps = static_cast<std::int64_t>(number);

@@ -16,9 +16,9 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_FALSE(defaults.options.randomOrder);
 
   const SimCommand all = ParseSimCommandLine(
-      {"-tiles", "t.txt", "-seed", "s.txt", "-tm", "m.tm", "-values", "1024", "-max-tiles", "500",
-       "-temperature", "1", "-max-steps", "0", "-svg", "a.svg", "-csv", "r.csv", "-random-order",
-       "7"});
+      {"-tiles",     "t.txt", "-seed",         "s.txt", "-tm",        "m.tm", "-values", "1024",
+       "-max-tiles", "500",   "-temperature",  "1",     "-max-steps", "0",    "-svg",    "a.svg",
+       "-csv",       "r.csv", "-random-order", "7"});
   ASSERT_EQ(all.kind, SimCommand::Kind::kRun) << all.error;
   const SimOptions& o = all.options;
   EXPECT_EQ(o.tileSetFile, "t.txt");
@@ -54,15 +54,20 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"empty file name", {"-tm", ""}, "option '-tm' needs a value"},
       {"tiles without seed", {"-tiles", "t"}, "-tiles needs -seed"},
       {"seed without tiles", {"-tm", "m", "-seed", "s"}, "-seed needs -tiles"},
-      {"no values", {"-tm", "m", "-values", "0"},
+      {"no values",
+       {"-tm", "m", "-values", "0"},
        "option '-values' needs a whole number from 1 to 1000000, not '0'"},
-      {"not a number", {"-tm", "m", "-max-tiles", "1e6"},
+      {"not a number",
+       {"-tm", "m", "-max-tiles", "1e6"},
        "option '-max-tiles' needs a whole number from 1 to 9223372036854775807, not '1e6'"},
-      {"negative", {"-tm", "m", "-temperature", "-1"},
+      {"negative",
+       {"-tm", "m", "-temperature", "-1"},
        "option '-temperature' needs a whole number from 1 to 2147483647, not '-1'"},
-      {"layout with files", {"-tiles", "t", "-seed", "s", "-layout", "rotated"},
+      {"layout with files",
+       {"-tiles", "t", "-seed", "s", "-layout", "rotated"},
        "-layout applies to -tm alone; the seed file tells the layout"},
-      {"unknown layout", {"-tm", "m", "-layout", "up"},
+      {"unknown layout",
+       {"-tm", "m", "-layout", "up"},
        "-layout is rotated, norotate or quadopt, not 'up'"},
   };
   for (const Case& c : cases) {

@@ -93,7 +93,8 @@ std::string SideText(const TileSide& side) {
 std::string TileText(const Tile& tile) {
   std::string text = Quoted(tile.name) + ":";
   for (int side = 0; side < 4; ++side) {
-    text += std::string(side == 0 ? " " : ", ") + kSideNames[side] + " " + SideText(tile.sides[side]);
+    text +=
+        std::string(side == 0 ? " " : ", ") + kSideNames[side] + " " + SideText(tile.sides[side]);
   }
   return text;
 }
@@ -151,7 +152,8 @@ class ProgressLine {
     last_ = now;
     shown_ = true;
     *out_ << "\r" << name_ << ": " << WithThousands(placed) << " tiles placed";
-    if (values_ > 0) *out_ << ", " << WithThousands(found) << " of " << WithThousands(values_) << " values";
+    if (values_ > 0)
+      *out_ << ", " << WithThousands(found) << " of " << WithThousands(values_) << " values";
     *out_ << "\x1b[K" << std::flush;
   }
 
@@ -338,8 +340,8 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
       bool quadOpt;
       bool rotate;
     };
-    const LayoutFlags layouts[] = {{"rotated", false, true}, {"norotate", false, false},
-                                   {"quadopt", true, false}};
+    const LayoutFlags layouts[] = {
+        {"rotated", false, true}, {"norotate", false, false}, {"quadopt", true, false}};
     for (const LayoutFlags& layout : layouts) {
       if (!options.layout.empty() && options.layout != layout.name) continue;
       Job job;
@@ -351,8 +353,8 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
       job.tiles = BuildTileSet(machine, layout.quadOpt, layout.rotate);
       job.seedSource = std::string("built for ") + layout.name;
       if (!options.svgFile.empty()) {
-        job.svgFile = options.layout.empty() ? PictureFileFor(options.svgFile, layout.name)
-                                             : options.svgFile;
+        job.svgFile =
+            options.layout.empty() ? PictureFileFor(options.svgFile, layout.name) : options.svgFile;
       }
       jobs.push_back(std::move(job));
     }
@@ -375,7 +377,8 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
     if (withMachine) {
       for (const char* heading : {"machine", "steps", "cells", "agree"}) {
         table.headings.push_back(heading);
-        table.alignRight.push_back(heading == std::string("steps") || heading == std::string("cells"));
+        table.alignRight.push_back(heading == std::string("steps") ||
+                                   heading == std::string("cells"));
       }
     }
     for (std::uint64_t n = 0; n < options.values; ++n) {
@@ -383,7 +386,8 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
       for (const JobResult& r : results) row.push_back(r.answers.empty() ? "-" : r.answers[n]);
       if (withMachine) {
         const MachineRun& run = runs[n];
-        const bool halted = run.outcome == RunOutcome::kAccepted || run.outcome == RunOutcome::kRejected;
+        const bool halted =
+            run.outcome == RunOutcome::kAccepted || run.outcome == RunOutcome::kRejected;
         bool agree = halted;
         for (const JobResult& r : results) {
           agree = agree && !r.answers.empty() && r.answered[n] &&
@@ -443,7 +447,8 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
       console << "; " << Count(r.strengths, "strength disagreement", "strength disagreements");
     }
     console << "\n";
-    const bool valuesGood = r.layout == Layout::kUnknown ? !withMachine : good_values == options.values;
+    const bool valuesGood =
+        r.layout == Layout::kUnknown ? !withMachine : good_values == options.values;
     good = good && valuesGood && r.competing == 0 && r.mismatches == 0 && r.strengths == 0;
   }
   return good ? 0 : 1;

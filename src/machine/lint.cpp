@@ -76,7 +76,8 @@ std::vector<std::string> LintRuns(const std::vector<MachineRun>& runs) {
     const MachineRun& run = runs[n];
     if (run.outcome == RunOutcome::kStuck && reported.insert({run.state, run.symbol}).second) {
       warnings.push_back(Format(kNoTransition, run.state, run.symbol) +
-                         Format(kNoTransitionReached, std::to_string(n) + " (" + BinaryForm(n) + ")",
+                         Format(kNoTransitionReached,
+                                std::to_string(n) + " (" + BinaryForm(n) + ")",
                                 std::to_string(run.steps + 1)));
     }
   }

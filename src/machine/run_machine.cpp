@@ -60,8 +60,8 @@ MachineRun RunMachine(const TuringMachine& machine, std::uint64_t n, std::int64_
   std::vector<Numbered> numbered;
   numbered.reserve(machine.transitions.size());
   for (const Transition& t : machine.transitions) {
-    numbered.push_back({m.State(t.from), m.Symbol(t.read), m.State(t.to), m.Symbol(t.write),
-                        t.dir == kMoveLeft});
+    numbered.push_back(
+        {m.State(t.from), m.Symbol(t.read), m.State(t.to), m.Symbol(t.write), t.dir == kMoveLeft});
   }
   const std::size_t symbolCount = m.symbols.size();
   m.steps.resize(m.states.size() * symbolCount);

@@ -42,8 +42,8 @@ std::string BinaryForm(std::uint64_t n);
 MachineRun RunMachine(const TuringMachine& machine, std::uint64_t n, std::int64_t stepLimit);
 
 // The outcome in words, as the report prints it: "accept", "reject",
-// "stuck in q1 on '_' at step 4" (no transition for the fourth step), "moves left off the tape at step 3",
-// "no halt within 1000 steps".
+// "stuck in q1 on '_' at step 4" (no transition for the fourth step), "moves left off the tape at
+// step 3", "no halt within 1000 steps".
 std::string DescribeRun(const MachineRun& run);
 
 }  // namespace brickweave

@@ -11,8 +11,7 @@ namespace {
 
 TuringMachine Machine(const std::string& transitions, const std::string& start = "q0") {
   std::istringstream in("States: q0, q1, q2, qa, qr\nStart state: " + start +
-                        "\nAccepting state: qa\nRejecting state: qr\nTransitions:\n" +
-                        transitions);
+                        "\nAccepting state: qa\nRejecting state: qr\nTransitions:\n" + transitions);
   std::ostringstream console;
   return ParseDefinition(console, in);
 }
