@@ -3,25 +3,32 @@
 namespace brickweave {
 
 Assembly::Block& Assembly::MakeBlock(std::int64_t bx, std::int64_t by) {
-  auto [it, made] = blocks_.try_emplace(Key(bx, by));
-  if (!made) return *it->second;
-  it->second = std::make_unique<Block>();
-  Block& block = *it->second;
+  Region* region = FindRegion(bx, by);
+  if (region == nullptr) {
+    auto made = std::make_unique<Region>();
+    region = made.get();
+    regions_.emplace(Key(bx >> kRegionShift, by >> kRegionShift), std::move(made));
+  }
+  std::unique_ptr<Block>& slot = region->blocks[BlockIndex(bx, by)];
+  if (slot != nullptr) return *slot;
+  slot = std::make_unique<Block>();
+  ++blocks_;
+  Block& block = *slot;
   // The rim copies the edge cells of the neighbours that already exist; from
   // now on Place keeps it up to date.
   auto copy = [&](std::int64_t nx, std::int64_t ny, std::int64_t to, std::int64_t from,
                   std::int64_t step) {
-    const auto found = blocks_.find(Key(nx, ny));
-    if (found == blocks_.end()) return;
+    const Block* found = FindBlock(nx, ny);
+    if (found == nullptr) return;
     for (std::int64_t i = 0; i < kSide; ++i) {
       block.cells[static_cast<std::size_t>(to + i * step)] =
-          found->second->cells[static_cast<std::size_t>(from + i * step)];
+          found->cells[static_cast<std::size_t>(from + i * step)];
     }
   };
-  copy(bx - 1, by, kStride, kStride + kSide, kStride);              // west rim
-  copy(bx + 1, by, kStride + kSide + 1, kStride + 1, kStride);      // east rim
-  copy(bx, by - 1, 1, kSide * kStride + 1, 1);                      // south rim
-  copy(bx, by + 1, (kSide + 1) * kStride + 1, kStride + 1, 1);      // north rim
+  copy(bx - 1, by, kStride, kStride + kSide, kStride);          // west rim
+  copy(bx + 1, by, kStride + kSide + 1, kStride + 1, kStride);  // east rim
+  copy(bx, by - 1, 1, kSide * kStride + 1, 1);                  // south rim
+  copy(bx, by + 1, (kSide + 1) * kStride + 1, kStride + 1, 1);  // north rim
   return block;
 }
 
@@ -30,7 +37,11 @@ void Assembly::Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
   const std::int64_t by = y >> kShift;
   const std::int64_t lx = x & (kSide - 1);
   const std::int64_t ly = y & (kSide - 1);
-  MakeBlock(bx, by).cells[CellIndex(x, y)] = id + 1;
+  // The block is nearly always there already: it was made for the site when
+  // a neighbour arrived.
+  const Region* region = FindRegion(bx, by);
+  Block* block = region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)].get();
+  (block != nullptr ? *block : MakeBlock(bx, by)).cells[CellIndex(x, y)] = id + 1;
   // A tile on the edge of its block is also in the rim of the block beyond
   // that edge, which must exist for the site there.
   const auto rim = [&](std::int64_t nx, std::int64_t ny, std::int64_t cx, std::int64_t cy) {

@@ -12,8 +12,10 @@ namespace brickweave {
 // memory follows the tiles placed and not the area they span (a diagonal
 // line of n tiles spans n^2 / 4 sites). Each block also holds a copy of the
 // edge cells of its four neighbours, so that the neighbours of a site are
-// read from the site's own block. A cell holds the tile id + 1, or 0 for an
-// empty site.
+// read from the site's own block. Blocks are found through a table per
+// region of 64 x 64 blocks, and regions through a hash map, so that finding
+// a block is an index into the region last used. A cell holds the tile id +
+// 1, or 0 for an empty site.
 class Assembly {
  public:
   static constexpr std::uint32_t kEmpty = 0;
@@ -34,6 +36,11 @@ class Assembly {
   const std::uint32_t* CellNear(std::int64_t x, std::int64_t y) const {
     return FindBlock(x >> kShift, y >> kShift)->cells.data() + CellIndex(x, y);
   }
+  // True when the two sites lie in one block, so that the cells around the
+  // second can be reached from the first one's CellNear.
+  static bool SameBlock(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    return ((x1 ^ x2) >> kShift) == 0 && ((y1 ^ y2) >> kShift) == 0;
+  }
   // The distance between a cell and the one north of it in CellNear terms.
   std::int64_t RowStride() const { return kStride; }
 
@@ -44,8 +51,10 @@ class Assembly {
   std::int64_t MinY() const { return minY_; }
   std::int64_t MaxY() const { return maxY_; }
 
-  // Bytes held by the grid's blocks.
-  std::uint64_t StoredBytes() const { return blocks_.size() * sizeof(Block); }
+  // Bytes held by the grid's blocks and region tables.
+  std::uint64_t StoredBytes() const {
+    return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);
+  }
 
  private:
   static constexpr int kShift = 4;
@@ -56,31 +65,49 @@ class Assembly {
     std::array<std::uint32_t, kStride * kStride> cells{};
   };
 
-  static std::uint64_t Key(std::int64_t bx, std::int64_t by) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx)) << 32 |
-           static_cast<std::uint32_t>(by);
+  static constexpr int kRegionShift = 6;
+  static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
+
+  struct Region {
+    std::array<std::unique_ptr<Block>, kRegionSide * kRegionSide> blocks;
+  };
+
+  static std::uint64_t Key(std::int64_t rx, std::int64_t ry) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(rx)) << 32 |
+           static_cast<std::uint32_t>(ry);
   }
   // Where (x, y) sits in its block, past the rim.
   static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
   }
+  // Where block (bx, by) sits in its region's table.
+  static std::size_t BlockIndex(std::int64_t bx, std::int64_t by) {
+    return static_cast<std::size_t>((by & (kRegionSide - 1)) * kRegionSide +
+                                    (bx & (kRegionSide - 1)));
+  }
 
-  // The block (bx, by), or nullptr when none is made; remembers the last one
-  // found, since growth mostly asks for the same block again.
-  const Block* FindBlock(std::int64_t bx, std::int64_t by) const {
-    const std::uint64_t key = Key(bx, by);
-    if (lastBlock_ != nullptr && lastKey_ == key) return lastBlock_;
-    const auto it = blocks_.find(key);
-    if (it == blocks_.end()) return nullptr;
+  // The region of block (bx, by), or nullptr when none is made; remembers
+  // the last one found, since growth stays in one region for long stretches.
+  Region* FindRegion(std::int64_t bx, std::int64_t by) const {
+    const std::uint64_t key = Key(bx >> kRegionShift, by >> kRegionShift);
+    if (lastRegion_ != nullptr && lastKey_ == key) return lastRegion_;
+    const auto it = regions_.find(key);
+    if (it == regions_.end()) return nullptr;
     lastKey_ = key;
-    lastBlock_ = it->second.get();
-    return lastBlock_;
+    lastRegion_ = it->second.get();
+    return lastRegion_;
+  }
+  // The block (bx, by), or nullptr when none is made.
+  const Block* FindBlock(std::int64_t bx, std::int64_t by) const {
+    const Region* region = FindRegion(bx, by);
+    return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)].get();
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
 
-  std::unordered_map<std::uint64_t, std::unique_ptr<Block>> blocks_;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Region>> regions_;
+  std::uint64_t blocks_ = 0;
   mutable std::uint64_t lastKey_ = 0;
-  mutable const Block* lastBlock_ = nullptr;
+  mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;
   std::int64_t minX_ = 0;
   std::int64_t maxX_ = 0;
