@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "assembly/growth.h"
@@ -22,7 +23,9 @@
 namespace brickweave {
 namespace {
 
-constexpr const char* kNoSeedTile = "Error:  The seed tile '%s' is not in the tile set '%s'\n";
+// Follows "Error:  <seed file>:2: ", the place of the seed line.
+constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
+constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
 constexpr const char* kCsvOpenError = "Error:  Failed to open the CSV file '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kDuplicates =
@@ -231,7 +234,7 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const SimOption
   const TileIndex index(std::move(job.tiles));
   std::uint32_t seedId = 0;
   if (!index.Find(job.seed.tileName, seedId)) {
-    throw Fatal(Format(kNoSeedTile, job.seed.tileName, job.seedSource));
+    throw Fatal("Error:  " + job.seedSource + ": " + Format(kNoSeedTile, job.seed.tileName, job.name));
   }
   if (index.DroppedDuplicates() > 0) {
     console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
@@ -331,7 +334,7 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
     job.name = options.tileSetFile;
     job.seed = ReadSeedFile(options.seedFile);
     job.tiles = ReadTileSetFile(options.tileSetFile);
-    job.seedSource = options.tileSetFile;
+    job.seedSource = options.seedFile + ":2";
     job.svgFile = options.svgFile;
     jobs.push_back(std::move(job));
   } else {
@@ -476,6 +479,10 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
     return RunSimulation(console, errorsIsTerminal ? &errors : nullptr, command.options);
   } catch (const Fatal& fatal) {
     console << fatal.Message();
+  } catch (const std::bad_alloc&) {
+    // A growth with a huge -max-tiles, or a table with a huge -values, can
+    // outgrow the machine; unwinding removes the temporary output files.
+    console << kOutOfMemory;
   }
   return 1;
 }
