@@ -2,23 +2,45 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace brickweave {
 
 // The grid of an assembly: which tile type stands at each site, north +y and
 // east +x. Stored in blocks of 16 x 16 sites, made as tiles arrive, so that
 // memory follows the tiles placed and not the area they span (a diagonal
-// line of n tiles spans n^2 / 4 sites). Each block also holds a copy of the
-// edge cells of its four neighbours, so that the neighbours of a site are
-// read from the site's own block. Blocks are found through a table per
-// region of 64 x 64 blocks, and regions through a hash map, so that finding
-// a block is an index into the region last used. A cell holds the tile id +
-// 1, or 0 for an empty site.
+// line of n tiles spans n^2 / 4 sites) nor how far from the origin they lie.
+// Each block also holds a copy of the edge cells of its four neighbours (its
+// rim), so that the neighbours of a site are read from the site's own block,
+// and links to those four blocks, so that growth steps from block to block
+// without looking anything up. A cell holds the tile id + 1, or 0 for an
+// empty site.
 class Assembly {
  public:
   static constexpr std::uint32_t kEmpty = 0;
+  static constexpr int kShift = 4;
+  static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
+  static constexpr std::int64_t kStride = kSide + 2;  // a one-cell rim on each side
+
+  // 16 x 16 sites and their rim, row by row from the south; block (bx, by)
+  // holds the sites x = 16 bx ... 16 bx + 15, y = 16 by ... 16 by + 15.
+  struct Block {
+    std::array<std::uint32_t, kStride * kStride> cells{};
+    // The blocks beyond the north, east, south and west edges, once made.
+    std::array<Block*, 4> next{};
+    std::int64_t bx = 0;
+    std::int64_t by = 0;
+  };
+
+  // Blocks link to each other, so an assembly moves but is not copied.
+  Assembly() = default;
+  Assembly(Assembly&&) = default;
+  Assembly& operator=(Assembly&&) = default;
+  Assembly(const Assembly&) = delete;
+  Assembly& operator=(const Assembly&) = delete;
 
   // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
@@ -29,20 +51,41 @@ class Assembly {
   // Places tile `id` at (x, y), which must be empty. Makes the blocks of the
   // four neighbour sites too, so that CellNear may be asked for any site next
   // to a tile.
-  void Place(std::int64_t x, std::int64_t y, std::uint32_t id);
+  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) { Put(BlockAt(x, y), x, y, id); }
+
+  // The block that holds (x, y), made (empty) when there is none yet.
+  Block& BlockAt(std::int64_t x, std::int64_t y) {
+    Block* block = FindBlock(x >> kShift, y >> kShift);
+    return block != nullptr ? *block : MakeBlock(x >> kShift, y >> kShift);
+  }
+
+  // Place, given the block of (x, y).
+  void Put(Block& block, std::int64_t x, std::int64_t y, std::uint32_t id) {
+    const std::int64_t lx = x & (kSide - 1);
+    const std::int64_t ly = y & (kSide - 1);
+    block.cells[CellIndex(x, y)] = id + 1;
+    // Only a tile on the edge of its block is also in a neighbour's rim.
+    if ((((lx + 1) & (kSide - 2)) == 0) | (((ly + 1) & (kSide - 2)) == 0)) {
+      PutInRims(block, lx, ly, id + 1);
+    }
+    ++placed_;
+    minX_ = x < minX_ ? x : minX_;
+    maxX_ = x > maxX_ ? x : maxX_;
+    minY_ = y < minY_ ? y : minY_;
+    maxY_ = y > maxY_ ? y : maxY_;
+  }
 
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
   // of its four neighbours are at offsets of 1 and RowStride() from it.
   const std::uint32_t* CellNear(std::int64_t x, std::int64_t y) const {
     return FindBlock(x >> kShift, y >> kShift)->cells.data() + CellIndex(x, y);
   }
-  // True when the two sites lie in one block, so that the cells around the
-  // second can be reached from the first one's CellNear.
-  static bool SameBlock(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-    return ((x1 ^ x2) >> kShift) == 0 && ((y1 ^ y2) >> kShift) == 0;
-  }
   // The distance between a cell and the one north of it in CellNear terms.
-  std::int64_t RowStride() const { return kStride; }
+  static constexpr std::int64_t RowStride() { return kStride; }
+  // Where (x, y) sits in its block's cells, past the rim.
+  static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
+    return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
+  }
 
   std::uint64_t Placed() const { return placed_; }
   // The bounding box of the placed tiles (meaningless while none is placed).
@@ -51,89 +94,69 @@ class Assembly {
   std::int64_t MinY() const { return minY_; }
   std::int64_t MaxY() const { return maxY_; }
 
-  // Calls visit(x, y, cell) once for every placed tile, in no set order.
+  // Calls visit(x, y, cell) for every placed tile, block by block in the
+  // order the blocks were made.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
-    for (const auto& [key, region] : regions_) {
-      const std::int64_t rx = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
-      const std::int64_t ry = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-      for (std::size_t i = 0; i < region->blocks.size(); ++i) {
-        const Block* block = region->blocks[i].get();
-        if (block == nullptr) continue;
-        const std::int64_t x0 = (rx * kRegionSide + static_cast<std::int64_t>(i) % kRegionSide) * kSide;
-        const std::int64_t y0 = (ry * kRegionSide + static_cast<std::int64_t>(i) / kRegionSide) * kSide;
-        for (std::int64_t ly = 0; ly < kSide; ++ly) {
-          for (std::int64_t lx = 0; lx < kSide; ++lx) {
-            const std::uint32_t cell = block->cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
-            if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
-          }
+    for (const std::unique_ptr<Block>& block : blocks_) {
+      const std::int64_t x0 = block->bx * kSide;
+      const std::int64_t y0 = block->by * kSide;
+      for (std::int64_t ly = 0; ly < kSide; ++ly) {
+        for (std::int64_t lx = 0; lx < kSide; ++lx) {
+          const std::uint32_t cell =
+              block->cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
+          if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
         }
       }
     }
   }
 
-  // Bytes held by the grid's blocks and region tables.
+  // Bytes held by the grid's blocks and the table that finds them.
   std::uint64_t StoredBytes() const {
-    return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);
+    constexpr std::uint64_t kPerEntry = sizeof(void*) * 2 + sizeof(Key) + sizeof(Block*);
+    return blocks_.size() * (sizeof(Block) + sizeof(std::unique_ptr<Block>) + kPerEntry) +
+           directory_.bucket_count() * sizeof(void*);
   }
 
  private:
-  static constexpr int kShift = 4;
-  static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
-  static constexpr std::int64_t kStride = kSide + 2;  // a one-cell rim on each side
-
-  struct Block {
-    std::array<std::uint32_t, kStride * kStride> cells{};
+  struct Key {
+    std::int64_t bx;
+    std::int64_t by;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      const std::uint64_t h = (static_cast<std::uint64_t>(key.bx) * 0x9e3779b97f4a7c15ULL) ^
+                              (static_cast<std::uint64_t>(key.by) * 0xc2b2ae3d27d4eb4fULL);
+      return static_cast<std::size_t>(h ^ (h >> 31));
+    }
   };
 
-  static constexpr int kRegionShift = 6;
-  static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
-
-  struct Region {
-    std::array<std::unique_ptr<Block>, kRegionSide * kRegionSide> blocks;
-  };
-
-  static std::uint64_t Key(std::int64_t rx, std::int64_t ry) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(rx)) << 32 |
-           static_cast<std::uint32_t>(ry);
-  }
-  // Where (x, y) sits in its block, past the rim.
-  static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
-    return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
-  }
-  // Where block (bx, by) sits in its region's table.
-  static std::size_t BlockIndex(std::int64_t bx, std::int64_t by) {
-    return static_cast<std::size_t>((by & (kRegionSide - 1)) * kRegionSide +
-                                    (bx & (kRegionSide - 1)));
-  }
-
-  // The region of block (bx, by), or nullptr when none is made; remembers
-  // the last one found, since growth stays in one region for long stretches.
-  Region* FindRegion(std::int64_t bx, std::int64_t by) const {
-    const std::uint64_t key = Key(bx >> kRegionShift, by >> kRegionShift);
-    if (lastRegion_ != nullptr && lastKey_ == key) return lastRegion_;
-    const auto it = regions_.find(key);
-    if (it == regions_.end()) return nullptr;
-    lastKey_ = key;
-    lastRegion_ = it->second.get();
-    return lastRegion_;
-  }
-  // The block (bx, by), or nullptr when none is made.
+  // The block (bx, by), or nullptr when none is made; remembers the last one
+  // found, since the reads outside growth come in runs along a row.
   const Block* FindBlock(std::int64_t bx, std::int64_t by) const {
-    const Region* region = FindRegion(bx, by);
-    return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)].get();
+    if (last_ != nullptr && last_->bx == bx && last_->by == by) return last_;
+    const auto it = directory_.find({bx, by});
+    if (it == directory_.end()) return nullptr;
+    last_ = it->second;
+    return last_;
+  }
+  Block* FindBlock(std::int64_t bx, std::int64_t by) {
+    return const_cast<Block*>(static_cast<const Assembly*>(this)->FindBlock(bx, by));
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
+  // Copies a cell on the edge of `block` (at lx, ly) into the rims of the
+  // blocks beyond that edge, making them where missing.
+  void PutInRims(Block& block, std::int64_t lx, std::int64_t ly, std::uint32_t cell);
 
-  std::unordered_map<std::uint64_t, std::unique_ptr<Region>> regions_;
-  std::uint64_t blocks_ = 0;
-  mutable std::uint64_t lastKey_ = 0;
-  mutable Region* lastRegion_ = nullptr;
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::unordered_map<Key, Block*, KeyHash> directory_;
+  mutable const Block* last_ = nullptr;
   std::uint64_t placed_ = 0;
-  std::int64_t minX_ = 0;
-  std::int64_t maxX_ = 0;
-  std::int64_t minY_ = 0;
-  std::int64_t maxY_ = 0;
+  std::int64_t minX_ = std::numeric_limits<std::int64_t>::max();
+  std::int64_t maxX_ = std::numeric_limits<std::int64_t>::min();
+  std::int64_t minY_ = std::numeric_limits<std::int64_t>::max();
+  std::int64_t maxY_ = std::numeric_limits<std::int64_t>::min();
 };
 
 }  // namespace brickweave

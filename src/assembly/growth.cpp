@@ -101,78 +101,89 @@ Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int
 // The fits of the neighbourhoods met so far. What fits a site depends only on
 // its four neighbours, and a tile set's assembly shows few different
 // neighbourhoods, so nearly every site is answered by one look-up here
-// instead of a walk over candidate lists.
+// instead of a walk over candidate lists. A fit is handed out as its number,
+// which stays valid while the table grows; number 0 is "nothing fits".
 class FitMemo {
  public:
-  FitMemo() : entries_(kInitial), mask_(kInitial - 1) {}
+  FitMemo() : entries_(kInitial), shift_(64 - kInitialBits), fits_(1) {}
 
-  const Fit& Find(const std::uint32_t neighbours[4], const TileIndex& index,
-                  std::int32_t temperature) {
-    std::uint64_t i = Hash(neighbours) & mask_;
-    for (;; i = (i + 1) & mask_) {
+  std::uint32_t Find(const std::uint32_t neighbours[4], const TileIndex& index,
+                     std::int32_t temperature) {
+    const std::uint64_t a = std::uint64_t{neighbours[0]} << 32 | neighbours[1];
+    const std::uint64_t b = std::uint64_t{neighbours[2]} << 32 | neighbours[3];
+    const std::uint64_t mask = entries_.size() - 1;
+    for (std::uint64_t i = Hash(a, b) >> shift_;; i = (i + 1) & mask) {
       const Entry& entry = entries_[i];
-      if (entry.key[0] == neighbours[0] && entry.key[1] == neighbours[1] &&
-          entry.key[2] == neighbours[2] && entry.key[3] == neighbours[3]) {
-        return entry.fit;
-      }
-      if (Unused(entry)) return Insert(i, neighbours, index, temperature);
+      if (entry.a == a && entry.b == b) return entry.fit;
+      if ((entry.a | entry.b) == 0) return Insert(i, neighbours, index, temperature);
     }
   }
 
+  const Fit& Get(std::uint32_t fit) const { return fits_[fit]; }
+
  private:
   // A neighbourhood met for the first time, whose place in the table is i.
-  __attribute__((noinline)) const Fit& Insert(std::uint64_t i, const std::uint32_t neighbours[4],
-                                              const TileIndex& index, std::int32_t temperature) {
+  __attribute__((noinline)) std::uint32_t Insert(std::uint64_t i,
+                                                 const std::uint32_t neighbours[4],
+                                                 const TileIndex& index,
+                                                 std::int32_t temperature) {
     if (2 * (used_ + 1) > entries_.size()) {
       Grow();
       return Find(neighbours, index, temperature);
     }
     ++used_;
-    entries_[i] = {{neighbours[0], neighbours[1], neighbours[2], neighbours[3]},
-                   Evaluate(neighbours, index, temperature)};
-    return entries_[i].fit;
+    const Fit fit = Evaluate(neighbours, index, temperature);
+    std::uint32_t number = 0;
+    if (fit.count > 0) {
+      number = static_cast<std::uint32_t>(fits_.size());
+      fits_.push_back(fit);
+    }
+    entries_[i] = {std::uint64_t{neighbours[0]} << 32 | neighbours[1],
+                   std::uint64_t{neighbours[2]} << 32 | neighbours[3], number};
+    return number;
   }
 
-  static constexpr std::size_t kInitial = 1024;
-  using Key = std::array<std::uint32_t, 4>;
+  static constexpr int kInitialBits = 10;
+  static constexpr std::size_t kInitial = std::size_t{1} << kInitialBits;
+  // The four neighbours packed in two words; no real key is all empty, so
+  // all-empty marks an unused entry.
   struct Entry {
-    Key key{};
-    Fit fit;
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint32_t fit = 0;
   };
 
-  // No real key is all empty, so all-empty marks an unused entry.
-  static bool Unused(const Entry& entry) {
-    return (entry.key[0] | entry.key[1] | entry.key[2] | entry.key[3]) == 0;
-  }
-
-  static std::uint64_t Hash(const std::uint32_t n[4]) {
-    std::uint64_t h = (std::uint64_t{n[0]} << 32 | n[1]) * 0x9e3779b97f4a7c15ULL;
-    h ^= (std::uint64_t{n[2]} << 32 | n[3]) * 0xc2b2ae3d27d4eb4fULL;
-    return h ^ (h >> 29);
+  // The top bits of a product are the well mixed ones.
+  static std::uint64_t Hash(std::uint64_t a, std::uint64_t b) {
+    return (a ^ (b * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
   }
 
   void Grow() {
     std::vector<Entry> old(entries_.size() * 2);
     old.swap(entries_);
-    mask_ = entries_.size() - 1;
+    --shift_;
+    const std::uint64_t mask = entries_.size() - 1;
     for (const Entry& entry : old) {
-      if (Unused(entry)) continue;
-      std::uint64_t i = Hash(entry.key.data()) & mask_;
-      while (!Unused(entries_[i])) i = (i + 1) & mask_;
+      if ((entry.a | entry.b) == 0) continue;
+      std::uint64_t i = Hash(entry.a, entry.b) >> shift_;
+      while ((entries_[i].a | entries_[i].b) != 0) i = (i + 1) & mask;
       entries_[i] = entry;
     }
   }
 
   std::vector<Entry> entries_;
-  std::uint64_t mask_;
+  int shift_;
   std::size_t used_ = 0;
+  std::vector<Fit> fits_;
 };
 
-// An open site with the tile types that fit it when it was found.
+// An open site with the tile types that fit it when it was found: the site's
+// block, so that taking it up needs no search, and the number of its fit.
 struct Site {
   std::int32_t x;
   std::int32_t y;
-  Fit fit;
+  Assembly::Block* block;
+  std::uint32_t fit;
 };
 
 // First come first served: a ring buffer that doubles when full.
@@ -233,6 +244,32 @@ class RandomSites {
   std::uint64_t state_;
   std::vector<Site> sites_;
 };
+
+// A tile type's sides as the checks after a placement read them: each side's
+// glue and strength in one word (glue id << 32 | strength, 0 for no glue),
+// and the sides that offer a glue to a neighbour site.
+struct PlacedSides {
+  std::array<std::uint64_t, 4> glue;
+  std::uint32_t binding;  // bit `side` set when that side has a glue of strength > 0
+};
+
+std::vector<PlacedSides> MakePlacedSides(const TileIndex& index) {
+  std::vector<PlacedSides> all(index.Size());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) {
+    const GlueSides& sides = index.Sides(id);
+    PlacedSides& placed = all[id];
+    placed.binding = 0;
+    for (int side = 0; side < 4; ++side) {
+      placed.glue[side] = sides.glue[side] == kNoGlueId
+                              ? 0
+                              : std::uint64_t{sides.glue[side]} << 32 |
+                                    static_cast<std::uint32_t>(sides.strength[side]);
+      if (sides.glue[side] != kNoGlueId && sides.strength[side] > 0) placed.binding |= 1u << side;
+    }
+  }
+  return all;
+}
+
 // The growth itself, for either order of open sites.
 template <typename Sites>
 class Growth {
@@ -244,10 +281,17 @@ class Growth {
         assembly_(assembly),
         watch_(watch),
         report_(report),
-        sites_(sites) {}
+        sites_(sites),
+        sides_(MakePlacedSides(index)) {}
 
   void Run(std::int64_t x, std::int64_t y, std::uint32_t seedId) {
-    Place(x, y, seedId);
+    // Sites beyond 32 bits are refused where a growth steps from one block
+    // into the next, since the grid's edge is a block edge; only a seed
+    // outside the grid needs every site checked.
+    checkEverySite_ = !InGrid(x, y);
+    Place(x, y, assembly_.BlockAt(x, y), seedId);
+    const std::uint64_t every = options_.progress ? kProgressEvery : 0;
+    std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
     while (!sites_.Empty()) {
       if (watch_.Done()) {
         report_.stop = GrowthStop::kResultsComplete;
@@ -261,25 +305,27 @@ class Growth {
       // the cache holds: fetch a site's cells some turns before it is placed.
       Site ahead;
       if (sites_.Peek(kPrefetchDistance, ahead)) {
-        const std::uint32_t* near = assembly_.CellNear(ahead.x, ahead.y);
+        const std::uint32_t* near =
+            ahead.block->cells.data() + Assembly::CellIndex(ahead.x, ahead.y);
         __builtin_prefetch(near);
-        __builtin_prefetch(near + assembly_.RowStride());
-        __builtin_prefetch(near - assembly_.RowStride());
+        __builtin_prefetch(near + Assembly::kStride);
+        __builtin_prefetch(near - Assembly::kStride);
       }
       const Site site = sites_.Pop();
       // Found more than once, or filled since.
-      if (*assembly_.CellNear(site.x, site.y) != Assembly::kEmpty) continue;
-      if (site.fit.count > 1) {
+      if (site.block->cells[Assembly::CellIndex(site.x, site.y)] != Assembly::kEmpty) continue;
+      const Fit& fit = fits_.Get(site.fit);
+      if (fit.count > 1) {
         ++report_.competingCount;
         if (report_.competing.size() < GrowthReport::kKeptConflicts) {
-          report_.competing.push_back(
-              {site.x, site.y, site.fit.best, site.fit.second, site.fit.count});
+          report_.competing.push_back({site.x, site.y, fit.best, fit.second, fit.count});
         }
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(site.x, site.y, site.fit.best);
-      if (options_.progress && assembly_.Placed() % kProgressEvery == 0) {
+      Place(site.x, site.y, *site.block, fit.best);
+      if (assembly_.Placed() == nextProgress) {
+        nextProgress += every;
         options_.progress(assembly_.Placed(), watch_.Found());
       }
     }
@@ -291,45 +337,61 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
-    assembly_.Place(x, y, id);
-    const GlueSides& mine = index_.Sides(id);
-    const std::uint32_t* cell = assembly_.CellNear(x, y);
-    const std::int64_t stride = assembly_.RowStride();
-    const std::int64_t offsets[4] = {stride, 1, -stride, -1};
-    for (int side = 0; side < 4; ++side) {
-      const std::uint32_t* next = cell + offsets[side];
-      if (*next == Assembly::kEmpty) {
-        const std::int64_t sx = x + kStepX[side];
-        const std::int64_t sy = y + kStepY[side];
-        if (mine.glue[side] != kNoGlueId && mine.strength[side] > 0 && InGrid(sx, sy)) {
-          // Across a block edge the cells around `next` are not all stored
-          // next to it; there they are read from the site's own block.
-          const std::uint32_t* site =
-              assembly_.SameBlock(x, y, sx, sy) ? next : assembly_.CellNear(sx, sy);
-          const std::uint32_t neighbours[4] = {site[stride], site[1], site[-stride], site[-1]};
-          const Fit& fit = fits_.Find(neighbours, index_, options_.temperature);
-          if (fit.count > 0) {
-            sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), fit});
-          }
-        }
-        continue;
-      }
-      const std::uint32_t neighbour = *next - 1;
-      const GlueSides& theirs = index_.Sides(neighbour);
-      const std::uint32_t a = mine.glue[side];
-      const std::uint32_t b = theirs.glue[kOpposite[side]];
-      const bool differ = a != b && a != kNoGlueId && b != kNoGlueId;
-      const bool weaker =
-          a == b && a != kNoGlueId && mine.strength[side] != theirs.strength[kOpposite[side]];
-      if (differ || weaker) {
-        (differ ? report_.mismatchCount : report_.strengthCount) += 1;
-        if (report_.mismatches.size() < GrowthReport::kKeptConflicts) {
-          report_.mismatches.push_back({x, y, side, id, neighbour, weaker});
-        }
-      }
-    }
+  void Place(std::int64_t x, std::int64_t y, Assembly::Block& block, std::uint32_t id) {
+    assembly_.Put(block, x, y, id);
+    const PlacedSides& mine = sides_[id];
+    std::uint32_t* cell = block.cells.data() + Assembly::CellIndex(x, y);
+    Side<kNorth>(x, y, block, cell, id, mine);
+    Side<kEast>(x, y, block, cell, id, mine);
+    Side<kSouth>(x, y, block, cell, id, mine);
+    Side<kWest>(x, y, block, cell, id, mine);
     watch_.Placed(assembly_, x, y);
+  }
+
+  template <int side>
+  void Side(std::int64_t x, std::int64_t y, Assembly::Block& block, std::uint32_t* cell,
+            std::uint32_t id, const PlacedSides& mine) {
+    constexpr std::int64_t kOffset[4] = {Assembly::kStride, 1, -Assembly::kStride, -1};
+    const std::uint32_t next = cell[kOffset[side]];
+    if (next != Assembly::kEmpty) {
+      const std::uint64_t a = mine.glue[side];
+      const std::uint64_t b = sides_[next - 1].glue[kOpposite[side]];
+      if (a != b && a != 0 && b != 0) [[unlikely]] {
+        NoteMismatch(x, y, side, id, next - 1, (a >> 32) == (b >> 32));
+      }
+      return;
+    }
+    if ((mine.binding & (1u << side)) == 0) return;
+    const std::int64_t sx = x + kStepX[side];
+    const std::int64_t sy = y + kStepY[side];
+    // The site lies in this block unless the tile is on the edge it faces.
+    const std::int64_t along = side == kNorth || side == kSouth ? y : x;
+    const std::int64_t edge = side == kNorth || side == kEast ? Assembly::kSide - 1 : 0;
+    Assembly::Block* siteBlock = &block;
+    const std::uint32_t* site = cell + kOffset[side];
+    if ((along & (Assembly::kSide - 1)) == edge) [[unlikely]] {
+      if (!InGrid(sx, sy)) return;
+      // Put made the block beyond the edge, to hold this tile in its rim.
+      siteBlock = block.next[side];
+      site = siteBlock->cells.data() + Assembly::CellIndex(sx, sy);
+    } else if (checkEverySite_ && !InGrid(sx, sy)) {
+      return;
+    }
+    const std::uint32_t neighbours[4] = {site[Assembly::kStride], site[1],
+                                         site[-Assembly::kStride], site[-1]};
+    const std::uint32_t fit = fits_.Find(neighbours, index_, options_.temperature);
+    if (fit != 0) {
+      sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit});
+    }
+  }
+
+  __attribute__((noinline)) void NoteMismatch(std::int64_t x, std::int64_t y, int side,
+                                              std::uint32_t id, std::uint32_t neighbour,
+                                              bool weaker) {
+    (weaker ? report_.strengthCount : report_.mismatchCount) += 1;
+    if (report_.mismatches.size() < GrowthReport::kKeptConflicts) {
+      report_.mismatches.push_back({x, y, side, id, neighbour, weaker});
+    }
   }
 
   const TileIndex& index_;
@@ -338,7 +400,9 @@ class Growth {
   ResultWatch& watch_;
   GrowthReport& report_;
   Sites& sites_;
+  const std::vector<PlacedSides> sides_;
   FitMemo fits_;
+  bool checkEverySite_ = false;
 };
 
 }  // namespace
