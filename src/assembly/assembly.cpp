@@ -14,7 +14,13 @@ Assembly::Block& Assembly::MakeBlock(std::int64_t bx, std::int64_t by) {
   Block& block = *blocks_.back();
   block.bx = bx;
   block.by = by;
-  directory_.emplace(Key{bx, by}, &block);
+  Region* region = FindRegion(bx, by);
+  if (region == nullptr) {
+    auto made = std::make_unique<Region>();
+    region = made.get();
+    regions_.emplace(Key{bx >> kRegionShift, by >> kRegionShift}, std::move(made));
+  }
+  region->blocks[BlockIndex(bx, by)] = &block;
   // Where a side's edge cells and the rim beyond that side start in the
   // cells, and the step along them.
   constexpr std::int64_t kEdge[4] = {kSide * kStride + 1, kStride + kSide, kStride + 1,

@@ -111,38 +111,55 @@ class Assembly {
     }
   }
 
-  // Bytes held by the grid's blocks and the table that finds them.
+  // Bytes held by the grid's blocks and the tables that find them.
   std::uint64_t StoredBytes() const {
-    constexpr std::uint64_t kPerEntry = sizeof(void*) * 2 + sizeof(Key) + sizeof(Block*);
-    return blocks_.size() * (sizeof(Block) + sizeof(std::unique_ptr<Block>) + kPerEntry) +
-           directory_.bucket_count() * sizeof(void*);
+    return blocks_.size() * (sizeof(Block) + sizeof(std::unique_ptr<Block>)) +
+           regions_.size() * sizeof(Region);
   }
 
  private:
+  // Blocks are found, when a block is made or a site read from outside
+  // growth, through a table per region of 64 x 64 blocks, and regions
+  // through a hash map, so that finding a block is an index into the region
+  // last used.
+  static constexpr int kRegionShift = 6;
+  static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
+  struct Region {
+    std::array<Block*, kRegionSide * kRegionSide> blocks{};
+  };
   struct Key {
-    std::int64_t bx;
-    std::int64_t by;
+    std::int64_t rx;
+    std::int64_t ry;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      const std::uint64_t h = (static_cast<std::uint64_t>(key.bx) * 0x9e3779b97f4a7c15ULL) ^
-                              (static_cast<std::uint64_t>(key.by) * 0xc2b2ae3d27d4eb4fULL);
+      const std::uint64_t h = (static_cast<std::uint64_t>(key.rx) * 0x9e3779b97f4a7c15ULL) ^
+                              (static_cast<std::uint64_t>(key.ry) * 0xc2b2ae3d27d4eb4fULL);
       return static_cast<std::size_t>(h ^ (h >> 31));
     }
   };
 
-  // The block (bx, by), or nullptr when none is made; remembers the last one
-  // found, since the reads outside growth come in runs along a row.
-  const Block* FindBlock(std::int64_t bx, std::int64_t by) const {
-    if (last_ != nullptr && last_->bx == bx && last_->by == by) return last_;
-    const auto it = directory_.find({bx, by});
-    if (it == directory_.end()) return nullptr;
-    last_ = it->second;
-    return last_;
+  // The region of block (bx, by), or nullptr when none is made; remembers
+  // the last one found, since growth stays in one region for long stretches.
+  Region* FindRegion(std::int64_t bx, std::int64_t by) const {
+    const Key key{bx >> kRegionShift, by >> kRegionShift};
+    if (lastRegion_ != nullptr && lastKey_ == key) return lastRegion_;
+    const auto it = regions_.find(key);
+    if (it == regions_.end()) return nullptr;
+    lastKey_ = key;
+    lastRegion_ = it->second.get();
+    return lastRegion_;
   }
-  Block* FindBlock(std::int64_t bx, std::int64_t by) {
-    return const_cast<Block*>(static_cast<const Assembly*>(this)->FindBlock(bx, by));
+  // Where block (bx, by) sits in its region's table.
+  static std::size_t BlockIndex(std::int64_t bx, std::int64_t by) {
+    return static_cast<std::size_t>((by & (kRegionSide - 1)) * kRegionSide +
+                                    (bx & (kRegionSide - 1)));
+  }
+  // The block (bx, by), or nullptr when none is made.
+  Block* FindBlock(std::int64_t bx, std::int64_t by) const {
+    const Region* region = FindRegion(bx, by);
+    return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)];
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
   // Copies a cell on the edge of `block` (at lx, ly) into the rims of the
@@ -150,8 +167,9 @@ class Assembly {
   void PutInRims(Block& block, std::int64_t lx, std::int64_t ly, std::uint32_t cell);
 
   std::vector<std::unique_ptr<Block>> blocks_;
-  std::unordered_map<Key, Block*, KeyHash> directory_;
-  mutable const Block* last_ = nullptr;
+  std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
+  mutable Key lastKey_{0, 0};
+  mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;
   std::int64_t minX_ = std::numeric_limits<std::int64_t>::max();
   std::int64_t maxX_ = std::numeric_limits<std::int64_t>::min();
