@@ -9,9 +9,11 @@ constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
 
 }  // namespace
 
-Assembly::Block& Assembly::MakeBlock(std::int64_t bx, std::int64_t by) {
-  blocks_.push_back(std::make_unique<Block>());
-  Block& block = *blocks_.back();
+template <typename Cell>
+typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t by) {
+  if (blocks_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Block[]>(kChunk));
+  Block& block = chunks_.back()[blocks_ % kChunk];
+  ++blocks_;
   block.bx = bx;
   block.by = by;
   Region* region = FindRegion(bx, by);
@@ -43,7 +45,8 @@ Assembly::Block& Assembly::MakeBlock(std::int64_t bx, std::int64_t by) {
   return block;
 }
 
-void Assembly::PutInRims(Block& block, std::int64_t lx, std::int64_t ly, std::uint32_t cell) {
+template <typename Cell>
+void Grid<Cell>::PutInRims(Block& block, std::int64_t lx, std::int64_t ly, Cell cell) {
   const auto beyond = [&](int side) -> Block& {
     Block* next = block.next[side];
     return next != nullptr ? *next : MakeBlock(block.bx + kStepX[side], block.by + kStepY[side]);
@@ -52,6 +55,16 @@ void Assembly::PutInRims(Block& block, std::int64_t lx, std::int64_t ly, std::ui
   if (lx == kSide - 1) beyond(1).cells[static_cast<std::size_t>((ly + 1) * kStride)] = cell;
   if (ly == 0) beyond(2).cells[static_cast<std::size_t>((kSide + 1) * kStride + lx + 1)] = cell;
   if (ly == kSide - 1) beyond(0).cells[static_cast<std::size_t>(lx + 1)] = cell;
+}
+
+template class Grid<std::uint16_t>;
+template class Grid<std::uint32_t>;
+
+void Assembly::Widen() {
+  Wide wide;
+  std::get<Narrow>(grid_).ForEachPlaced(
+      [&wide](std::int64_t x, std::int64_t y, std::uint32_t cell) { wide.Place(x, y, cell - 1); });
+  grid_ = std::move(wide);
 }
 
 }  // namespace brickweave

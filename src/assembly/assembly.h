@@ -5,22 +5,27 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace brickweave {
 
 // The grid of an assembly: which tile type stands at each site, north +y and
-// east +x. Stored in blocks of 16 x 16 sites, made as tiles arrive, so that
-// memory follows the tiles placed and not the area they span (a diagonal
-// line of n tiles spans n^2 / 4 sites) nor how far from the origin they lie.
-// Each block also holds a copy of the edge cells of its four neighbours (its
-// rim), so that the neighbours of a site are read from the site's own block,
-// and links to those four blocks, so that growth steps from block to block
-// without looking anything up. A cell holds the tile id + 1, or 0 for an
-// empty site.
-class Assembly {
+// east +x, in cells of type Cell. Stored in blocks of 16 x 16 sites, made as
+// tiles arrive, so that memory follows the tiles placed and not the area
+// they span (a diagonal line of n tiles spans n^2 / 4 sites) nor how far
+// from the origin they lie. Each block also holds a copy of the edge cells
+// of its four neighbours (its rim), so that the neighbours of a site are
+// read from the site's own block, and links to those four blocks, so that
+// growth steps from block to block without looking anything up. A cell
+// holds the tile id + 1, or 0 for an empty site.
+template <typename CellType>
+class Grid {
  public:
+  using Cell = CellType;
   static constexpr std::uint32_t kEmpty = 0;
+  // The largest tile id a cell holds.
+  static constexpr std::uint32_t kMaxId = std::numeric_limits<Cell>::max() - 1;
   static constexpr int kShift = 4;
   static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
   static constexpr std::int64_t kStride = kSide + 2;  // a one-cell rim on each side
@@ -28,19 +33,19 @@ class Assembly {
   // 16 x 16 sites and their rim, row by row from the south; block (bx, by)
   // holds the sites x = 16 bx ... 16 bx + 15, y = 16 by ... 16 by + 15.
   struct Block {
-    std::array<std::uint32_t, kStride * kStride> cells{};
+    std::array<Cell, kStride * kStride> cells{};
     // The blocks beyond the north, east, south and west edges, once made.
     std::array<Block*, 4> next{};
     std::int64_t bx = 0;
     std::int64_t by = 0;
   };
 
-  // Blocks link to each other, so an assembly moves but is not copied.
-  Assembly() = default;
-  Assembly(Assembly&&) = default;
-  Assembly& operator=(Assembly&&) = default;
-  Assembly(const Assembly&) = delete;
-  Assembly& operator=(const Assembly&) = delete;
+  // Blocks link to each other, so a grid moves but is not copied.
+  Grid() = default;
+  Grid(Grid&&) noexcept = default;
+  Grid& operator=(Grid&&) noexcept = default;
+  Grid(const Grid&) = delete;
+  Grid& operator=(const Grid&) = delete;
 
   // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
@@ -48,9 +53,9 @@ class Assembly {
     return block == nullptr ? kEmpty : block->cells[CellIndex(x, y)];
   }
 
-  // Places tile `id` at (x, y), which must be empty. Makes the blocks of the
-  // four neighbour sites too, so that CellNear may be asked for any site next
-  // to a tile.
+  // Places tile `id` (at most kMaxId) at (x, y), which must be empty. Makes
+  // the blocks of the four neighbour sites too, so that CellNear may be
+  // asked for any site next to a tile.
   void Place(std::int64_t x, std::int64_t y, std::uint32_t id) { Put(BlockAt(x, y), x, y, id); }
 
   // The block that holds (x, y), made (empty) when there is none yet.
@@ -63,10 +68,11 @@ class Assembly {
   void Put(Block& block, std::int64_t x, std::int64_t y, std::uint32_t id) {
     const std::int64_t lx = x & (kSide - 1);
     const std::int64_t ly = y & (kSide - 1);
-    block.cells[CellIndex(x, y)] = id + 1;
+    const auto cell = static_cast<Cell>(id + 1);
+    block.cells[CellIndex(x, y)] = cell;
     // Only a tile on the edge of its block is also in a neighbour's rim.
     if ((((lx + 1) & (kSide - 2)) == 0) | (((ly + 1) & (kSide - 2)) == 0)) {
-      PutInRims(block, lx, ly, id + 1);
+      PutInRims(block, lx, ly, cell);
     }
     ++placed_;
     minX_ = x < minX_ ? x : minX_;
@@ -76,12 +82,10 @@ class Assembly {
   }
 
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
-  // of its four neighbours are at offsets of 1 and RowStride() from it.
-  const std::uint32_t* CellNear(std::int64_t x, std::int64_t y) const {
+  // of its four neighbours are at offsets of 1 and kStride from it.
+  const Cell* CellNear(std::int64_t x, std::int64_t y) const {
     return FindBlock(x >> kShift, y >> kShift)->cells.data() + CellIndex(x, y);
   }
-  // The distance between a cell and the one north of it in CellNear terms.
-  static constexpr std::int64_t RowStride() { return kStride; }
   // Where (x, y) sits in its block's cells, past the rim.
   static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
@@ -98,13 +102,13 @@ class Assembly {
   // order the blocks were made.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
-    for (const std::unique_ptr<Block>& block : blocks_) {
-      const std::int64_t x0 = block->bx * kSide;
-      const std::int64_t y0 = block->by * kSide;
+    for (std::uint64_t i = 0; i < blocks_; ++i) {
+      const Block& block = chunks_[i / kChunk][i % kChunk];
+      const std::int64_t x0 = block.bx * kSide;
+      const std::int64_t y0 = block.by * kSide;
       for (std::int64_t ly = 0; ly < kSide; ++ly) {
         for (std::int64_t lx = 0; lx < kSide; ++lx) {
-          const std::uint32_t cell =
-              block->cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
+          const std::uint32_t cell = block.cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
           if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
         }
       }
@@ -113,11 +117,12 @@ class Assembly {
 
   // Bytes held by the grid's blocks and the tables that find them.
   std::uint64_t StoredBytes() const {
-    return blocks_.size() * (sizeof(Block) + sizeof(std::unique_ptr<Block>)) +
-           regions_.size() * sizeof(Region);
+    return chunks_.size() * kChunk * sizeof(Block) + regions_.size() * sizeof(Region);
   }
 
  private:
+  // Blocks are made in chunks, which saves an allocation per block.
+  static constexpr std::uint64_t kChunk = 256;
   // Blocks are found, when a block is made or a site read from outside
   // growth, through a table per region of 64 x 64 blocks, and regions
   // through a hash map, so that finding a block is an index into the region
@@ -164,9 +169,10 @@ class Assembly {
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
   // Copies a cell on the edge of `block` (at lx, ly) into the rims of the
   // blocks beyond that edge, making them where missing.
-  void PutInRims(Block& block, std::int64_t lx, std::int64_t ly, std::uint32_t cell);
+  void PutInRims(Block& block, std::int64_t lx, std::int64_t ly, Cell cell);
 
-  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<std::unique_ptr<Block[]>> chunks_;
+  std::uint64_t blocks_ = 0;
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
@@ -175,6 +181,79 @@ class Assembly {
   std::int64_t maxX_ = std::numeric_limits<std::int64_t>::min();
   std::int64_t minY_ = std::numeric_limits<std::int64_t>::max();
   std::int64_t maxY_ = std::numeric_limits<std::int64_t>::min();
+};
+
+extern template class Grid<std::uint16_t>;
+extern template class Grid<std::uint32_t>;
+
+// An assembly: its grid, with cells as narrow as its tile ids allow. They
+// take 16 bits while every id placed is below 65,535, which halves the
+// memory of a large assembly and the cache misses of its growth, and 32 bits
+// from the first larger id on.
+class Assembly {
+ public:
+  static constexpr std::uint32_t kEmpty = 0;
+  using Narrow = Grid<std::uint16_t>;
+  using Wide = Grid<std::uint32_t>;
+
+  // The cell at (x, y): the tile id + 1, or kEmpty where nothing is placed.
+  std::uint32_t At(std::int64_t x, std::int64_t y) const {
+    return std::visit([&](const auto& grid) { return grid.At(x, y); }, grid_);
+  }
+
+  // Places tile `id` at (x, y), which must be empty.
+  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
+    Reserve(id + 1);
+    std::visit([&](auto& grid) { grid.Place(x, y, id); }, grid_);
+  }
+
+  // Makes the cells wide enough for the tile ids below `tileTypes`, so that
+  // a growth over so many types may use the grid directly.
+  void Reserve(std::uint64_t tileTypes) {
+    if (tileTypes > std::uint64_t{Narrow::kMaxId} + 1 && std::holds_alternative<Narrow>(grid_)) {
+      Widen();
+    }
+  }
+
+  // Calls use(grid) with the grid in its present width.
+  template <typename Use>
+  decltype(auto) WithGrid(Use&& use) {
+    return std::visit(std::forward<Use>(use), grid_);
+  }
+
+  std::uint64_t Placed() const {
+    return std::visit([](const auto& grid) { return grid.Placed(); }, grid_);
+  }
+  // The bounding box of the placed tiles (meaningless while none is placed).
+  std::int64_t MinX() const {
+    return std::visit([](const auto& grid) { return grid.MinX(); }, grid_);
+  }
+  std::int64_t MaxX() const {
+    return std::visit([](const auto& grid) { return grid.MaxX(); }, grid_);
+  }
+  std::int64_t MinY() const {
+    return std::visit([](const auto& grid) { return grid.MinY(); }, grid_);
+  }
+  std::int64_t MaxY() const {
+    return std::visit([](const auto& grid) { return grid.MaxY(); }, grid_);
+  }
+
+  // Calls visit(x, y, cell) for every placed tile, in no particular order.
+  template <typename Visit>
+  void ForEachPlaced(Visit&& visit) const {
+    std::visit([&](const auto& grid) { grid.ForEachPlaced(visit); }, grid_);
+  }
+
+  // Bytes held by the grid.
+  std::uint64_t StoredBytes() const {
+    return std::visit([](const auto& grid) { return grid.StoredBytes(); }, grid_);
+  }
+
+ private:
+  // Copies the tiles placed so far into 32-bit cells.
+  void Widen();
+
+  std::variant<Narrow, Wide> grid_;
 };
 
 }  // namespace brickweave

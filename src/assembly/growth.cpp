@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <type_traits>
 
 namespace brickweave {
 namespace {
@@ -179,14 +180,16 @@ class FitMemo {
 
 // An open site with the tile types that fit it when it was found: the site's
 // block, so that taking it up needs no search, and the number of its fit.
+template <typename Block>
 struct Site {
   std::int32_t x;
   std::int32_t y;
-  Assembly::Block* block;
+  Block* block;
   std::uint32_t fit;
 };
 
 // First come first served: a ring buffer that doubles when full.
+template <typename Site>
 class SiteQueue {
  public:
   SiteQueue() : sites_(1024), mask_(1023) {}
@@ -220,6 +223,7 @@ class SiteQueue {
 
 // Open sites drawn at random (splitmix64), for checking that the result does
 // not depend on the order of attachment.
+template <typename Site>
 class RandomSites {
  public:
   explicit RandomSites(std::uint64_t seed) : state_(seed) {}
@@ -270,15 +274,20 @@ std::vector<PlacedSides> MakePlacedSides(const TileIndex& index) {
   return all;
 }
 
-// The growth itself, for either order of open sites.
-template <typename Sites>
+// The growth itself, for either order of open sites and either width of
+// cells.
+template <typename Grid, template <typename> typename Order>
 class Growth {
  public:
-  Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly,
+  using Block = typename Grid::Block;
+  using Sites = Order<Site<Block>>;
+
+  Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly, Grid& grid,
          ResultWatch& watch, GrowthReport& report, Sites& sites)
       : index_(index),
         options_(options),
         assembly_(assembly),
+        grid_(grid),
         watch_(watch),
         report_(report),
         sites_(sites),
@@ -289,7 +298,7 @@ class Growth {
     // into the next, since the grid's edge is a block edge; only a seed
     // outside the grid needs every site checked.
     checkEverySite_ = !InGrid(x, y);
-    Place(x, y, assembly_.BlockAt(x, y), seedId);
+    Place(x, y, grid_.BlockAt(x, y), seedId);
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
     std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
     while (!sites_.Empty()) {
@@ -297,23 +306,22 @@ class Growth {
         report_.stop = GrowthStop::kResultsComplete;
         return;
       }
-      if (assembly_.Placed() >= options_.maxTiles) {
+      if (grid_.Placed() >= options_.maxTiles) {
         report_.stop = GrowthStop::kTileLimit;
         return;
       }
       // The sites of a queue lie along the whole growth front, far more than
       // the cache holds: fetch a site's cells some turns before it is placed.
-      Site ahead;
+      Site<Block> ahead;
       if (sites_.Peek(kPrefetchDistance, ahead)) {
-        const std::uint32_t* near =
-            ahead.block->cells.data() + Assembly::CellIndex(ahead.x, ahead.y);
+        const auto* near = ahead.block->cells.data() + Grid::CellIndex(ahead.x, ahead.y);
         __builtin_prefetch(near);
-        __builtin_prefetch(near + Assembly::kStride);
-        __builtin_prefetch(near - Assembly::kStride);
+        __builtin_prefetch(near + Grid::kStride);
+        __builtin_prefetch(near - Grid::kStride);
       }
-      const Site site = sites_.Pop();
+      const Site<Block> site = sites_.Pop();
       // Found more than once, or filled since.
-      if (site.block->cells[Assembly::CellIndex(site.x, site.y)] != Assembly::kEmpty) continue;
+      if (site.block->cells[Grid::CellIndex(site.x, site.y)] != Grid::kEmpty) continue;
       const Fit& fit = fits_.Get(site.fit);
       if (fit.count > 1) {
         ++report_.competingCount;
@@ -324,9 +332,9 @@ class Growth {
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
       Place(site.x, site.y, *site.block, fit.best);
-      if (assembly_.Placed() == nextProgress) {
+      if (grid_.Placed() == nextProgress) {
         nextProgress += every;
-        options_.progress(assembly_.Placed(), watch_.Found());
+        options_.progress(grid_.Placed(), watch_.Found());
       }
     }
     report_.stop = watch_.Done() ? GrowthStop::kResultsComplete : GrowthStop::kNothingAttaches;
@@ -337,10 +345,10 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  void Place(std::int64_t x, std::int64_t y, Assembly::Block& block, std::uint32_t id) {
-    assembly_.Put(block, x, y, id);
+  void Place(std::int64_t x, std::int64_t y, Block& block, std::uint32_t id) {
+    grid_.Put(block, x, y, id);
     const PlacedSides& mine = sides_[id];
-    std::uint32_t* cell = block.cells.data() + Assembly::CellIndex(x, y);
+    const typename Grid::Cell* cell = block.cells.data() + Grid::CellIndex(x, y);
     Side<kNorth>(x, y, block, cell, id, mine);
     Side<kEast>(x, y, block, cell, id, mine);
     Side<kSouth>(x, y, block, cell, id, mine);
@@ -349,11 +357,11 @@ class Growth {
   }
 
   template <int side>
-  void Side(std::int64_t x, std::int64_t y, Assembly::Block& block, std::uint32_t* cell,
+  void Side(std::int64_t x, std::int64_t y, Block& block, const typename Grid::Cell* cell,
             std::uint32_t id, const PlacedSides& mine) {
-    constexpr std::int64_t kOffset[4] = {Assembly::kStride, 1, -Assembly::kStride, -1};
+    constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
     const std::uint32_t next = cell[kOffset[side]];
-    if (next != Assembly::kEmpty) {
+    if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next - 1].glue[kOpposite[side]];
       if (a != b && a != 0 && b != 0) [[unlikely]] {
@@ -366,19 +374,19 @@ class Growth {
     const std::int64_t sy = y + kStepY[side];
     // The site lies in this block unless the tile is on the edge it faces.
     const std::int64_t along = side == kNorth || side == kSouth ? y : x;
-    const std::int64_t edge = side == kNorth || side == kEast ? Assembly::kSide - 1 : 0;
-    Assembly::Block* siteBlock = &block;
-    const std::uint32_t* site = cell + kOffset[side];
-    if ((along & (Assembly::kSide - 1)) == edge) [[unlikely]] {
+    const std::int64_t edge = side == kNorth || side == kEast ? Grid::kSide - 1 : 0;
+    Block* siteBlock = &block;
+    const typename Grid::Cell* site = cell + kOffset[side];
+    if ((along & (Grid::kSide - 1)) == edge) [[unlikely]] {
       if (!InGrid(sx, sy)) return;
       // Put made the block beyond the edge, to hold this tile in its rim.
       siteBlock = block.next[side];
-      site = siteBlock->cells.data() + Assembly::CellIndex(sx, sy);
+      site = siteBlock->cells.data() + Grid::CellIndex(sx, sy);
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
-    const std::uint32_t neighbours[4] = {site[Assembly::kStride], site[1],
-                                         site[-Assembly::kStride], site[-1]};
+    const std::uint32_t neighbours[4] = {site[Grid::kStride], site[1], site[-Grid::kStride],
+                                         site[-1]};
     const std::uint32_t fit = fits_.Find(neighbours, index_, options_.temperature);
     if (fit != 0) {
       sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit});
@@ -397,6 +405,7 @@ class Growth {
   const TileIndex& index_;
   const GrowthOptions& options_;
   Assembly& assembly_;
+  Grid& grid_;
   ResultWatch& watch_;
   GrowthReport& report_;
   Sites& sites_;
@@ -410,13 +419,20 @@ class Growth {
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch) {
   GrowthReport report;
-  if (options.randomOrder) {
-    RandomSites sites(options.randomSeed);
-    Growth<RandomSites>(index, options, assembly, watch, report, sites).Run(x, y, seedId);
-  } else {
-    SiteQueue sites;
-    Growth<SiteQueue>(index, options, assembly, watch, report, sites).Run(x, y, seedId);
-  }
+  assembly.Reserve(index.Size());
+  assembly.WithGrid([&](auto& grid) {
+    using Grid = std::remove_reference_t<decltype(grid)>;
+    using Block = typename Grid::Block;
+    if (options.randomOrder) {
+      RandomSites<Site<Block>> sites(options.randomSeed);
+      Growth<Grid, RandomSites>(index, options, assembly, grid, watch, report, sites)
+          .Run(x, y, seedId);
+    } else {
+      SiteQueue<Site<Block>> sites;
+      Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, sites)
+          .Run(x, y, seedId);
+    }
+  });
   return report;
 }
 

@@ -123,6 +123,24 @@ TEST(GrowthTest, LineStopsAtTheEdgeOfTheGrid) {
   EXPECT_EQ(assembly.MaxX(), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(GrowthTest, LineOfMoreTileTypesThanSixteenBitsHold) {
+  // Each type binds only to the next, so the line holds every type once and
+  // the last ones need 32-bit cells.
+  constexpr int kTypes = 66'000;
+  TileList tiles;
+  for (int i = 0; i < kTypes; ++i) {
+    const std::string west = "g" + std::to_string(i);
+    const std::string east = i + 1 < kTypes ? "g" + std::to_string(i + 1) : "-99";
+    tiles.push_back(MakeTile("t" + std::to_string(i), {}, {east.c_str(), i + 1 < kTypes ? 2 : 0},
+                             {}, {i > 0 ? west.c_str() : "-99", i > 0 ? 2 : 0}));
+  }
+  const Grown grown = GrowSet(std::move(tiles));
+  EXPECT_EQ(grown.report.stop, GrowthStop::kNothingAttaches);
+  EXPECT_EQ(grown.assembly.Placed(), static_cast<std::uint64_t>(kTypes));
+  EXPECT_EQ(grown.NameAt(1, 0), "t1");
+  EXPECT_EQ(grown.NameAt(kTypes - 1, 0), "t" + std::to_string(kTypes - 1));
+}
+
 TEST(GrowthTest, StopsWhenEveryResultIsPresent) {
   // The rotated layout reads the result for n at (n, 0), east of the seed at
   // (-1, 0).
