@@ -104,75 +104,106 @@ Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int
 // neighbourhoods, so nearly every site is answered by one look-up here
 // instead of a walk over candidate lists. A fit is handed out as its number,
 // which stays valid while the table grows; number 0 is "nothing fits".
+template <typename Cell>
 class FitMemo {
  public:
-  FitMemo() : entries_(kInitial), shift_(64 - kInitialBits), fits_(1) {}
+  FitMemo() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits), fits_(1) {}
 
-  std::uint32_t Find(const std::uint32_t neighbours[4], const TileIndex& index,
+  // The fit of the site whose cell is `site` (the cells of its neighbours at
+  // offsets of 1 and `stride`).
+  std::uint32_t Find(const Cell* site, std::int64_t stride, const TileIndex& index,
                      std::int32_t temperature) {
-    const std::uint64_t a = std::uint64_t{neighbours[0]} << 32 | neighbours[1];
-    const std::uint64_t b = std::uint64_t{neighbours[2]} << 32 | neighbours[3];
-    const std::uint64_t mask = entries_.size() - 1;
-    for (std::uint64_t i = Hash(a, b) >> shift_;; i = (i + 1) & mask) {
+    const Key key = Pack(site[stride], site[1], site[-stride], site[-1]);
+    for (std::uint64_t i = Hash(key) >> shift_;; i = (i + 1) & mask_) {
       const Entry& entry = entries_[i];
-      if (entry.a == a && entry.b == b) return entry.fit;
-      if ((entry.a | entry.b) == 0) return Insert(i, neighbours, index, temperature);
+      if (entry.key == key) return entry.fit;
+      if (entry.key == Key{}) return Insert(i, key, index, temperature);
     }
   }
 
   const Fit& Get(std::uint32_t fit) const { return fits_[fit]; }
 
  private:
+  // The four neighbours packed: in one word when cells have 16 bits.
+  struct WideKey {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    bool operator==(const WideKey&) const = default;
+  };
+  static constexpr bool kNarrow = sizeof(Cell) <= 2;
+  using Key = std::conditional_t<kNarrow, std::uint64_t, WideKey>;
+  // No real key is all empty, so all-empty marks an unused entry.
+  struct Entry {
+    Key key{};
+    std::uint32_t fit = 0;
+  };
+
+  static Key Pack(std::uint64_t north, std::uint64_t east, std::uint64_t south,
+                  std::uint64_t west) {
+    if constexpr (kNarrow) {
+      return north | east << 16 | south << 32 | west << 48;
+    } else {
+      return {north | east << 32, south | west << 32};
+    }
+  }
+  static void Unpack(const Key& key, std::uint32_t neighbours[4]) {
+    if constexpr (kNarrow) {
+      for (int side = 0; side < 4; ++side) neighbours[side] = (key >> (16 * side)) & 0xffff;
+    } else {
+      neighbours[0] = static_cast<std::uint32_t>(key.a);
+      neighbours[1] = static_cast<std::uint32_t>(key.a >> 32);
+      neighbours[2] = static_cast<std::uint32_t>(key.b);
+      neighbours[3] = static_cast<std::uint32_t>(key.b >> 32);
+    }
+  }
+  // The top bits of a product are the well mixed ones.
+  static std::uint64_t Hash(const Key& key) {
+    if constexpr (kNarrow) {
+      return key * 0x9e3779b97f4a7c15ULL;
+    } else {
+      return (key.a ^ (key.b * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
+    }
+  }
+
   // A neighbourhood met for the first time, whose place in the table is i.
-  __attribute__((noinline)) std::uint32_t Insert(std::uint64_t i,
-                                                 const std::uint32_t neighbours[4],
+  __attribute__((noinline)) std::uint32_t Insert(std::uint64_t i, const Key& key,
                                                  const TileIndex& index,
                                                  std::int32_t temperature) {
     if (2 * (used_ + 1) > entries_.size()) {
       Grow();
-      return Find(neighbours, index, temperature);
+      i = Hash(key) >> shift_;
+      while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
     }
     ++used_;
+    std::uint32_t neighbours[4];
+    Unpack(key, neighbours);
     const Fit fit = Evaluate(neighbours, index, temperature);
     std::uint32_t number = 0;
     if (fit.count > 0) {
       number = static_cast<std::uint32_t>(fits_.size());
       fits_.push_back(fit);
     }
-    entries_[i] = {std::uint64_t{neighbours[0]} << 32 | neighbours[1],
-                   std::uint64_t{neighbours[2]} << 32 | neighbours[3], number};
+    entries_[i] = {key, number};
     return number;
-  }
-
-  static constexpr int kInitialBits = 10;
-  static constexpr std::size_t kInitial = std::size_t{1} << kInitialBits;
-  // The four neighbours packed in two words; no real key is all empty, so
-  // all-empty marks an unused entry.
-  struct Entry {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::uint32_t fit = 0;
-  };
-
-  // The top bits of a product are the well mixed ones.
-  static std::uint64_t Hash(std::uint64_t a, std::uint64_t b) {
-    return (a ^ (b * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
   }
 
   void Grow() {
     std::vector<Entry> old(entries_.size() * 2);
     old.swap(entries_);
     --shift_;
-    const std::uint64_t mask = entries_.size() - 1;
+    mask_ = entries_.size() - 1;
     for (const Entry& entry : old) {
-      if ((entry.a | entry.b) == 0) continue;
-      std::uint64_t i = Hash(entry.a, entry.b) >> shift_;
-      while ((entries_[i].a | entries_[i].b) != 0) i = (i + 1) & mask;
+      if (entry.key == Key{}) continue;
+      std::uint64_t i = Hash(entry.key) >> shift_;
+      while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
       entries_[i] = entry;
     }
   }
 
+  static constexpr int kInitialBits = 10;
+  static constexpr std::size_t kInitial = std::size_t{1} << kInitialBits;
   std::vector<Entry> entries_;
+  std::uint64_t mask_;
   int shift_;
   std::size_t used_ = 0;
   std::vector<Fit> fits_;
@@ -195,7 +226,7 @@ class SiteQueue {
   SiteQueue() : sites_(1024), mask_(1023) {}
   bool Empty() const { return head_ == tail_; }
   void Push(const Site& site) {
-    if (tail_ - head_ == sites_.size()) Grow();
+    if (tail_ - head_ > mask_) Grow();
     sites_[tail_++ & mask_] = site;
   }
   Site Pop() { return sites_[head_++ & mask_]; }
@@ -250,25 +281,25 @@ class RandomSites {
 };
 
 // A tile type's sides as the checks after a placement read them: each side's
-// glue and strength in one word (glue id << 32 | strength, 0 for no glue),
-// and the sides that offer a glue to a neighbour site.
+// glue and strength in one word, glue id << 32 | strength, or 0 for no glue.
+// The side offers a glue to a neighbour site when its low half is above 0.
 struct PlacedSides {
   std::array<std::uint64_t, 4> glue;
-  std::uint32_t binding;  // bit `side` set when that side has a glue of strength > 0
 };
 
+bool Binds(std::uint64_t glue) { return static_cast<std::int32_t>(glue) > 0; }
+
+// The sides of every tile type, by cell (tile id + 1); cell 0, the empty
+// site, has none.
 std::vector<PlacedSides> MakePlacedSides(const TileIndex& index) {
-  std::vector<PlacedSides> all(index.Size());
+  std::vector<PlacedSides> all(index.Size() + 1);
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
     const GlueSides& sides = index.Sides(id);
-    PlacedSides& placed = all[id];
-    placed.binding = 0;
     for (int side = 0; side < 4; ++side) {
-      placed.glue[side] = sides.glue[side] == kNoGlueId
-                              ? 0
-                              : std::uint64_t{sides.glue[side]} << 32 |
-                                    static_cast<std::uint32_t>(sides.strength[side]);
-      if (sides.glue[side] != kNoGlueId && sides.strength[side] > 0) placed.binding |= 1u << side;
+      all[id + 1].glue[side] = sides.glue[side] == kNoGlueId
+                                   ? 0
+                                   : std::uint64_t{sides.glue[side]} << 32 |
+                                         static_cast<std::uint32_t>(sides.strength[side]);
     }
   }
   return all;
@@ -347,7 +378,7 @@ class Growth {
   // here, while their cells are still in the cache.
   void Place(std::int64_t x, std::int64_t y, Block& block, std::uint32_t id) {
     grid_.Put(block, x, y, id);
-    const PlacedSides& mine = sides_[id];
+    const PlacedSides& mine = sides_[id + 1];
     const typename Grid::Cell* cell = block.cells.data() + Grid::CellIndex(x, y);
     Side<kNorth>(x, y, block, cell, id, mine);
     Side<kEast>(x, y, block, cell, id, mine);
@@ -363,13 +394,13 @@ class Growth {
     const std::uint32_t next = cell[kOffset[side]];
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
-      const std::uint64_t b = sides_[next - 1].glue[kOpposite[side]];
+      const std::uint64_t b = sides_[next].glue[kOpposite[side]];
       if (a != b && a != 0 && b != 0) [[unlikely]] {
         NoteMismatch(x, y, side, id, next - 1, (a >> 32) == (b >> 32));
       }
       return;
     }
-    if ((mine.binding & (1u << side)) == 0) return;
+    if (!Binds(mine.glue[side])) return;
     const std::int64_t sx = x + kStepX[side];
     const std::int64_t sy = y + kStepY[side];
     // The site lies in this block unless the tile is on the edge it faces.
@@ -385,9 +416,7 @@ class Growth {
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
-    const std::uint32_t neighbours[4] = {site[Grid::kStride], site[1], site[-Grid::kStride],
-                                         site[-1]};
-    const std::uint32_t fit = fits_.Find(neighbours, index_, options_.temperature);
+    const std::uint32_t fit = fits_.Find(site, Grid::kStride, index_, options_.temperature);
     if (fit != 0) {
       sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit});
     }
@@ -410,7 +439,7 @@ class Growth {
   GrowthReport& report_;
   Sites& sites_;
   const std::vector<PlacedSides> sides_;
-  FitMemo fits_;
+  FitMemo<typename Grid::Cell> fits_;
   bool checkEverySite_ = false;
 };
 
