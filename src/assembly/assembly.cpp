@@ -46,7 +46,9 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
 }
 
 template <typename Cell>
-void Grid<Cell>::PutInRims(Block& block, std::int64_t lx, std::int64_t ly, Cell cell) {
+void Grid<Cell>::PutInRims(Block& block, std::size_t index, Cell cell) {
+  const auto lx = static_cast<std::int64_t>(index % kStride) - 1;
+  const auto ly = static_cast<std::int64_t>(index / kStride) - 1;
   const auto beyond = [&](int side) -> Block& {
     Block* next = block.next[side];
     return next != nullptr ? *next : MakeBlock(block.bx + kStepX[side], block.by + kStepY[side]);

@@ -56,7 +56,9 @@ class Grid {
   // Places tile `id` (at most kMaxId) at (x, y), which must be empty. Makes
   // the blocks of the four neighbour sites too, so that CellNear may be
   // asked for any site next to a tile.
-  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) { Put(BlockAt(x, y), x, y, id); }
+  void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
+    Put(BlockAt(x, y), CellIndex(x, y), x, y, id);
+  }
 
   // The block that holds (x, y), made (empty) when there is none yet.
   Block& BlockAt(std::int64_t x, std::int64_t y) {
@@ -64,16 +66,12 @@ class Grid {
     return block != nullptr ? *block : MakeBlock(x >> kShift, y >> kShift);
   }
 
-  // Place, given the block of (x, y).
-  void Put(Block& block, std::int64_t x, std::int64_t y, std::uint32_t id) {
-    const std::int64_t lx = x & (kSide - 1);
-    const std::int64_t ly = y & (kSide - 1);
+  // Place, given the block of (x, y) and CellIndex(x, y).
+  void Put(Block& block, std::size_t index, std::int64_t x, std::int64_t y, std::uint32_t id) {
     const auto cell = static_cast<Cell>(id + 1);
-    block.cells[CellIndex(x, y)] = cell;
+    block.cells[index] = cell;
     // Only a tile on the edge of its block is also in a neighbour's rim.
-    if ((((lx + 1) & (kSide - 2)) == 0) | (((ly + 1) & (kSide - 2)) == 0)) {
-      PutInRims(block, lx, ly, cell);
-    }
+    if (EdgesOf(index) != 0) PutInRims(block, index, cell);
     ++placed_;
     minX_ = x < minX_ ? x : minX_;
     maxX_ = x > maxX_ ? x : maxX_;
@@ -90,6 +88,9 @@ class Grid {
   static std::size_t CellIndex(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(((y & (kSide - 1)) + 1) * kStride + (x & (kSide - 1)) + 1);
   }
+  // The edges of its block (bit 0 north, 1 east, 2 south, 3 west) that the
+  // site at cell `index` lies on.
+  static std::uint32_t EdgesOf(std::size_t index) { return kEdges[index]; }
 
   std::uint64_t Placed() const { return placed_; }
   // The bounding box of the placed tiles (meaningless while none is placed).
@@ -167,9 +168,21 @@ class Grid {
     return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)];
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
-  // Copies a cell on the edge of `block` (at lx, ly) into the rims of the
+  // Copies a cell on the edge of `block` (at `index`) into the rims of the
   // blocks beyond that edge, making them where missing.
-  void PutInRims(Block& block, std::int64_t lx, std::int64_t ly, Cell cell);
+  void PutInRims(Block& block, std::size_t index, Cell cell);
+
+  static constexpr std::array<std::uint8_t, kStride * kStride> kEdges = [] {
+    std::array<std::uint8_t, kStride * kStride> edges{};
+    for (std::int64_t ly = 0; ly < kSide; ++ly) {
+      for (std::int64_t lx = 0; lx < kSide; ++lx) {
+        edges[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)] = static_cast<std::uint8_t>(
+            (ly == kSide - 1 ? 1 : 0) | (lx == kSide - 1 ? 2 : 0) | (ly == 0 ? 4 : 0) |
+            (lx == 0 ? 8 : 0));
+      }
+    }
+    return edges;
+  }();
 
   std::vector<std::unique_ptr<Block[]>> chunks_;
   std::uint64_t blocks_ = 0;

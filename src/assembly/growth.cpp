@@ -217,6 +217,7 @@ struct Site {
   std::int32_t y;
   Block* block;
   std::uint32_t fit;
+  std::uint32_t index;  // of the site's cell in its block
 };
 
 // First come first served: a ring buffer that doubles when full.
@@ -329,7 +330,7 @@ class Growth {
     // into the next, since the grid's edge is a block edge; only a seed
     // outside the grid needs every site checked.
     checkEverySite_ = !InGrid(x, y);
-    Place(x, y, grid_.BlockAt(x, y), seedId);
+    Place(x, y, grid_.BlockAt(x, y), Grid::CellIndex(x, y), seedId);
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
     std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
     while (!sites_.Empty()) {
@@ -345,14 +346,14 @@ class Growth {
       // the cache holds: fetch a site's cells some turns before it is placed.
       Site<Block> ahead;
       if (sites_.Peek(kPrefetchDistance, ahead)) {
-        const auto* near = ahead.block->cells.data() + Grid::CellIndex(ahead.x, ahead.y);
+        const auto* near = ahead.block->cells.data() + ahead.index;
         __builtin_prefetch(near);
         __builtin_prefetch(near + Grid::kStride);
         __builtin_prefetch(near - Grid::kStride);
       }
       const Site<Block> site = sites_.Pop();
       // Found more than once, or filled since.
-      if (site.block->cells[Grid::CellIndex(site.x, site.y)] != Grid::kEmpty) continue;
+      if (site.block->cells[site.index] != Grid::kEmpty) continue;
       const Fit& fit = fits_.Get(site.fit);
       if (fit.count > 1) {
         ++report_.competingCount;
@@ -362,7 +363,7 @@ class Growth {
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(site.x, site.y, *site.block, fit.best);
+      Place(site.x, site.y, *site.block, site.index, fit.best);
       if (grid_.Placed() == nextProgress) {
         nextProgress += every;
         options_.progress(grid_.Placed(), watch_.Found());
@@ -376,22 +377,24 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  void Place(std::int64_t x, std::int64_t y, Block& block, std::uint32_t id) {
-    grid_.Put(block, x, y, id);
+  [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block,
+                                    std::size_t index, std::uint32_t id) {
+    grid_.Put(block, index, x, y, id);
     const PlacedSides& mine = sides_[id + 1];
-    const typename Grid::Cell* cell = block.cells.data() + Grid::CellIndex(x, y);
-    Side<kNorth>(x, y, block, cell, id, mine);
-    Side<kEast>(x, y, block, cell, id, mine);
-    Side<kSouth>(x, y, block, cell, id, mine);
-    Side<kWest>(x, y, block, cell, id, mine);
+    const std::uint32_t edges = Grid::EdgesOf(index);
+    Side<kNorth>(x, y, block, index, edges, id, mine);
+    Side<kEast>(x, y, block, index, edges, id, mine);
+    Side<kSouth>(x, y, block, index, edges, id, mine);
+    Side<kWest>(x, y, block, index, edges, id, mine);
     watch_.Placed(assembly_, x, y);
   }
 
   template <int side>
-  void Side(std::int64_t x, std::int64_t y, Block& block, const typename Grid::Cell* cell,
-            std::uint32_t id, const PlacedSides& mine) {
+  [[gnu::always_inline]] void Side(std::int64_t x, std::int64_t y, Block& block,
+                                   std::size_t index, std::uint32_t edges, std::uint32_t id,
+                                   const PlacedSides& mine) {
     constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
-    const std::uint32_t next = cell[kOffset[side]];
+    const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
@@ -404,21 +407,21 @@ class Growth {
     const std::int64_t sx = x + kStepX[side];
     const std::int64_t sy = y + kStepY[side];
     // The site lies in this block unless the tile is on the edge it faces.
-    const std::int64_t along = side == kNorth || side == kSouth ? y : x;
-    const std::int64_t edge = side == kNorth || side == kEast ? Grid::kSide - 1 : 0;
     Block* siteBlock = &block;
-    const typename Grid::Cell* site = cell + kOffset[side];
-    if ((along & (Grid::kSide - 1)) == edge) [[unlikely]] {
+    std::size_t siteIndex = index + kOffset[side];
+    if ((edges & (1u << side)) != 0) [[unlikely]] {
       if (!InGrid(sx, sy)) return;
       // Put made the block beyond the edge, to hold this tile in its rim.
       siteBlock = block.next[side];
-      site = siteBlock->cells.data() + Grid::CellIndex(sx, sy);
+      siteIndex = index - (Grid::kSide - 1) * kOffset[side];
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
+    const typename Grid::Cell* site = siteBlock->cells.data() + siteIndex;
     const std::uint32_t fit = fits_.Find(site, Grid::kStride, index_, options_.temperature);
     if (fit != 0) {
-      sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit});
+      sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit,
+                   static_cast<std::uint32_t>(siteIndex)});
     }
   }
 
