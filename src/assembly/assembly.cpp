@@ -1,5 +1,7 @@
 #include "assembly/assembly.h"
 
+#include <algorithm>
+
 namespace brickweave {
 namespace {
 
@@ -57,6 +59,38 @@ void Grid<Cell>::PutInRims(Block& block, std::size_t index, Cell cell) {
   if (lx == kSide - 1) beyond(1).cells[static_cast<std::size_t>((ly + 1) * kStride)] = cell;
   if (ly == 0) beyond(2).cells[static_cast<std::size_t>((kSide + 1) * kStride + lx + 1)] = cell;
   if (ly == kSide - 1) beyond(0).cells[static_cast<std::size_t>(lx + 1)] = cell;
+}
+
+template <typename Cell>
+typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
+  Box blocks;
+  for (std::uint64_t i = 0; i < blocks_; ++i) {
+    const Block& block = chunks_[i / kChunk][i % kChunk];
+    blocks.minX = std::min(blocks.minX, block.bx);
+    blocks.maxX = std::max(blocks.maxX, block.bx);
+    blocks.minY = std::min(blocks.minY, block.by);
+    blocks.maxY = std::max(blocks.maxY, block.by);
+  }
+  // Every block holds a tile or lies next to one that does (it was made for
+  // a tile or for the rim of one), so the outermost tiles lie in the two
+  // outermost columns and rows of blocks; only a block made and left empty
+  // through BlockAt would need all of them looked at.
+  Box box;
+  const auto widen = [&box](std::int64_t x, std::int64_t y, std::uint32_t) {
+    box.minX = std::min(box.minX, x);
+    box.maxX = std::max(box.maxX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxY = std::max(box.maxY, y);
+  };
+  for (std::uint64_t i = 0; i < blocks_; ++i) {
+    const Block& block = chunks_[i / kChunk][i % kChunk];
+    if (block.bx <= blocks.minX + 1 || block.bx >= blocks.maxX - 1 ||
+        block.by <= blocks.minY + 1 || block.by >= blocks.maxY - 1) {
+      VisitBlock(block, widen);
+    }
+  }
+  if (box.minX > box.maxX) ForEachPlaced(widen);
+  return box;
 }
 
 template class Grid<std::uint16_t>;

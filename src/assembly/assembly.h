@@ -57,26 +57,23 @@ class Grid {
   // the blocks of the four neighbour sites too, so that CellNear may be
   // asked for any site next to a tile.
   void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
-    Put(BlockAt(x, y), CellIndex(x, y), x, y, id);
+    Put(BlockAt(x, y), CellIndex(x, y), id);
   }
 
-  // The block that holds (x, y), made (empty) when there is none yet.
+  // The block that holds (x, y), made (empty) when there is none yet; for
+  // Put, which must place a tile there next.
   Block& BlockAt(std::int64_t x, std::int64_t y) {
     Block* block = FindBlock(x >> kShift, y >> kShift);
     return block != nullptr ? *block : MakeBlock(x >> kShift, y >> kShift);
   }
 
   // Place, given the block of (x, y) and CellIndex(x, y).
-  void Put(Block& block, std::size_t index, std::int64_t x, std::int64_t y, std::uint32_t id) {
+  void Put(Block& block, std::size_t index, std::uint32_t id) {
     const auto cell = static_cast<Cell>(id + 1);
     block.cells[index] = cell;
     // Only a tile on the edge of its block is also in a neighbour's rim.
     if (EdgesOf(index) != 0) PutInRims(block, index, cell);
     ++placed_;
-    minX_ = x < minX_ ? x : minX_;
-    maxX_ = x > maxX_ ? x : maxX_;
-    minY_ = y < minY_ ? y : minY_;
-    maxY_ = y > maxY_ ? y : maxY_;
   }
 
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
@@ -93,27 +90,19 @@ class Grid {
   static std::uint32_t EdgesOf(std::size_t index) { return kEdges[index]; }
 
   std::uint64_t Placed() const { return placed_; }
-  // The bounding box of the placed tiles (meaningless while none is placed).
-  std::int64_t MinX() const { return minX_; }
-  std::int64_t MaxX() const { return maxX_; }
-  std::int64_t MinY() const { return minY_; }
-  std::int64_t MaxY() const { return maxY_; }
+  // The bounding box of the placed tiles (meaningless while none is placed),
+  // worked out from the blocks when asked rather than kept up by every
+  // placement.
+  std::int64_t MinX() const { return Bounds().minX; }
+  std::int64_t MaxX() const { return Bounds().maxX; }
+  std::int64_t MinY() const { return Bounds().minY; }
+  std::int64_t MaxY() const { return Bounds().maxY; }
 
   // Calls visit(x, y, cell) for every placed tile, block by block in the
   // order the blocks were made.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
-    for (std::uint64_t i = 0; i < blocks_; ++i) {
-      const Block& block = chunks_[i / kChunk][i % kChunk];
-      const std::int64_t x0 = block.bx * kSide;
-      const std::int64_t y0 = block.by * kSide;
-      for (std::int64_t ly = 0; ly < kSide; ++ly) {
-        for (std::int64_t lx = 0; lx < kSide; ++lx) {
-          const std::uint32_t cell = block.cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
-          if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
-        }
-      }
-    }
+    for (std::uint64_t i = 0; i < blocks_; ++i) VisitBlock(chunks_[i / kChunk][i % kChunk], visit);
   }
 
   // Bytes held by the grid's blocks and the tables that find them.
@@ -184,16 +173,42 @@ class Grid {
     return edges;
   }();
 
+  template <typename Visit>
+  static void VisitBlock(const Block& block, Visit&& visit) {
+    const std::int64_t x0 = block.bx * kSide;
+    const std::int64_t y0 = block.by * kSide;
+    for (std::int64_t ly = 0; ly < kSide; ++ly) {
+      for (std::int64_t lx = 0; lx < kSide; ++lx) {
+        const std::uint32_t cell = block.cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
+        if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
+      }
+    }
+  }
+
+  struct Box {
+    std::int64_t minX = std::numeric_limits<std::int64_t>::max();
+    std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minY = std::numeric_limits<std::int64_t>::max();
+    std::int64_t maxY = std::numeric_limits<std::int64_t>::min();
+  };
+  // The bounding box, worked out again when tiles came since last time.
+  const Box& Bounds() const {
+    if (boxPlaced_ != placed_) {
+      box_ = ComputeBounds();
+      boxPlaced_ = placed_;
+    }
+    return box_;
+  }
+  Box ComputeBounds() const;
+
   std::vector<std::unique_ptr<Block[]>> chunks_;
   std::uint64_t blocks_ = 0;
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;
-  std::int64_t minX_ = std::numeric_limits<std::int64_t>::max();
-  std::int64_t maxX_ = std::numeric_limits<std::int64_t>::min();
-  std::int64_t minY_ = std::numeric_limits<std::int64_t>::max();
-  std::int64_t maxY_ = std::numeric_limits<std::int64_t>::min();
+  mutable Box box_;
+  mutable std::uint64_t boxPlaced_ = 0;
 };
 
 extern template class Grid<std::uint16_t>;

@@ -331,14 +331,17 @@ class Growth {
     // outside the grid needs every site checked.
     checkEverySite_ = !InGrid(x, y);
     Place(x, y, grid_.BlockAt(x, y), Grid::CellIndex(x, y), seedId);
+    done_ = watch_.Done();
+    std::uint64_t placed = grid_.Placed();
+    const std::uint64_t maxTiles = options_.maxTiles;
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
     std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
     while (!sites_.Empty()) {
-      if (watch_.Done()) {
+      if (done_) {
         report_.stop = GrowthStop::kResultsComplete;
         return;
       }
-      if (grid_.Placed() >= options_.maxTiles) {
+      if (placed >= maxTiles) {
         report_.stop = GrowthStop::kTileLimit;
         return;
       }
@@ -364,9 +367,9 @@ class Growth {
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
       Place(site.x, site.y, *site.block, site.index, fit.best);
-      if (grid_.Placed() == nextProgress) {
+      if (++placed == nextProgress) {
         nextProgress += every;
-        options_.progress(grid_.Placed(), watch_.Found());
+        options_.progress(placed, watch_.Found());
       }
     }
     report_.stop = watch_.Done() ? GrowthStop::kResultsComplete : GrowthStop::kNothingAttaches;
@@ -379,14 +382,17 @@ class Growth {
   // here, while their cells are still in the cache.
   [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block,
                                     std::size_t index, std::uint32_t id) {
-    grid_.Put(block, index, x, y, id);
+    grid_.Put(block, index, id);
     const PlacedSides& mine = sides_[id + 1];
     const std::uint32_t edges = Grid::EdgesOf(index);
     Side<kNorth>(x, y, block, index, edges, id, mine);
     Side<kEast>(x, y, block, index, edges, id, mine);
     Side<kSouth>(x, y, block, index, edges, id, mine);
     Side<kWest>(x, y, block, index, edges, id, mine);
-    watch_.Placed(assembly_, x, y);
+    if (watch_.MayNote(x, y)) [[unlikely]] {
+      watch_.Placed(assembly_, x, y);
+      done_ = watch_.Done();
+    }
   }
 
   template <int side>
@@ -444,6 +450,7 @@ class Growth {
   const std::vector<PlacedSides> sides_;
   FitMemo<typename Grid::Cell> fits_;
   bool checkEverySite_ = false;
+  bool done_ = false;  // watch_.Done() as of the last placement
 };
 
 }  // namespace

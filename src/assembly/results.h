@@ -63,6 +63,10 @@ class ResultWatch {
     }
   }
 
+  // False when a tile placed at (x, y) cannot be a result, so that Placed
+  // need not be called: one comparison for a caller that places many tiles.
+  bool MayNote(std::int64_t x, std::int64_t y) const { return x == seedX_ || y == seedY_; }
+
   // True when every value has its result tile.
   bool Done() const { return layout_ != Layout::kUnknown && found_ == values_; }
   std::uint64_t Found() const { return found_; }
