@@ -109,11 +109,29 @@ class FitMemo {
  public:
   FitMemo() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits), fits_(1) {}
 
-  // The fit of the site whose cell is `site` (the cells of its neighbours at
-  // offsets of 1 and `stride`).
-  std::uint32_t Find(const Cell* site, std::int64_t stride, const TileIndex& index,
-                     std::int32_t temperature) {
-    const Key key = Pack(site[stride], site[1], site[-stride], site[-1]);
+  // The four neighbours packed: in one word when cells have 16 bits.
+  struct WideKey {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    bool operator==(const WideKey&) const = default;
+  };
+  static constexpr bool kNarrow = sizeof(Cell) <= 2;
+  using Key = std::conditional_t<kNarrow, std::uint64_t, WideKey>;
+
+  // The neighbourhood of the site whose cell is `site` (the cells of its
+  // neighbours at offsets of 1 and `stride`).
+  static Key KeyOf(const Cell* site, std::int64_t stride) {
+    return Pack(site[stride], site[1], site[-stride], site[-1]);
+  }
+  // The neighbourhood with only `cell`, on side `side`.
+  template <int side>
+  static Key Only(std::uint64_t cell) {
+    return Pack(side == kNorth ? cell : 0, side == kEast ? cell : 0, side == kSouth ? cell : 0,
+                side == kWest ? cell : 0);
+  }
+
+  // The fit of a neighbourhood.
+  std::uint32_t Find(const Key& key, const TileIndex& index, std::int32_t temperature) {
     for (std::uint64_t i = Hash(key) >> shift_;; i = (i + 1) & mask_) {
       const Entry& entry = entries_[i];
       if (entry.key == key) return entry.fit;
@@ -124,14 +142,6 @@ class FitMemo {
   const Fit& Get(std::uint32_t fit) const { return fits_[fit]; }
 
  private:
-  // The four neighbours packed: in one word when cells have 16 bits.
-  struct WideKey {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    bool operator==(const WideKey&) const = default;
-  };
-  static constexpr bool kNarrow = sizeof(Cell) <= 2;
-  using Key = std::conditional_t<kNarrow, std::uint64_t, WideKey>;
   // No real key is all empty, so all-empty marks an unused entry.
   struct Entry {
     Key key{};
@@ -226,10 +236,11 @@ class SiteQueue {
  public:
   SiteQueue() : sites_(1024), mask_(1023) {}
   bool Empty() const { return head_ == tail_; }
-  void Push(const Site& site) {
-    if (tail_ - head_ > mask_) Grow();
-    sites_[tail_++ & mask_] = site;
+  // Makes room for `more` pushes.
+  void Reserve(std::uint64_t more) {
+    if (tail_ - head_ + more > mask_ + 1) Grow();
   }
+  void Push(const Site& site) { sites_[tail_++ & mask_] = site; }
   Site Pop() { return sites_[head_++ & mask_]; }
   // The site that Pop() will return `ahead` calls from now; false when the
   // queue is shorter.
@@ -260,6 +271,7 @@ class RandomSites {
  public:
   explicit RandomSites(std::uint64_t seed) : state_(seed) {}
   bool Empty() const { return sites_.empty(); }
+  void Reserve(std::uint64_t) {}
   void Push(const Site& site) { sites_.push_back(site); }
   bool Peek(std::uint64_t, Site&) const { return false; }
   Site Pop() {
@@ -383,6 +395,7 @@ class Growth {
   [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block,
                                     std::size_t index, std::uint32_t id) {
     grid_.Put(block, index, id);
+    sites_.Reserve(4);
     const PlacedSides& mine = sides_[id + 1];
     const std::uint32_t edges = Grid::EdgesOf(index);
     Side<kNorth>(x, y, block, index, edges, id, mine);
@@ -404,7 +417,7 @@ class Growth {
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
-      if (a != b && a != 0 && b != 0) [[unlikely]] {
+      if ((a != b) & (a != 0) & (b != 0)) [[unlikely]] {
         NoteMismatch(x, y, side, id, next - 1, (a >> 32) == (b >> 32));
       }
       return;
@@ -423,8 +436,15 @@ class Growth {
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
-    const typename Grid::Cell* site = siteBlock->cells.data() + siteIndex;
-    const std::uint32_t fit = fits_.Find(site, Grid::kStride, index_, options_.temperature);
+    const auto key = FitMemo<typename Grid::Cell>::KeyOf(siteBlock->cells.data() + siteIndex,
+                                                         Grid::kStride);
+    // With this tile its only neighbour, the site takes a tile only when
+    // this side's glue holds on its own.
+    if (key == FitMemo<typename Grid::Cell>::template Only<kOpposite[side]>(id + 1) &&
+        static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
+      return;
+    }
+    const std::uint32_t fit = fits_.Find(key, index_, temperature_);
     if (fit != 0) {
       sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit,
                    static_cast<std::uint32_t>(siteIndex)});
@@ -449,6 +469,7 @@ class Growth {
   Sites& sites_;
   const std::vector<PlacedSides> sides_;
   FitMemo<typename Grid::Cell> fits_;
+  const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
   bool done_ = false;  // watch_.Done() as of the last placement
 };
