@@ -51,6 +51,27 @@ class Assembly {
   std::int64_t MinY() const { return minY_; }
   std::int64_t MaxY() const { return maxY_; }
 
+  // Calls visit(x, y, cell) once for every placed tile, in no set order.
+  template <typename Visit>
+  void ForEachPlaced(Visit&& visit) const {
+    for (const auto& [key, region] : regions_) {
+      const std::int64_t rx = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
+      const std::int64_t ry = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
+      for (std::size_t i = 0; i < region->blocks.size(); ++i) {
+        const Block* block = region->blocks[i].get();
+        if (block == nullptr) continue;
+        const std::int64_t x0 = (rx * kRegionSide + static_cast<std::int64_t>(i) % kRegionSide) * kSide;
+        const std::int64_t y0 = (ry * kRegionSide + static_cast<std::int64_t>(i) / kRegionSide) * kSide;
+        for (std::int64_t ly = 0; ly < kSide; ++ly) {
+          for (std::int64_t lx = 0; lx < kSide; ++lx) {
+            const std::uint32_t cell = block->cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
+            if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
+          }
+        }
+      }
+    }
+  }
+
   // Bytes held by the grid's blocks and region tables.
   std::uint64_t StoredBytes() const {
     return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);

@@ -51,6 +51,11 @@ TEST(AssemblyTest, CellsAndNeighboursAcrossBlockEdges) {
         ASSERT_EQ(near[-1], expected(sx - 1, sy));
       }
     }
+    std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> visited;
+    assembly.ForEachPlaced([&visited](std::int64_t vx, std::int64_t vy, std::uint32_t cell) {
+      EXPECT_TRUE(visited.emplace(std::pair{vx, vy}, cell).second);
+    });
+    EXPECT_EQ(visited, placed);
     EXPECT_EQ(assembly.At(startX + 100'000, startY), Assembly::kEmpty);
     EXPECT_EQ(assembly.Placed(), placed.size());
   }

@@ -117,16 +117,39 @@ std::string FillOf(const Tile& tile) {
   return hex || name ? colour : kOddColourFill;
 }
 
+// A placed tile where the picture draws it.
+struct PlacedCell {
+  std::int64_t x;
+  std::int64_t y;
+  std::uint32_t cell;
+};
+
 }  // namespace
 
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
                       const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
-  // The drawn area holds every tile and the origin, where the axes cross.
+  // The drawn area holds every tile and, when it is near, the origin, where
+  // the axes cross; an assembly grown far out is drawn with its axes along
+  // the edges nearest the origin, so that the picture stays the size of the
+  // assembly (a connected one is at most as wide as it has tiles).
   const bool empty = assembly.Placed() == 0;
-  const std::int64_t minX = std::min<std::int64_t>(empty ? 0 : assembly.MinX(), 0) - kMargin;
-  const std::int64_t maxX = std::max<std::int64_t>(empty ? 0 : assembly.MaxX(), 0) + kMargin;
-  const std::int64_t minY = std::min<std::int64_t>(empty ? 0 : assembly.MinY(), 0) - kMargin;
-  const std::int64_t maxY = std::max<std::int64_t>(empty ? 0 : assembly.MaxY(), 0) + kMargin;
+  std::int64_t minX = empty ? 0 : assembly.MinX();
+  std::int64_t maxX = empty ? 0 : assembly.MaxX();
+  std::int64_t minY = empty ? 0 : assembly.MinY();
+  std::int64_t maxY = empty ? 0 : assembly.MaxY();
+  const std::int64_t reach = std::max(maxX - minX, maxY - minY) + 1;
+  if (minX - reach <= 0 && maxX + reach >= 0 && minY - reach <= 0 && maxY + reach >= 0) {
+    minX = std::min<std::int64_t>(minX, 0);
+    maxX = std::max<std::int64_t>(maxX, 0);
+    minY = std::min<std::int64_t>(minY, 0);
+    maxY = std::max<std::int64_t>(maxY, 0);
+  }
+  const std::int64_t axisX = std::clamp<std::int64_t>(0, minX, maxX);
+  const std::int64_t axisY = std::clamp<std::int64_t>(0, minY, maxY);
+  minX -= kMargin;
+  maxX += kMargin;
+  minY -= kMargin;
+  maxY += kMargin;
   const std::int64_t width = maxX - minX + 1;
   const std::int64_t height = maxY - minY + 1;
   const double tilePixels =
@@ -154,32 +177,37 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   // (single tiles when labelled, so that each keeps its outline).
   std::vector<std::string> fills(index.Size());
   for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = FillOf(index.TileAt(id));
+  // The placed tiles row by row, north to south, each row west to east: a
+  // sparse assembly costs its tiles, not its bounding box.
+  std::vector<PlacedCell> cells;
+  cells.reserve(assembly.Placed());
+  assembly.ForEachPlaced([&cells](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    cells.push_back({x, y, cell});
+  });
+  std::sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
+    return a.y != b.y ? a.y > b.y : a.x < b.x;
+  });
   std::map<std::string, std::string> paths;
-  for (std::int64_t y = maxY; y >= minY && !empty; --y) {
-    for (std::int64_t x = minX; x <= maxX;) {
-      const std::uint32_t cell = assembly.At(x, y);
-      if (cell == Assembly::kEmpty) {
-        ++x;
-        continue;
-      }
-      const std::string& fill = fills[cell - 1];
-      std::int64_t run = 1;
-      while (!labels && x + run <= maxX && assembly.At(x + run, y) != Assembly::kEmpty &&
-             fills[assembly.At(x + run, y) - 1] == fill) {
-        ++run;
-      }
-      std::string& path = paths[fill];
-      path += 'M';
-      AppendInteger(path, px(x));
-      path += ' ';
-      AppendInteger(path, py(y));
-      path += 'h';
-      AppendInteger(path, run);
-      path += "v1h-";
-      AppendInteger(path, run);
-      path += 'z';
-      x += run;
+  for (std::size_t i = 0; i < cells.size();) {
+    const PlacedCell& first = cells[i];
+    const std::string& fill = fills[first.cell - 1];
+    std::size_t run = 1;
+    while (!labels && i + run < cells.size() && cells[i + run].y == first.y &&
+           cells[i + run].x == first.x + static_cast<std::int64_t>(run) &&
+           fills[cells[i + run].cell - 1] == fill) {
+      ++run;
     }
+    std::string& path = paths[fill];
+    path += 'M';
+    AppendInteger(path, px(first.x));
+    path += ' ';
+    AppendInteger(path, py(first.y));
+    path += 'h';
+    AppendInteger(path, static_cast<std::int64_t>(run));
+    path += "v1h-";
+    AppendInteger(path, static_cast<std::int64_t>(run));
+    path += 'z';
+    i += run;
   }
   for (const auto& [fill, path] : paths) {
     out += "<path fill=\"";
@@ -194,41 +222,39 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
     out +=
         "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
         "fill=\"#222222\">\n";
-    for (std::int64_t y = maxY; y >= minY && !empty; --y) {
-      for (std::int64_t x = minX; x <= maxX; ++x) {
-        const std::uint32_t cell = assembly.At(x, y);
-        if (cell == Assembly::kEmpty) continue;
-        const std::string& label = index.TileAt(cell - 1).label;
-        if (label.empty()) continue;
-        // A long label breaks before its mark suffix "(...)", so that both
-        // halves can be drawn larger.
-        const std::size_t paren = label.rfind('(');
-        const bool split = label.size() > 6 && paren != std::string::npos && paren > 0;
-        const std::string_view lines[2] = {
-            std::string_view(label).substr(0, split ? paren : label.size()),
-            split ? std::string_view(label).substr(paren) : std::string_view()};
-        const std::size_t longest = std::max(lines[0].size(), lines[1].size());
-        const double size = std::min(0.3, 0.92 / (0.6 * static_cast<double>(longest)));
-        for (int line = 0; line < (split ? 2 : 1); ++line) {
-          out += "<text x=\"";
-          AppendNumber(out, static_cast<double>(px(x)) + 0.5);
-          out += "\" y=\"";
-          AppendNumber(
-              out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
-          out += "\" font-size=\"";
-          AppendNumber(out, size);
-          out += "\">";
-          AppendXmlText(out, lines[line]);
-          out += "</text>\n";
-        }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto [x, y, cell] = cells[i];
+      if (i > 0 && y != cells[i - 1].y) flush();
+      const std::string& label = index.TileAt(cell - 1).label;
+      if (label.empty()) continue;
+      // A long label breaks before its mark suffix "(...)", so that both
+      // halves can be drawn larger.
+      const std::size_t paren = label.rfind('(');
+      const bool split = label.size() > 6 && paren != std::string::npos && paren > 0;
+      const std::string_view lines[2] = {
+          std::string_view(label).substr(0, split ? paren : label.size()),
+          split ? std::string_view(label).substr(paren) : std::string_view()};
+      const std::size_t longest = std::max(lines[0].size(), lines[1].size());
+      const double size = std::min(0.3, 0.92 / (0.6 * static_cast<double>(longest)));
+      for (int line = 0; line < (split ? 2 : 1); ++line) {
+        out += "<text x=\"";
+        AppendNumber(out, static_cast<double>(px(x)) + 0.5);
+        out += "\" y=\"";
+        AppendNumber(
+            out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
+        out += "\" font-size=\"";
+        AppendNumber(out, size);
+        out += "\">";
+        AppendXmlText(out, lines[line]);
+        out += "</text>\n";
       }
-      flush();
     }
     out += "</g>\n";
   }
 
-  // Axes through the centres of the tiles at x = 0 and y = 0, ticks every
-  // round number of tiles at least 50 pixels apart.
+  // Axes through the centres of the tiles at x = 0 and y = 0 (or as near to
+  // them as the picture reaches), ticks every round number of tiles at least
+  // 50 pixels apart.
   const double line = std::max(0.06, 1.0 / tilePixels);
   const double fontSize = std::max(0.5, 11.0 / tilePixels);
   // 1, 2, 5, 10, 20, 50, ...
@@ -238,11 +264,11 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   out += "<g stroke=\"#333333\" stroke-width=\"";
   AppendNumber(out, line);
   out += "\" fill=\"none\">\n<path d=\"M0 ";
-  AppendNumber(out, static_cast<double>(py(0)) + 0.5);
+  AppendNumber(out, static_cast<double>(py(axisY)) + 0.5);
   out += "H";
   AppendInteger(out, width);
   out += "M";
-  AppendNumber(out, static_cast<double>(px(0)) + 0.5);
+  AppendNumber(out, static_cast<double>(px(axisX)) + 0.5);
   out += " 0V";
   AppendInteger(out, height);
   const double tickLength = std::max(0.3, 5.0 / tilePixels);
@@ -251,14 +277,14 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
     out += "M";
     AppendNumber(out, static_cast<double>(px(x)) + 0.5);
     out += ' ';
-    AppendNumber(out, static_cast<double>(py(0)) + 0.5 - tickLength);
+    AppendNumber(out, static_cast<double>(py(axisY)) + 0.5 - tickLength);
     out += "v";
     AppendNumber(out, 2 * tickLength);
   }
   for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
     if (y < minY) continue;
     out += "M";
-    AppendNumber(out, static_cast<double>(px(0)) + 0.5 - tickLength);
+    AppendNumber(out, static_cast<double>(px(axisX)) + 0.5 - tickLength);
     out += ' ';
     AppendNumber(out, static_cast<double>(py(y)) + 0.5);
     out += "h";
@@ -279,18 +305,18 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
     out += "</text>\n";
   };
   for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
-    if (x < minX || x == 0) continue;
-    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(0)) + 0.5 + tickLength + fontSize,
+    if (x < minX || x == axisX) continue;
+    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(axisY)) + 0.5 + tickLength + fontSize,
          "middle", std::to_string(x));
   }
   for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
-    if (y < minY || y == 0) continue;
-    text(static_cast<double>(px(0)) + 0.5 - tickLength - fontSize * 0.3,
+    if (y < minY || y == axisY) continue;
+    text(static_cast<double>(px(axisX)) + 0.5 - tickLength - fontSize * 0.3,
          static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
   }
-  text(static_cast<double>(width) - 0.2, static_cast<double>(py(0)) + 0.5 - tickLength - 0.2, "end",
+  text(static_cast<double>(width) - 0.2, static_cast<double>(py(axisY)) + 0.5 - tickLength - 0.2, "end",
        "x");
-  text(static_cast<double>(px(0)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
+  text(static_cast<double>(px(axisX)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
   out += "</g>\n";
 
   // Outlines last, so that nothing covers them; at least two pixels wide,

@@ -72,6 +72,19 @@ TEST(SvgPictureTest, LargeAssemblyDrawsRunsWithoutLabels) {
   EXPECT_LT(svg.size(), 120'000u * 4);
 }
 
+TEST(SvgPictureTest, FarAssemblyIsDrawnAtItsOwnSize) {
+  // A line of 50 tiles 10^9 sites east of the origin: the picture spans the
+  // line and its margin, with the axes along its edges and true coordinates
+  // on the ticks, rather than 10^9 empty columns.
+  const TileIndex index({Named("p", "p", "")});
+  Assembly assembly;
+  for (std::int64_t x = 0; x < 50; ++x) assembly.Place(1'000'000'000 + x, 5, 0);
+  const std::string svg = Picture(assembly, index, {1'000'000'000, 5, {}});
+  EXPECT_NE(svg.find("viewBox=\"0 0 56 7\""), std::string::npos);
+  EXPECT_EQ(Count(svg, "h1v1h-1z"), 50u);
+  EXPECT_NE(svg.find(">1000000010</text>"), std::string::npos);
+}
+
 TEST(SvgPictureTest, ColoursThatCouldBreakTheDocumentAreReplaced) {
   const TileIndex index({Named("a", "", "red\" onload=\"x"), Named("b", "", "RGB(300,0,0)"),
                          Named("c", "", "rgb(1,2,3)")});
