@@ -20,7 +20,6 @@
 #include "driver/generation.h"
 #include "machine/loader.h"
 #include "synthetic_machine.h"
-#include "tiles/rotation.h"
 #include "tiles/tile.h"
 
 namespace brickweave {
@@ -118,22 +117,10 @@ void BM_CounterAndOutputTiles(benchmark::State& state) {
   Report(state, tileSet.size(), WrittenBytes(tileSet));
 }
 
-// The finished tile set of a run, rotated.
-TileList FinishedTileSet(const TuringMachine& machine) {
-  TileList templateTiles;
-  TileList tileSet;
-  TileList counterTiles;
-  BuildTemplateTiles(machine, templateTiles);
-  BuildSimulationTiles(machine, templateTiles, false, tileSet);
-  BuildCounterAndOutputTiles(false, tileSet, counterTiles);
-  RotateTileSet(tileSet, true);
-  return tileSet;
-}
-
 // Tile::Write over the finished tile set; each pass starts from tiles
 // without their default names, as a run does.
 void BM_WriteTileSet(benchmark::State& state) {
-  const TileList finished = FinishedTileSet(Machine(state));
+  const TileList finished = BuildTileSet(Machine(state), false, true);
   TileList tileSet;
   std::string buffer;
   buffer.reserve(2 * kDrainBytes);
@@ -195,7 +182,7 @@ void BM_RunGeneration(benchmark::State& state) {
   }
   std::ifstream written(options.tileSetFile, std::ios::binary | std::ios::ate);
   const auto bytes = static_cast<std::uint64_t>(written.tellg());
-  Report(state, FinishedTileSet(Machine(state)).size(), bytes);
+  Report(state, BuildTileSet(Machine(state), false, true).size(), bytes);
   std::remove(options.tileSetFile.c_str());
   std::remove(options.definitionFile.c_str());
 }

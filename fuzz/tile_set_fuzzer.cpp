@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the simulator's readers. The whole input is read
 // as a seed file; then its first two lines are read as a seed file and the
-// rest as a tile set file, and when both hold, the tile set is indexed and
-// grown a short way from the seed, as the simulator would.
+// rest as a tile set file, and when both hold, the tile set is indexed,
+// grown a short way from the seed and drawn, as the simulator would.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -10,6 +10,7 @@
 
 #include "assembly/growth.h"
 #include "assembly/results.h"
+#include "assembly/svg_picture.h"
 #include "assembly/tile_index.h"
 #include "assembly/tile_set_reader.h"
 #include "support/fatal.h"
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       brickweave::ResultWatch watch(brickweave::LayoutOfSeed(seed.x, seed.y), seed.x, seed.y,
                                     kValues, index);
       brickweave::Grow(index, seedId, seed.x, seed.y, options, assembly, watch);
+      std::string picture;
+      brickweave::AppendSvgPicture(
+          picture, [&picture] { picture.clear(); }, assembly, index, {seed.x, seed.y, {}});
     }
   } catch (const brickweave::Fatal&) {
   }

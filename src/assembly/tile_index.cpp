@@ -1,5 +1,8 @@
 #include "assembly/tile_index.h"
 
+#include <functional>
+#include <unordered_set>
+
 namespace brickweave {
 namespace {
 
@@ -17,37 +20,53 @@ bool SameTile(const Tile& a, const Tile& b) {
   return true;
 }
 
+// A hash of everything SameTile compares.
+std::size_t HashTile(const Tile& tile) {
+  const std::hash<std::string> hash;
+  std::size_t h = hash(tile.name);
+  const auto mix = [&h](std::size_t value) { h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  for (const std::string* text : {&tile.label, &tile.colour, &tile.prefix, &tile.suffix}) mix(hash(*text));
+  for (const TileSide& side : tile.sides) {
+    mix(hash(side.label));
+    mix(static_cast<std::size_t>(side.strength));
+  }
+  return h;
+}
+
 }  // namespace
 
 TileIndex::TileIndex(TileList tiles) {
   std::unordered_map<std::string, std::uint32_t> glueIds;
   glueIds.emplace(kNoGlue, kNoGlueId);
   glueLabels_.emplace_back(kNoGlue);
-  // Copies share a name, so a duplicate is looked for among the tiles of its
-  // name only.
-  std::unordered_multimap<std::string, std::uint32_t> byName;
+  // Duplicates are found by a hash of the whole tile: many tiles may share a
+  // name (tiles built in memory all have the empty one), and comparing each
+  // with every tile of its name would take quadratic time. A tile is kept
+  // while it is weighed and dropped again when it is a copy.
+  tiles_.reserve(tiles.size());
+  const auto hashOf = [this](std::uint32_t id) { return HashTile(tiles_[id]); };
+  const auto same = [this](std::uint32_t a, std::uint32_t b) { return SameTile(tiles_[a], tiles_[b]); };
+  std::unordered_set<std::uint32_t, decltype(hashOf), decltype(same)> distinct(tiles.size(), hashOf,
+                                                                               same);
   for (Tile& tile : tiles) {
-    bool duplicate = false;
-    const auto [first, last] = byName.equal_range(tile.name);
-    for (auto it = first; it != last && !duplicate; ++it)
-      duplicate = SameTile(tiles_[it->second], tile);
-    if (duplicate) {
+    const auto id = static_cast<std::uint32_t>(tiles_.size());
+    tiles_.push_back(std::move(tile));
+    if (!distinct.insert(id).second) {
+      tiles_.pop_back();
       ++droppedDuplicates_;
       continue;
     }
-    const auto id = static_cast<std::uint32_t>(tiles_.size());
-    byName.emplace(tile.name, id);
-    names_.try_emplace(tile.name, id);
+    const Tile& kept = tiles_.back();
+    names_.try_emplace(kept.name, id);
     GlueSides sides;
     for (int side = 0; side < 4; ++side) {
-      const auto [it, added] = glueIds.try_emplace(tile.sides[side].label,
+      const auto [it, added] = glueIds.try_emplace(kept.sides[side].label,
                                                    static_cast<std::uint32_t>(glueLabels_.size()));
-      if (added) glueLabels_.push_back(tile.sides[side].label);
+      if (added) glueLabels_.push_back(kept.sides[side].label);
       sides.glue[side] = it->second;
-      sides.strength[side] = tile.sides[side].strength;
+      sides.strength[side] = kept.sides[side].strength;
     }
     sides_.push_back(sides);
-    tiles_.push_back(std::move(tile));
   }
   // Counting sort per side: the lists come out in tile set order.
   const std::size_t glueCount = glueLabels_.size();

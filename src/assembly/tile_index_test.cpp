@@ -39,5 +39,47 @@ TEST(TileIndexTest, ListsTheTypesOfEachGlueInTileSetOrder) {
   EXPECT_EQ(index.Sides(1).glue[kEast], kNoGlueId);
 }
 
+TEST(TileIndexTest, OnlyWholeCopiesAreDuplicates) {
+  // Tiles built in memory all share the empty name; each variant differs from
+  // the base in one field and is kept, each exact copy is dropped.
+  Tile base;
+  base.label = "l";
+  base.SetSide(kNorth, "n", 1);
+  base.SetSide(kWest, "w", 2);
+  struct Case {
+    const char* name;
+    void (*change)(Tile&);
+  };
+  const Case cases[] = {
+      {"name", [](Tile& t) { t.name = "x"; }},
+      {"label", [](Tile& t) { t.label = "m"; }},
+      {"colour", [](Tile& t) { t.colour = "RGB(255,0,0)"; }},
+      {"prefix", [](Tile& t) { t.prefix = "p"; }},
+      {"suffix", [](Tile& t) { t.suffix = "s"; }},
+      {"glue", [](Tile& t) { t.sides[kWest].label = "v"; }},
+      {"strength", [](Tile& t) { t.sides[kNorth].strength = 2; }},
+      {"glue on another side", [](Tile& t) { std::swap(t.sides[kNorth], t.sides[kEast]); }},
+  };
+  TileList tiles = {base};
+  for (const Case& c : cases) {
+    Tile variant = base;
+    c.change(variant);
+    tiles.push_back(variant);
+    tiles.push_back(variant);
+    tiles.push_back(base);
+  }
+  const TileIndex index(tiles);
+  EXPECT_EQ(index.Size(), 1u + std::size(cases));
+  EXPECT_EQ(index.DroppedDuplicates(), 2u * std::size(cases));
+  for (std::uint32_t id = 1; id < index.Size(); ++id) {
+    SCOPED_TRACE(cases[id - 1].name);
+    EXPECT_EQ(index.TileAt(id).name, tiles[3 * id - 2].name);
+    EXPECT_EQ(index.TileAt(id).label, tiles[3 * id - 2].label);
+  }
+  std::uint32_t id = 99;
+  ASSERT_TRUE(index.Find("", id));
+  EXPECT_EQ(id, 0u);
+}
+
 }  // namespace
 }  // namespace brickweave

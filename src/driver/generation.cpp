@@ -55,8 +55,9 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine,
   RotateTileSet(tiles, options.rotate);
   writer.Write(tiles);
   tiles.clear();
+  InstanceRecordWriter instances;
   for (const Tile& templateTile : templateTiles) {
-    AppendInstanceRecords(templateTile, options.rotate, writer.Buffer());
+    instances.Append(templateTile, options.rotate, writer.Buffer());
     writer.Drain();
   }
   AppendStartRowTiles(machine, tiles);

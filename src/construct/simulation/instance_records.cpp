@@ -36,7 +36,7 @@ const std::array<std::string, counterMarks.size()>& MarkSuffixes() {
 
 }  // namespace
 
-void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& out) {
+void InstanceRecordWriter::Append(const Tile& templateTile, bool rotate, std::string& out) {
   if (HoldsMarker(templateTile)) {
     TileList instances;
     InstantiateTemplates(TileList{templateTile}, instances);
@@ -50,31 +50,35 @@ void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& o
 
   // The record of an instance with the marker for its suffix, written by
   // Tile::Write itself, so the format lives in one place.
-  Tile pattern = templateTile;
-  pattern.label += kMarker;
-  pattern.sides[kNorth].label += kMarker;
-  pattern.sides[kSouth].label += kMarker;
-  if (rotate) pattern.Rotate(270);
-  std::string record;
-  pattern.Write(record);
-  record += '\n';
+  pattern_ = templateTile;
+  pattern_.label += kMarker;
+  pattern_.sides[kNorth].label += kMarker;
+  pattern_.sides[kSouth].label += kMarker;
+  if (rotate) pattern_.Rotate(270);
+  record_.clear();
+  pattern_.Write(record_);
+  record_ += '\n';
 
   // The record text between markers, found once for all eleven instances.
-  std::vector<std::string_view> pieces;
-  const std::string_view text = record;
+  pieces_.clear();
+  const std::string_view text = record_;
   for (std::size_t start = 0;;) {
     const std::size_t at = text.find(kMarker, start);
-    pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+    pieces_.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
   for (const std::string& suffix : MarkSuffixes()) {
-    out += pieces.front();
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
+    out += pieces_.front();
+    for (std::size_t i = 1; i < pieces_.size(); ++i) {
       out += suffix;
-      out += pieces[i];
+      out += pieces_[i];
     }
   }
+}
+
+void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& out) {
+  InstanceRecordWriter().Append(templateTile, rotate, out);
 }
 
 }  // namespace brickweave
