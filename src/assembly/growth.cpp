@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace brickweave {
 namespace {
@@ -327,14 +328,14 @@ class Growth {
   using Sites = Order<Site<Block>>;
 
   Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly, Grid& grid,
-         ResultWatch& watch, GrowthReport& report, Sites& sites)
+         ResultWatch& watch, GrowthReport& report, Sites sites)
       : index_(index),
         options_(options),
         assembly_(assembly),
         grid_(grid),
         watch_(watch),
         report_(report),
-        sites_(sites),
+        sites_(std::move(sites)),
         sides_(MakePlacedSides(index)) {}
 
   void Run(std::int64_t x, std::int64_t y, std::uint32_t seedId) {
@@ -466,7 +467,7 @@ class Growth {
   Grid& grid_;
   ResultWatch& watch_;
   GrowthReport& report_;
-  Sites& sites_;
+  Sites sites_;
   const std::vector<PlacedSides> sides_;
   FitMemo<typename Grid::Cell> fits_;
   const std::int32_t temperature_ = options_.temperature;
@@ -484,12 +485,11 @@ GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, 
     using Grid = std::remove_reference_t<decltype(grid)>;
     using Block = typename Grid::Block;
     if (options.randomOrder) {
-      RandomSites<Site<Block>> sites(options.randomSeed);
-      Growth<Grid, RandomSites>(index, options, assembly, grid, watch, report, sites)
+      Growth<Grid, RandomSites>(index, options, assembly, grid, watch, report,
+                                RandomSites<Site<Block>>(options.randomSeed))
           .Run(x, y, seedId);
     } else {
-      SiteQueue<Site<Block>> sites;
-      Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, sites)
+      Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, {})
           .Run(x, y, seedId);
     }
   });
