@@ -1,6 +1,13 @@
 #include "assembly/assembly.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace brickweave {
 namespace {
@@ -12,9 +19,37 @@ constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
 }  // namespace
 
 template <typename Cell>
+void Grid<Cell>::Free::operator()(Block* blocks) const {
+  std::free(blocks);
+}
+
+template <typename Cell>
+typename Grid<Cell>::Block* Grid<Cell>::NewBlock() {
+  if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
+    std::size_t capacity = chunks_.empty() ? kFirstChunk : 2 * chunks_.back().capacity;
+    std::size_t bytes = capacity * sizeof(Block);
+    std::size_t alignment = alignof(std::max_align_t);
+    if (bytes >= kHugePage) {
+      capacity = kHugePage / sizeof(Block);
+      bytes = kHugePage;
+      alignment = kHugePage;
+    }
+    bytes = (bytes + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only a hint: without huge pages the blocks work the same.
+    if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    chunks_.push_back({std::unique_ptr<Block, Free>(static_cast<Block*>(memory)), capacity, 0});
+  }
+  Chunk& chunk = chunks_.back();
+  return new (chunk.blocks.get() + chunk.used++) Block();
+}
+
+template <typename Cell>
 typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t by) {
-  if (blocks_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Block[]>(kChunk));
-  Block& block = chunks_.back()[blocks_ % kChunk];
+  Block& block = *NewBlock();
   ++blocks_;
   block.bx = bx;
   block.by = by;
@@ -64,13 +99,12 @@ void Grid<Cell>::PutInRims(Block& block, std::size_t index, Cell cell) {
 template <typename Cell>
 typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
   Box blocks;
-  for (std::uint64_t i = 0; i < blocks_; ++i) {
-    const Block& block = chunks_[i / kChunk][i % kChunk];
+  ForEachBlock([&blocks](const Block& block) {
     blocks.minX = std::min(blocks.minX, block.bx);
     blocks.maxX = std::max(blocks.maxX, block.bx);
     blocks.minY = std::min(blocks.minY, block.by);
     blocks.maxY = std::max(blocks.maxY, block.by);
-  }
+  });
   // Every block holds a tile or lies next to one that does (it was made for
   // a tile or for the rim of one), so the outermost tiles lie in the two
   // outermost columns and rows of blocks; only a block made and left empty
@@ -82,13 +116,12 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
     box.minY = std::min(box.minY, y);
     box.maxY = std::max(box.maxY, y);
   };
-  for (std::uint64_t i = 0; i < blocks_; ++i) {
-    const Block& block = chunks_[i / kChunk][i % kChunk];
+  ForEachBlock([&](const Block& block) {
     if (block.bx <= blocks.minX + 1 || block.bx >= blocks.maxX - 1 ||
         block.by <= blocks.minY + 1 || block.by >= blocks.maxY - 1) {
       VisitBlock(block, widen);
     }
-  }
+  });
   if (box.minX > box.maxX) ForEachPlaced(widen);
   return box;
 }

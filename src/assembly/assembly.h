@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -102,17 +103,32 @@ class Grid {
   // order the blocks were made.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
-    for (std::uint64_t i = 0; i < blocks_; ++i) VisitBlock(chunks_[i / kChunk][i % kChunk], visit);
+    ForEachBlock([&visit](const Block& block) { VisitBlock(block, visit); });
   }
 
   // Bytes held by the grid's blocks and the tables that find them.
   std::uint64_t StoredBytes() const {
-    return chunks_.size() * kChunk * sizeof(Block) + regions_.size() * sizeof(Region);
+    return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);
   }
 
  private:
-  // Blocks are made in chunks, which saves an allocation per block.
-  static constexpr std::uint64_t kChunk = 256;
+  // Blocks are made in chunks, which saves an allocation per block. Chunks
+  // double in size up to 2 MiB; from there on each is asked to be one huge
+  // page, since a growth front touches blocks made over a long stretch of
+  // time, each on its own 4 KiB page otherwise.
+  static constexpr std::size_t kFirstChunk = 64;
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  struct Free {
+    void operator()(Block* blocks) const;
+  };
+  struct Chunk {
+    std::unique_ptr<Block, Free> blocks;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+  };
+  static_assert(std::is_trivially_destructible_v<Block>);
+  // Room for one more block, in the last chunk or a new one.
+  Block* NewBlock();
   // Blocks are found, when a block is made or a site read from outside
   // growth, through a table per region of 64 x 64 blocks, and regions
   // through a hash map, so that finding a block is an index into the region
@@ -173,6 +189,12 @@ class Grid {
     return edges;
   }();
 
+  template <typename Use>
+  void ForEachBlock(Use&& use) const {
+    for (const Chunk& chunk : chunks_) {
+      for (std::size_t i = 0; i < chunk.used; ++i) use(chunk.blocks.get()[i]);
+    }
+  }
   template <typename Visit>
   static void VisitBlock(const Block& block, Visit&& visit) {
     const std::int64_t x0 = block.bx * kSide;
@@ -201,7 +223,7 @@ class Grid {
   }
   Box ComputeBounds() const;
 
-  std::vector<std::unique_ptr<Block[]>> chunks_;
+  std::vector<Chunk> chunks_;
   std::uint64_t blocks_ = 0;
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
   mutable Key lastKey_{0, 0};
