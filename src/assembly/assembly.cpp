@@ -83,17 +83,8 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
 }
 
 template <typename Cell>
-void Grid<Cell>::PutInRims(Block& block, std::size_t index, Cell cell) {
-  const auto lx = static_cast<std::int64_t>(index % kStride) - 1;
-  const auto ly = static_cast<std::int64_t>(index / kStride) - 1;
-  const auto beyond = [&](int side) -> Block& {
-    Block* next = block.next[side];
-    return next != nullptr ? *next : MakeBlock(block.bx + kStepX[side], block.by + kStepY[side]);
-  };
-  if (lx == 0) beyond(3).cells[static_cast<std::size_t>((ly + 1) * kStride + kSide + 1)] = cell;
-  if (lx == kSide - 1) beyond(1).cells[static_cast<std::size_t>((ly + 1) * kStride)] = cell;
-  if (ly == 0) beyond(2).cells[static_cast<std::size_t>((kSide + 1) * kStride + lx + 1)] = cell;
-  if (ly == kSide - 1) beyond(0).cells[static_cast<std::size_t>(lx + 1)] = cell;
+typename Grid<Cell>::Block& Grid<Cell>::MakeNeighbour(const Block& block, int side) {
+  return MakeBlock(block.bx + kStepX[side], block.by + kStepY[side]);
 }
 
 template <typename Cell>

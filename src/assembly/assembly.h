@@ -73,7 +73,9 @@ class Grid {
     const auto cell = static_cast<Cell>(id + 1);
     block.cells[index] = cell;
     // Only a tile on the edge of its block is also in a neighbour's rim.
-    if (EdgesOf(index) != 0) PutInRims(block, index, cell);
+    if (const std::uint32_t edges = EdgesOf(index); edges != 0) [[unlikely]] {
+      PutInRims(block, index, edges, cell);
+    }
     ++placed_;
   }
 
@@ -173,9 +175,20 @@ class Grid {
     return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)];
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
-  // Copies a cell on the edge of `block` (at `index`) into the rims of the
-  // blocks beyond that edge, making them where missing.
-  void PutInRims(Block& block, std::size_t index, Cell cell);
+  // Copies a cell on `edges` of `block` (at `index`) into the rims of the
+  // blocks beyond them, making them where missing: the cell just beyond the
+  // edge of the neighbour block, kSide cells along the way across.
+  void PutInRims(Block& block, std::size_t index, std::uint32_t edges, Cell cell) {
+    constexpr std::int64_t kAcross[4] = {-kSide * kStride, -kSide, kSide * kStride, kSide};
+    for (int side = 0; side < 4; ++side) {
+      if ((edges & (1u << side)) == 0) continue;
+      Block* next = block.next[side];
+      if (next == nullptr) [[unlikely]] next = &MakeNeighbour(block, side);
+      next->cells.data()[static_cast<std::int64_t>(index) + kAcross[side]] = cell;
+    }
+  }
+  // The block beyond `side` of `block`, made.
+  Block& MakeNeighbour(const Block& block, int side);
 
   static constexpr std::array<std::uint8_t, kStride * kStride> kEdges = [] {
     std::array<std::uint8_t, kStride * kStride> edges{};
