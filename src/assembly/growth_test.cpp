@@ -123,6 +123,37 @@ TEST(GrowthTest, LineStopsAtTheEdgeOfTheGrid) {
   EXPECT_EQ(assembly.MaxX(), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(GrowthTest, SeedBeyondTheGrid) {
+  // Only a seed may stand beyond 32 bits; a line from there grows only once
+  // it is back inside.
+  constexpr std::int64_t kOutEast = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
+  constexpr std::int64_t kOutWest = std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1;
+  struct Case {
+    const char* name;
+    std::int64_t seedX;
+    bool growsEast;
+    std::uint64_t placed;
+  };
+  const Case cases[] = {
+      {"east of the grid, growing further east", kOutEast, true, 1},
+      {"east of the grid, next site also beyond", kOutEast, false, 1},
+      {"west of the grid, growing into it", kOutWest, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Glue a{"a", 2};
+    TileIndex index({MakeTile("s", {}, c.growsEast ? a : Glue{}, {}, c.growsEast ? Glue{} : a),
+                     MakeTile("A", {}, a, {}, a)});
+    Assembly assembly;
+    ResultWatch watch(Layout::kUnknown, c.seedX, 0, 0, index);
+    GrowthOptions options;
+    options.maxTiles = 5;
+    Grow(index, 0, c.seedX, 0, options, assembly, watch);
+    EXPECT_EQ(assembly.Placed(), c.placed);
+    EXPECT_EQ(assembly.MinX(), c.seedX);
+  }
+}
+
 TEST(GrowthTest, LineOfMoreTileTypesThanSixteenBitsHold) {
   // Each type binds only to the next, so the line holds every type once and
   // the last ones need 32-bit cells.
