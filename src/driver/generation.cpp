@@ -1,16 +1,19 @@
 #include "driver/generation.h"
 
+#include <algorithm>
 #include <new>
 
 #include "construct/counter/counter_tiles.h"
 #include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
+#include "construct/templates/transition_index.h"
 #include "driver/command_line.h"
 #include "machine/checks.h"
 #include "machine/loader.h"
 #include "machine/template_file.h"
 #include "support/fatal.h"
+#include "support/in_order.h"
 #include "support/same_file.h"
 #include "tiles/rotation.h"
 #include "tiles/seed_file.h"
@@ -20,6 +23,11 @@ namespace brickweave {
 namespace {
 
 constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
+
+// About 2 MB of records to a piece of the tile set file, made on up to 4
+// threads: with more the writing thread waits no less, and each costs memory.
+constexpr std::size_t kTemplatesPerPiece = 1024;
+constexpr unsigned kMostWorkers = 4;
 
 // An output that names an input, or the other output, would destroy a file
 // the user needs; refuse it before anything is written.
@@ -41,34 +49,6 @@ void CheckOutputsAreDistinct(const RunOptions& options) {
   }
 }
 
-// Writes the tile set as its tiles are made, so that only the template tiles
-// are held whole: the records and order of BuildTileSet, in the order the
-// construction phases append them, with the rotation applied on the way.
-void StreamTileSet(std::ostream& console, const TuringMachine& machine,
-                   const RunOptions& options) {
-  TileList templateTiles;
-  BuildTemplateTiles(machine, templateTiles);
-  TileSetFileWriter writer(console, options.tileSetFile);
-
-  TileList tiles;
-  AppendRightEdgeTiles(options.quadOpt, tiles);
-  RotateTileSet(tiles, options.rotate);
-  writer.Write(tiles);
-  tiles.clear();
-  InstanceRecordWriter instances;
-  for (const Tile& templateTile : templateTiles) {
-    instances.Append(templateTile, options.rotate, writer.Buffer());
-    writer.Drain();
-  }
-  AppendStartRowTiles(machine, tiles);
-  AppendResultRowTiles(machine, options.quadOpt, tiles);
-  TileList counterTiles;
-  BuildCounterAndOutputTiles(options.quadOpt, tiles, counterTiles);
-  RotateTileSet(tiles, options.rotate);
-  writer.Write(tiles);
-  writer.Close();
-}
-
 }  // namespace
 
 TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile) {
@@ -78,6 +58,64 @@ TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& de
     throw Fatal("Error:  Invalid Turing machine definition!\n");
   }
   return machine;
+}
+
+void StreamTileSet(std::ostream& console, const TuringMachine& machine, const RunOptions& options,
+                   unsigned workers, std::size_t templatesPerPiece) {
+  TileSetFileWriter writer(console, options.tileSetFile);
+
+  TileList tiles;
+  AppendRightEdgeTiles(options.quadOpt, tiles);
+  RotateTileSet(tiles, options.rotate);
+  writer.Write(tiles);
+  tiles.clear();
+
+  // The template instances are nearly all of a large file. They are made in
+  // pieces: first the symbol templates', then those of runs of transitions
+  // with about templatesPerPiece templates each.
+  const TransitionIndex index(machine);
+  std::vector<std::size_t> pieceStarts{0};
+  for (std::size_t i = 0, templates = 0; i < machine.transitions.size(); ++i) {
+    templates += index.Leaving(machine.transitions[i].to).size() + 1;
+    if (templates >= templatesPerPiece && i + 1 < machine.transitions.size()) {
+      pieceStarts.push_back(i + 1);
+      templates = 0;
+    }
+  }
+  pieceStarts.push_back(machine.transitions.size());
+  struct Scratch {
+    TileList templates;
+    InstanceRecordWriter records;
+    std::size_t lastSize = 0;
+  };
+  std::vector<Scratch> scratch(std::max(workers, 1u));
+  auto make = [&](unsigned worker, std::size_t piece, std::string& text) {
+    Scratch& mine = scratch[worker];
+    // Room for a piece like the last one this worker made, so the text
+    // grows once instead of doubling its way up in every slot.
+    text.reserve(mine.lastSize + mine.lastSize / 4);
+    mine.templates.clear();
+    if (piece == 0) {
+      AppendSymbolTemplates(machine, mine.templates);
+    } else {
+      AppendTransitionTemplates(machine, index, pieceStarts[piece - 1], pieceStarts[piece],
+                                mine.templates);
+    }
+    for (const Tile& templateTile : mine.templates) {
+      mine.records.Append(templateTile, options.rotate, text);
+    }
+    mine.lastSize = text.size();
+  };
+  MakeInOrder(pieceStarts.size(), workers, 2 * std::size_t{workers}, make,
+              [&](std::string& text) { writer.WriteRecords(text); });
+
+  AppendStartRowTiles(machine, tiles);
+  AppendResultRowTiles(machine, options.quadOpt, tiles);
+  TileList counterTiles;
+  BuildCounterAndOutputTiles(options.quadOpt, tiles, counterTiles);
+  RotateTileSet(tiles, options.rotate);
+  writer.Write(tiles);
+  writer.Close();
 }
 
 TileList BuildTileSet(const TuringMachine& machine, bool quadOpt, bool rotate) {
@@ -96,10 +134,9 @@ void RunGeneration(std::ostream& console, const RunOptions& options) {
                     options.definitionFile);
   const TuringMachine machine = LoadCheckedDefinition(console, options.definitionFile);
   CheckOutputsAreDistinct(options);
-  StreamTileSet(console, machine, options);
+  StreamTileSet(console, machine, options, WorkerThreads(kMostWorkers), kTemplatesPerPiece);
   if (!options.seedFile.empty()) {
-    WriteSeedFile(console, options.seedFile, options.tileSetFile, options.quadOpt,
-                  options.rotate);
+    WriteSeedFile(console, options.seedFile, options.tileSetFile, options.quadOpt, options.rotate);
   }
   console << "Brickweave has completed successfully.\n";
 }

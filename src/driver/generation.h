@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& de
 // The three construction phases and the rotation pass, in memory: the tile
 // set a run would write for this machine and layout.
 TileList BuildTileSet(const TuringMachine& machine, bool quadOpt, bool rotate);
+
+// Writes the tile set file of `machine` (already loaded and checked) with
+// the records and order of BuildTileSet, as its tiles are made: only a piece
+// of about `templatesPerPiece` templates is held at a time, and the records
+// of template instances are formatted on `workers` threads.
+void StreamTileSet(std::ostream& console, const TuringMachine& machine, const RunOptions& options,
+                   unsigned workers, std::size_t templatesPerPiece);
 
 // One generation run: load, check, build, rotate, write the tile set file
 // and the seed file, and report success. Throws Fatal on the first fault;

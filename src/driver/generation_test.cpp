@@ -41,15 +41,21 @@ TEST(GenerationTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
       options.tileSetFile = out.string();
       options.quadOpt = layout.quadOpt;
       options.rotate = layout.rotate;
-      RunGeneration(console, options);
-
       TileList tileSet = BuildTileSet(machine, layout.quadOpt, layout.rotate);
       std::string expected;
       for (Tile& tile : tileSet) {
         tile.Write(expected);
         expected += '\n';
       }
+      RunGeneration(console, options);
       EXPECT_EQ(ReadFile(out), expected);
+      // Pieces of a template or a few, made on several threads, are written
+      // in the order of the tile set.
+      for (const std::size_t templatesPerPiece : {1, 5}) {
+        SCOPED_TRACE(std::to_string(templatesPerPiece) + " templates per piece");
+        StreamTileSet(console, machine, options, 4, templatesPerPiece);
+        EXPECT_EQ(ReadFile(out), expected);
+      }
     }
   }
   fs::remove(out);

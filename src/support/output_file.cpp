@@ -95,8 +95,14 @@ bool OutputFile::Buffered() {
 }
 
 void OutputFile::Write(std::string_view text) {
-  buffer_.append(text);
-  Drain();
+  if (buffer_.size() + text.size() < kChunk) {
+    buffer_.append(text);
+    return;
+  }
+  // A large piece goes out as it is, after what is buffered, rather than
+  // through one more copy.
+  WriteOut();
+  if (!failed_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
 }
 
 void OutputFile::Drain() {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "support/output_file.h"
 #include "tiles/tile.h"
@@ -22,9 +23,8 @@ class TileSetFileWriter {
   // fills in default names as Tile::Write does.
   void Write(TileList& tiles);
 
-  // For record text made elsewhere: append to Buffer(), then call Drain().
-  std::string& Buffer() { return file_.Buffer(); }
-  void Drain() { file_.Drain(); }
+  // Writes record text made elsewhere, as it is.
+  void WriteRecords(std::string_view records) { file_.Write(records); }
 
   // Completes the file. Throws Fatal naming the file when writing, closing or
   // moving it into place failed.

@@ -59,25 +59,34 @@ std::string HaltGlueOr(Halt halt, std::string otherwise) {
   return otherwise;
 }
 
-void BuildTemplateTiles(const TuringMachine& machine, TileList& templateTiles) {
-  const TransitionIndex index(machine);
-  std::size_t count = 2 * machine.tapeAlphabet.size() + machine.transitions.size();
-  for (const Transition& t : machine.transitions) count += index.Leaving(t.to).size();
-  templateTiles.reserve(templateTiles.size() + count);
-
+void AppendSymbolTemplates(const TuringMachine& machine, TileList& templateTiles) {
   // Two per symbol, the "<" kind first.
   for (const std::string& symbol : machine.tapeAlphabet) {
     templateTiles.push_back(SymbolTemplate(symbol, "<"));
     templateTiles.push_back(SymbolTemplate(symbol, ">"));
   }
+}
+
+void AppendTransitionTemplates(const TuringMachine& machine, const TransitionIndex& index,
+                               std::size_t first, std::size_t last, TileList& templateTiles) {
   // Per transition: one arrival template per transition leaving its to-state
   // (itself included when it loops), then its departure template.
-  for (const Transition& t : machine.transitions) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Transition& t = machine.transitions[i];
     for (const Transition* u : index.Leaving(t.to)) {
       templateTiles.push_back(ArrivalTemplate(t, *u, index));
     }
     templateTiles.push_back(DepartureTemplate(t));
   }
+}
+
+void BuildTemplateTiles(const TuringMachine& machine, TileList& templateTiles) {
+  const TransitionIndex index(machine);
+  std::size_t count = 2 * machine.tapeAlphabet.size() + machine.transitions.size();
+  for (const Transition& t : machine.transitions) count += index.Leaving(t.to).size();
+  templateTiles.reserve(templateTiles.size() + count);
+  AppendSymbolTemplates(machine, templateTiles);
+  AppendTransitionTemplates(machine, index, 0, machine.transitions.size(), templateTiles);
 }
 
 }  // namespace brickweave

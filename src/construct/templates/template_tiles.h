@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@ namespace brickweave {
 // per tape symbol, then for each transition its arrival templates and its
 // departure template.
 void BuildTemplateTiles(const TuringMachine& machine, TileList& templateTiles);
+
+// The two pieces of BuildTemplateTiles, for callers that make the templates
+// a few transitions at a time: the symbol templates, and the templates of
+// transitions first to last - 1 (indices into machine.transitions; `index`
+// is the machine's).
+void AppendSymbolTemplates(const TuringMachine& machine, TileList& templateTiles);
+void AppendTransitionTemplates(const TuringMachine& machine, const TransitionIndex& index,
+                               std::size_t first, std::size_t last, TileList& templateTiles);
 
 // The head of `state` over `symbol`: "[" + state + "]," + symbol.
 std::string HeadLabel(std::string_view state, std::string_view symbol);

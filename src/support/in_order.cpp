@@ -1,0 +1,144 @@
+#include "support/in_order.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace brickweave {
+namespace {
+
+// The pieces in flight, in a ring of `ahead` slots: piece i lives in slot
+// i % ahead from the moment a worker takes it until it is consumed.
+class Pipeline {
+ public:
+  Pipeline(std::size_t count, std::size_t ahead) : count_(count), slots_(ahead) {}
+
+  // Takes the next piece to make; false when there is none or work stopped.
+  bool Take(std::size_t& index) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock,
+               [&] { return stopped_ || next_ >= count_ || next_ < consumed_ + slots_.size(); });
+    if (stopped_ || next_ >= count_) return false;
+    index = next_++;
+    return true;
+  }
+
+  std::string& Text(std::size_t index) { return slots_[index % slots_.size()].text; }
+
+  void Made(std::size_t index) {
+    {
+      std::lock_guard lock(mutex_);
+      slots_[index % slots_.size()].ready = true;
+    }
+    made_.notify_all();
+  }
+
+  // Waits for piece `index`; false when work stopped first.
+  bool AwaitMade(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    made_.wait(lock, [&] { return stopped_ || slots_[index % slots_.size()].ready; });
+    return !stopped_;
+  }
+
+  void Consumed(std::size_t index) {
+    {
+      std::lock_guard lock(mutex_);
+      slots_[index % slots_.size()].ready = false;
+      consumed_ = index + 1;
+    }
+    room_.notify_all();
+  }
+
+  // Stops all work; the first failure is the one reported.
+  void Stop(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      stopped_ = true;
+    }
+    room_.notify_all();
+    made_.notify_all();
+  }
+
+  std::exception_ptr Failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+ private:
+  struct Slot {
+    std::string text;
+    bool ready = false;
+  };
+
+  const std::size_t count_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable room_;  // a slot was freed, or work stopped
+  std::condition_variable made_;  // a piece was made, or work stopped
+  std::size_t next_ = 0;
+  std::size_t consumed_ = 0;
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
+                 const std::function<void(unsigned, std::size_t, std::string&)>& make,
+                 const std::function<void(std::string&)>& consume) {
+  auto oneThread = [&] {
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index) {
+      text.clear();
+      make(0, index, text);
+      consume(text);
+    }
+  };
+  if (workers < 2 || count < 2) return oneThread();
+
+  Pipeline pipeline(count, std::max<std::size_t>(ahead, workers));
+  std::vector<std::thread> threads;
+  auto work = [&](unsigned worker) {
+    std::size_t index = 0;
+    while (pipeline.Take(index)) {
+      try {
+        std::string& text = pipeline.Text(index);
+        text.clear();
+        make(worker, index, text);
+      } catch (...) {
+        pipeline.Stop(std::current_exception());
+        return;
+      }
+      pipeline.Made(index);
+    }
+  };
+  try {
+    // A machine that runs out of threads does the work with those it got.
+    for (unsigned worker = 0; worker < workers; ++worker) threads.emplace_back(work, worker);
+  } catch (const std::system_error&) {
+    if (threads.empty()) return oneThread();
+  }
+  try {
+    for (std::size_t index = 0; index < count; ++index) {
+      if (!pipeline.AwaitMade(index)) break;
+      consume(pipeline.Text(index));
+      pipeline.Consumed(index);
+    }
+  } catch (...) {
+    pipeline.Stop(std::current_exception());
+  }
+  pipeline.Stop(nullptr);
+  for (std::thread& thread : threads) thread.join();
+  if (std::exception_ptr failure = pipeline.Failure()) std::rethrow_exception(failure);
+}
+
+unsigned WorkerThreads(unsigned limit) {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, std::max(limit, 1u));
+}
+
+}  // namespace brickweave

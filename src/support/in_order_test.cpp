@@ -1,0 +1,93 @@
+#include "support/in_order.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace brickweave {
+namespace {
+
+// Pieces that take uneven times to make must still reach the consumer in
+// index order, each with its own text, whatever the thread count and however
+// few may wait.
+TEST(MakeInOrderTest, HandsPiecesOverInIndexOrder) {
+  struct Case {
+    std::size_t count;
+    unsigned workers;
+    std::size_t ahead;
+  };
+  for (const Case& c : {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 1, 1}, Case{50, 2, 1},
+                        Case{200, 4, 2}, Case{200, 8, 64}}) {
+    SCOPED_TRACE(std::to_string(c.count) + " pieces, " + std::to_string(c.workers) + " workers, " +
+                 std::to_string(c.ahead) + " ahead");
+    std::string consumed;
+    std::string expected;
+    for (std::size_t i = 0; i < c.count; ++i) expected += std::to_string(i) + ";";
+    MakeInOrder(
+        c.count, c.workers, c.ahead,
+        [](unsigned, std::size_t index, std::string& text) {
+          EXPECT_TRUE(text.empty());
+          if (index % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          text += std::to_string(index) + ";";
+        },
+        [&](std::string& text) { consumed += text; });
+    EXPECT_EQ(consumed, expected);
+  }
+}
+
+// Each worker gets scratch space of its own: two threads never hold the same
+// worker number at once.
+TEST(MakeInOrderTest, WorkerNumbersAreNeverShared) {
+  constexpr unsigned kWorkers = 4;
+  std::atomic<int> busy[kWorkers] = {};
+  std::atomic<bool> shared{false};
+  MakeInOrder(
+      400, kWorkers, 16,
+      [&](unsigned worker, std::size_t, std::string& text) {
+        ASSERT_LT(worker, kWorkers);
+        if (busy[worker].fetch_add(1) != 0) shared = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        busy[worker].fetch_sub(1);
+        text = "x";
+      },
+      [](std::string&) {});
+  EXPECT_FALSE(shared);
+}
+
+// A failure in making or in consuming a piece ends the work and reaches the
+// caller, after the threads are done; nothing after it is consumed.
+TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
+  for (unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    std::size_t consumed = 0;
+    EXPECT_THROW(MakeInOrder(
+                     100, workers, 8,
+                     [](unsigned, std::size_t index, std::string& text) {
+                       if (index == 40) throw std::runtime_error("make");
+                       text = "x";
+                     },
+                     [&](std::string&) { ++consumed; }),
+                 std::runtime_error);
+    // Threads may stop before all earlier pieces are handed over.
+    if (workers == 1) {
+      EXPECT_EQ(consumed, 40u);
+    }
+    EXPECT_LE(consumed, 40u);
+
+    consumed = 0;
+    EXPECT_THROW(MakeInOrder(
+                     100, workers, 8, [](unsigned, std::size_t, std::string& text) { text = "x"; },
+                     [&](std::string&) {
+                       if (++consumed == 10) throw std::runtime_error("consume");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(consumed, 10u);
+  }
+}
+
+}  // namespace
+}  // namespace brickweave
