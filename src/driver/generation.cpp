@@ -71,11 +71,13 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine, const Ru
   tiles.clear();
 
   // The template instances are nearly all of a large file. They are made in
-  // pieces: first the symbol templates', then those of runs of transitions
-  // with about templatesPerPiece templates each.
+  // pieces of about templatesPerPiece templates, each the templates of a run
+  // of transitions, the first piece led by the symbol templates; a small
+  // machine is one piece, made on this thread.
   const TransitionIndex index(machine);
   std::vector<std::size_t> pieceStarts{0};
-  for (std::size_t i = 0, templates = 0; i < machine.transitions.size(); ++i) {
+  std::size_t templates = 2 * machine.tapeAlphabet.size();
+  for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     templates += index.Leaving(machine.transitions[i].to).size() + 1;
     if (templates >= templatesPerPiece && i + 1 < machine.transitions.size()) {
       pieceStarts.push_back(i + 1);
@@ -95,18 +97,15 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine, const Ru
     // grows once instead of doubling its way up in every slot.
     text.reserve(mine.lastSize + mine.lastSize / 4);
     mine.templates.clear();
-    if (piece == 0) {
-      AppendSymbolTemplates(machine, mine.templates);
-    } else {
-      AppendTransitionTemplates(machine, index, pieceStarts[piece - 1], pieceStarts[piece],
-                                mine.templates);
-    }
+    if (piece == 0) AppendSymbolTemplates(machine, mine.templates);
+    AppendTransitionTemplates(machine, index, pieceStarts[piece], pieceStarts[piece + 1],
+                              mine.templates);
     for (const Tile& templateTile : mine.templates) {
       mine.records.Append(templateTile, options.rotate, text);
     }
     mine.lastSize = text.size();
   };
-  MakeInOrder(pieceStarts.size(), workers, 2 * std::size_t{workers}, make,
+  MakeInOrder(pieceStarts.size() - 1, workers, 2 * std::size_t{workers}, make,
               [&](std::string& text) { writer.WriteRecords(text); });
 
   AppendStartRowTiles(machine, tiles);
