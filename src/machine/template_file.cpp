@@ -92,6 +92,7 @@ void WriteTemplate(std::ostream& console, const std::string& templateFile) {
     throw Fatal(Format("Error:  Failed to open the template output file '%s'\n", templateFile));
   }
   console << Format("\nOutputting template to file: '%s'...\n\n", templateFile);
+  console.flush();  // ahead of the file, which may be the console itself
   file.Write(TemplateText());
   if (!file.Close()) {
     throw Fatal(Format("Error:  Failed to write the template output file '%s'\n", templateFile));

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace brickweave {
 namespace {
@@ -21,6 +22,25 @@ std::string Folder(const std::string& path) {
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The descriptor that `path` names when it names one of this process's own:
+// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; -1 for any other
+// path.
+int OwnDescriptor(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string folders[] = {"/dev/fd/", "/proc/self/fd/",
+                                 "/proc/" + std::to_string(::getpid()) + "/fd/"};
+  for (const std::string& folder : folders) {
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    const std::string number = path.substr(folder.size());
+    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
+      return -1;
+    }
+    return std::stoi(number);
+  }
+  return -1;
 }
 
 mode_t NewFileMode() {
@@ -40,6 +60,17 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
   target_ = path;
   temporary_.clear();
+  // One of our own descriptors is written through a copy of it, sharing its
+  // offset with everything else written there (the console, when it is
+  // standard output): opening the path anew would truncate a redirected
+  // file under what is already in it, and renaming would replace it.
+  if (const int own = OwnDescriptor(path); own >= 0) {
+    const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "w");
+    if (file_ == nullptr) ::close(fd);
+    return Buffered();
+  }
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     // A file the user made read-only stays as it is, also for root, whom

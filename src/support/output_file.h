@@ -14,10 +14,12 @@ namespace brickweave {
 //
 // A new file, or an existing regular file of our own, is written to a
 // temporary file beside it and renamed into place only when complete, so a
-// failed run leaves an earlier file whole. Special files (/dev/stdout, pipes),
-// files with several hard links, files of other owners and files in folders
-// we may not write are truncated and written in place, as renaming would
-// not reach them or would change their owner.
+// failed run leaves an earlier file whole. A path naming one of the
+// process's own descriptors (/dev/stdout, /dev/fd/N) is written through that
+// descriptor, after what is already written there. Other special files
+// (pipes, devices), files with several hard links, files of other owners and
+// files in folders we may not write are truncated and written in place, as
+// renaming would not reach them or would change their owner.
 class OutputFile {
  public:
   OutputFile() = default;

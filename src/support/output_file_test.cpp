@@ -1,5 +1,6 @@
 #include "support/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,37 @@ TEST_F(OutputFileTest, RefusesWhatItCannotWrite) {
     }
   }
   EXPECT_EQ(Read(readOnly), "keep");
+}
+
+// A path naming one of our own descriptors writes through it, after what is
+// already there, as standard output redirected to a file needs: the file is
+// neither truncated nor replaced.
+TEST_F(OutputFileTest, OwnDescriptorIsWrittenThroughAfterWhatItHolds) {
+  const std::string target = Path("redirected.txt");
+  for (const std::string folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    SCOPED_TRACE(folder);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "console\n", 8), 8);
+    struct stat before {};
+    ::fstat(fd, &before);
+
+    OutputFile file;
+    ASSERT_TRUE(file.Open(folder + std::to_string(fd)));
+    file.Write("records\n");
+    EXPECT_TRUE(file.Close());
+    ASSERT_EQ(::write(fd, "done\n", 5), 5);  // the offset moved past the records
+    ::close(fd);
+
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Read(target), "console\nrecords\ndone\n");
+    EXPECT_EQ(FilesInFolder(), 1u);
+  }
+  // A descriptor that is not open cannot be written.
+  OutputFile closed;
+  EXPECT_FALSE(closed.Open("/dev/fd/999999"));
 }
 
 }  // namespace

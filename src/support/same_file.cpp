@@ -7,6 +7,26 @@
 
 namespace brickweave {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where `name` leads once every link is followed, a link to a file that does
+// not exist yet included (weakly_canonical leaves such a link as it is).
+fs::path Resolved(const std::string& name, std::error_code& error) {
+  fs::path path = fs::absolute(name, error);
+  for (int hops = 0; hops < 40 && !error; ++hops) {
+    path = fs::weakly_canonical(path, error);
+    std::error_code missing;  // a name that is not there is no link
+    if (error || !fs::is_symlink(fs::symlink_status(path, missing))) break;
+    const fs::path target = fs::read_symlink(path, error);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+}  // namespace
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};
@@ -20,9 +40,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (hasA != hasB) return false;  // one exists and the other does not
   if (a == b) return true;
   std::error_code error;
-  const auto pathA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  const fs::path pathA = Resolved(a, error);
   if (error) return false;
-  const auto pathB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  const fs::path pathB = Resolved(b, error);
   if (error) return false;
   return pathA == pathB;
 }

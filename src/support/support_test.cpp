@@ -25,6 +25,10 @@ TEST(SameFileTest, SeesThroughPaths) {
   std::ofstream(dir / "b.txt") << "b";
   fs::create_symlink(dir / "a.txt", dir / "link.txt");
   fs::create_hard_link(dir / "b.txt", dir / "hard.txt");
+  // Links to files a run has yet to make, one through another.
+  fs::create_symlink("new.txt", dir / "to_new.txt");
+  fs::create_symlink(dir / "to_new.txt", dir / "to_to_new.txt");
+  fs::create_symlink("sub/../new.txt", dir / "sub_new.txt");
   const std::string d = dir.string();
   struct Case {
     std::string a;
@@ -40,6 +44,10 @@ TEST(SameFileTest, SeesThroughPaths) {
       {d + "/new.txt", d + "/sub/../new.txt", true},  // neither exists yet
       {d + "/new.txt", d + "/other.txt", false},
       {d + "/new.txt", d + "/a.txt", false},
+      {d + "/new.txt", d + "/to_new.txt", true},
+      {d + "/to_to_new.txt", d + "/new.txt", true},
+      {d + "/sub_new.txt", d + "/new.txt", true},
+      {d + "/to_new.txt", d + "/other.txt", false},
       {"/dev/null", "/dev/null", false},  // writing to a device destroys nothing
   };
   for (const Case& c : cases) {

@@ -36,7 +36,8 @@ TEST(LabelsTest, CounterBitOfAMarkWithoutDigitIsFatal) {
       GetCounterBit(mark);
       FAIL() << "no error";
     } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.Message(), std::string("ERROR: Illegal value '") + mark + " in GetCounterBit");
+      EXPECT_EQ(fatal.Message(),
+                std::string("ERROR: Illegal value '") + mark + " in GetCounterBit");
     }
   }
 }

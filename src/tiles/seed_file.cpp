@@ -22,6 +22,7 @@ void WriteSeedFile(std::ostream& console, const std::string& seedFile,
     throw Fatal(Format("Error:  Failed to open the seed output file '%s'\n", seedFile));
   }
   console << Format("Outputting seed definition to file: '%s'...\n\n", seedFile);
+  console.flush();  // ahead of the file, which may be the console itself
   file.Write(SeedTileSetName(tileSetFile));
   file.Write("\n");
   file.Write(SeedLine(quadOpt, rotate));

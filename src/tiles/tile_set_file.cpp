@@ -10,6 +10,9 @@ TileSetFileWriter::TileSetFileWriter(std::ostream& console, const std::string& t
     throw Fatal(Format("Error:  Failed to open the output file '%s'\n", tileSetFile));
   }
   console << Format("\nOutputting tileset to file: '%s'...\n\n", tileSetFile);
+  // The file may be the console itself (/dev/stdout): what was said so far
+  // goes first.
+  console.flush();
 }
 
 void TileSetFileWriter::Write(TileList& tiles) {

@@ -84,7 +84,8 @@ TEST(TileSetFileTest, NameIsFilledOnceAndReflectsRotation) {
 }
 
 TEST(TileSetFileTest, WritesRecordsWithEmptyLines) {
-  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "tile_set_file_test.txt";
+  const std::string path =
+      ::testing::TempDir() + std::to_string(::getpid()) + "tile_set_file_test.txt";
   TileList tiles = {Tile("A"), Tile("B")};
   std::ostringstream console;
   WriteTileSetFile(console, path, tiles);
@@ -105,7 +106,8 @@ TEST(TileSetFileTest, OpenAndWriteFailures) {
     const char* message;
   };
   const Case cases[] = {
-      {"/nonexistent/tiles.txt", "Error:  Failed to open the output file '/nonexistent/tiles.txt'\n"},
+      {"/nonexistent/tiles.txt",
+       "Error:  Failed to open the output file '/nonexistent/tiles.txt'\n"},
       {"/dev/full", "Error:  Failed to write the output file '/dev/full'\n"},
   };
   for (const Case& c : cases) {

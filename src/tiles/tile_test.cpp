@@ -78,7 +78,8 @@ TEST(TileTest, RotateRefusesOtherAngles) {
       tile.Rotate(angle);
       FAIL() << "no error";
     } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.Message(), "Error:  Invalid input to Tile::Rotate - " + std::to_string(angle) + "\n");
+      EXPECT_EQ(fatal.Message(),
+                "Error:  Invalid input to Tile::Rotate - " + std::to_string(angle) + "\n");
     }
     EXPECT_EQ(tile.sides[kNorth].label, "a");
   }
