@@ -4,12 +4,14 @@
 #   1. brickweave-sim as a whole process on the rotated tile set of each
 #      example that halts: tile attachments per second (tiles placed over the
 #      run's wall time, reading the tile set included) and peak memory per
-#      placed tile; odd.tm for BENCH_GROWTH_VALUES values (default 1024), the
-#      others for BENCH_GROWTH_OTHER_VALUES (default 256);
+#      placed tile; each for BENCH_GROWTH_VALUES values (default 1024), but
+#      palindromes for BENCH_GROWTH_PALINDROME_VALUES (default 512): its
+#      assembly is some ten times odd's, and 1024 values would pass the
+#      2 billion tiles the grid is asked to hold;
 #   2. growth_bench: the growth library alone on each example, 2^7 values.
 # The assembly of n values holds about n^3 / 3 tiles (each value widens the
 # tape by a column and the head crosses it): 1024 values of odd.tm are 304
-# million tiles and some 4 GB, and take minutes at today's speed.
+# million tiles.
 # Usage: bench/growth.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
 
@@ -17,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 work=${2:-$build/bench-work}
 large_values=${BENCH_GROWTH_VALUES:-1024}
-other_values=${BENCH_GROWTH_OTHER_VALUES:-256}
+palindrome_values=${BENCH_GROWTH_PALINDROME_VALUES:-512}
 brickweave=$build/src/driver/brickweave
 sim=$build/src/driver/brickweave-sim
 measure=$build/bench/measure
@@ -34,8 +36,8 @@ if [ ! -x "$sim" ]; then
   echo "brickweave-sim is not built: no whole-process growth figures"
 else
   for example in "${examples[@]}"; do
-    values=$other_values
-    [ "$example" = odd ] && values=$large_values
+    values=$large_values
+    [ "$example" = palindromes ] && values=$palindrome_values
     tiles=$work/${example}_tiles.txt
     seed=$work/${example}_seed.txt
     printf '$ %s\n' "$brickweave -tm $root/examples/$example.tm -out $tiles -seed $seed"

@@ -24,10 +24,12 @@ namespace {
 
 constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
 
-// About 2 MB of records to a piece of the tile set file, made on up to 4
+// About 1 MB of records to a piece of the tile set file, made on up to 4
 // threads: with more the writing thread waits no less, and each costs memory.
-constexpr std::size_t kTemplatesPerPiece = 1024;
+constexpr std::size_t kTemplatesPerPiece = 512;
 constexpr unsigned kMostWorkers = 4;
+// The eleven records of a template with short names take about 2 KB.
+constexpr std::size_t kInstanceBytesGuess = 3072;
 
 // An output that names an input, or the other output, would destroy a file
 // the user needs; refuse it before anything is written.
@@ -93,13 +95,15 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine, const Ru
   std::vector<Scratch> scratch(std::max(workers, 1u));
   auto make = [&](unsigned worker, std::size_t piece, std::string& text) {
     Scratch& mine = scratch[worker];
-    // Room for a piece like the last one this worker made, so the text
-    // grows once instead of doubling its way up in every slot.
-    text.reserve(mine.lastSize + mine.lastSize / 4);
     mine.templates.clear();
     if (piece == 0) AppendSymbolTemplates(machine, mine.templates);
     AppendTransitionTemplates(machine, index, pieceStarts[piece], pieceStarts[piece + 1],
                               mine.templates);
+    // Room for the whole piece at once: a text that doubled its way up would
+    // touch twice its size in fresh pages, in every slot. Room reserved and
+    // never written costs no memory.
+    text.reserve(
+        std::max(mine.lastSize + mine.lastSize / 4, mine.templates.size() * kInstanceBytesGuess));
     for (const Tile& templateTile : mine.templates) {
       mine.records.Append(templateTile, options.rotate, text);
     }

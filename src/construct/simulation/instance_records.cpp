@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -68,11 +69,26 @@ void InstanceRecordWriter::Append(const Tile& templateTile, bool rotate, std::st
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
+  // The eleven records are sized first and copied into place: appending
+  // them piece by piece costs a capacity test per piece, and they are most
+  // of the file.
+  std::size_t patternSize = 0;
+  for (const std::string_view piece : pieces_) patternSize += piece.size();
+  const std::size_t marks = pieces_.size() - 1;
+  std::size_t total = 0;
+  for (const std::string& suffix : MarkSuffixes()) total += patternSize + marks * suffix.size();
+  const std::size_t at = out.size();
+  out.resize(at + total);
+  char* next = out.data() + at;
+  auto copy = [&next](std::string_view text) {
+    std::memcpy(next, text.data(), text.size());
+    next += text.size();
+  };
   for (const std::string& suffix : MarkSuffixes()) {
-    out += pieces_.front();
+    copy(pieces_.front());
     for (std::size_t i = 1; i < pieces_.size(); ++i) {
-      out += suffix;
-      out += pieces_[i];
+      copy(suffix);
+      copy(pieces_[i]);
     }
   }
 }
