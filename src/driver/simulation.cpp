@@ -139,37 +139,6 @@ std::string PictureFileFor(const std::string& svgFile, const std::string& layout
   return svgFile.substr(0, dot) + "-" + layout + svgFile.substr(dot);
 }
 
-// A one-line display on a terminal that rewrites itself; it appears only
-// for a growth that runs longer than a second.
-class ProgressLine {
- public:
-  ProgressLine(std::ostream* out, std::string name, std::uint64_t values)
-      : out_(out), name_(std::move(name)), values_(values), start_(Clock::now()) {}
-  ~ProgressLine() {
-    if (shown_) *out_ << "\r\x1b[K" << std::flush;
-  }
-
-  void Update(std::uint64_t placed, std::uint64_t found) {
-    const Clock::time_point now = Clock::now();
-    if (now - start_ < kProgressDelay || now - last_ < kProgressInterval) return;
-    last_ = now;
-    shown_ = true;
-    *out_ << "\r" << name_ << ": " << WithThousands(placed) << " tiles placed";
-    if (values_ > 0)
-      *out_ << ", " << WithThousands(found) << " of " << WithThousands(values_) << " values";
-    *out_ << "\x1b[K" << std::flush;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  std::ostream* out_;
-  std::string name_;
-  std::uint64_t values_;
-  Clock::time_point start_;
-  Clock::time_point last_{};
-  bool shown_ = false;
-};
-
 void PrintConflicts(std::ostream& console, const std::string& name, const TileIndex& index,
                     const Assembly& assembly, const GrowthReport& report) {
   std::size_t listed = 0;
@@ -227,8 +196,8 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
   }
 }
 
-JobResult GrowJob(std::ostream& console, std::ostream* progress, const SimOptions& options,
-                  Job& job) {
+JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressClock& now,
+                  const SimOptions& options, Job& job) {
   JobResult result;
   result.name = job.name;
   const TileIndex index(std::move(job.tiles));
@@ -255,7 +224,7 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const SimOption
   growth.randomSeed = options.randomSeed;
   std::unique_ptr<ProgressLine> line;
   if (progress != nullptr) {
-    line = std::make_unique<ProgressLine>(progress, job.name, watch.Values());
+    line = std::make_unique<ProgressLine>(progress, job.name, watch.Values(), now);
     growth.progress = [&line](std::uint64_t placed, std::uint64_t found) {
       line->Update(placed, found);
     };
@@ -313,7 +282,27 @@ void WriteCsv(const std::string& path, const Table& table) {
 
 }  // namespace
 
-int RunSimulation(std::ostream& console, std::ostream* progress, const SimOptions& options) {
+ProgressLine::ProgressLine(std::ostream* out, std::string name, std::uint64_t values,
+                           ProgressClock now)
+    : out_(out), name_(std::move(name)), values_(values), now_(std::move(now)), start_(now_()) {}
+
+ProgressLine::~ProgressLine() {
+  if (shown_) *out_ << "\r\x1b[K" << std::flush;
+}
+
+void ProgressLine::Update(std::uint64_t placed, std::uint64_t found) {
+  const ProgressTime now = now_();
+  if (now - start_ < kProgressDelay || now - last_ < kProgressInterval) return;
+  last_ = now;
+  shown_ = true;
+  *out_ << "\r" << name_ << ": " << WithThousands(placed) << " tiles placed";
+  if (values_ > 0)
+    *out_ << ", " << WithThousands(found) << " of " << WithThousands(values_) << " values";
+  *out_ << "\x1b[K" << std::flush;
+}
+
+int RunSimulation(std::ostream& console, std::ostream* progress, const SimOptions& options,
+                  const ProgressClock& now) {
   // The machine: loaded, checked and linted, then run on every value.
   const bool withMachine = !options.definitionFile.empty();
   TuringMachine machine;
@@ -364,7 +353,7 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
   }
 
   std::vector<JobResult> results;
-  for (Job& job : jobs) results.push_back(GrowJob(console, progress, options, job));
+  for (Job& job : jobs) results.push_back(GrowJob(console, progress, now, options, job));
 
   // The table: one row per value, one answer column per tile set.
   bool anyResults = false;
@@ -458,7 +447,7 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
 }
 
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
-            bool errorsIsTerminal) {
+            bool errorsIsTerminal, const ProgressClock& now) {
   const std::vector<std::string> arguments(argv.empty() ? argv.begin() : argv.begin() + 1,
                                            argv.end());
   const SimCommand command = ParseSimCommandLine(arguments);
@@ -476,7 +465,7 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
       break;
   }
   try {
-    return RunSimulation(console, errorsIsTerminal ? &errors : nullptr, command.options);
+    return RunSimulation(console, errorsIsTerminal ? &errors : nullptr, command.options, now);
   } catch (const Fatal& fatal) {
     console << fatal.Message();
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "assembly/growth.h"
@@ -62,6 +63,80 @@ TEST(SimulationTest, UsageErrorsGoToTheErrorStreamWithStatusTwo) {
   EXPECT_EQ(errors.str(),
             "brickweave-sim: option '-values' needs a whole number from 1 to 1000000, not 'x'"
             "\nTry 'brickweave-sim --help'.\n");
+}
+
+// A clock that the test moves by hand.
+struct HandClock {
+  ProgressTime time{std::chrono::hours(1)};
+  ProgressClock Reader() {
+    return [this] { return time; };
+  }
+};
+
+TEST(ProgressLineTest, AppearsAfterASecondAtMostEveryQuarterSecondAndIsErased) {
+  using std::chrono::milliseconds;
+  HandClock clock;
+  std::ostringstream out;
+  {
+    ProgressLine line(&out, "rotated", 64, clock.Reader());
+    clock.time += milliseconds(999);
+    line.Update(65'536, 3);
+    EXPECT_EQ(out.str(), "");
+    clock.time += milliseconds(1);
+    line.Update(1'234'567, 5);
+    EXPECT_EQ(out.str(), "\rrotated: 1,234,567 tiles placed, 5 of 64 values\x1b[K");
+    out.str("");
+    clock.time += milliseconds(249);
+    line.Update(1'300'000, 6);
+    EXPECT_EQ(out.str(), "");
+    clock.time += milliseconds(1);
+    line.Update(1'310'720, 7);
+    EXPECT_EQ(out.str(), "\rrotated: 1,310,720 tiles placed, 7 of 64 values\x1b[K");
+    out.str("");
+  }
+  EXPECT_EQ(out.str(), "\r\x1b[K");
+}
+
+TEST(ProgressLineTest, WithoutValuesOnlyTilesAndAShortGrowthLeavesNothing) {
+  HandClock clock;
+  std::ostringstream out;
+  {
+    // A tile set whose seed is in no known layout has no values to count.
+    ProgressLine line(&out, "tiles.txt", 0, clock.Reader());
+    clock.time += std::chrono::seconds(2);
+    line.Update(131'072, 0);
+    EXPECT_EQ(out.str(), "\rtiles.txt: 131,072 tiles placed\x1b[K");
+  }
+  out.str("");
+  { ProgressLine line(&out, "quadopt", 8, clock.Reader()); }
+  EXPECT_EQ(out.str(), "");
+}
+
+// The whole program with a clock that moves a second at each reading: the
+// line goes to a terminal only, and is erased before the report goes on.
+TEST(ProgressLineTest, ShownOnATerminalOnlyAndErasedBeforeTheReport) {
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "not a terminal");
+    ProgressTime time{};
+    const ProgressClock clock = [&time] { return time += std::chrono::seconds(1); };
+    std::ostringstream out;
+    // About 94,000 tiles: one progress report, at 65,536 placed.
+    EXPECT_EQ(SimMain({"brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "norotate",
+                       "-values", "28"},
+                      out, out, terminal, clock),
+              0);
+    const std::string text = out.str();
+    const std::size_t line = text.find("\rnorotate: 65,536 tiles placed, ");
+    const std::size_t erased = text.find("values\x1b[K\r\x1b[Knorotate: grew ");
+    if (terminal) {
+      ASSERT_NE(line, std::string::npos) << text;
+      EXPECT_NE(erased, std::string::npos) << text;
+      EXPECT_LT(line, erased);
+      EXPECT_EQ(text[line - 1], '\n');  // after the text before it has ended its line
+    } else {
+      EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << text;
+    }
+  }
 }
 
 }  // namespace
