@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "construct/tile_checks_test_util.h"
@@ -27,10 +28,12 @@ constexpr LayoutCase kLayouts[] = {{"rotated", false, true, -1, 0},
                                    {"norotate", false, false, 0, 1},
                                    {"quadopt", true, false, 0, 0}};
 
-// The answers for the values 0, 1, 2, ...: "A" accepted, "R" rejected, "-"
-// no result tile, "?" a tile of another colour.
-std::string GrowAnswers(const TuringMachine& machine, const LayoutCase& layout,
-                        std::uint64_t values) {
+// Grows the tile set of `machine` in `layout` from its seed until the results
+// of 0 to `values` - 1 are all present, without a conflict, and hands the
+// assembly to `look`.
+void GrowLayout(
+    const TuringMachine& machine, const LayoutCase& layout, std::uint64_t values,
+    const std::function<void(const TileIndex&, const Assembly&, const ResultWatch&)>& look) {
   const TileIndex index(BuildTileSet(machine, layout.quadOpt, layout.rotate));
   std::uint32_t seed = 0;
   EXPECT_TRUE(index.Find("SEED", seed));
@@ -44,24 +47,34 @@ std::string GrowAnswers(const TuringMachine& machine, const LayoutCase& layout,
   EXPECT_EQ(report.stop, GrowthStop::kResultsComplete);
   EXPECT_EQ(report.competingCount, 0u);
   EXPECT_EQ(report.mismatchCount + report.strengthCount, 0u);
+  look(index, assembly, watch);
+}
+
+// The answers for the values 0, 1, 2, ...: "A" accepted, "R" rejected, "-"
+// no result tile, "?" a tile of another colour.
+std::string GrowAnswers(const TuringMachine& machine, const LayoutCase& layout,
+                        std::uint64_t values) {
   std::string answers;
-  for (std::uint64_t n = 0; n < values; ++n) {
-    const std::uint32_t cell = watch.ResultTile(n);
-    if (cell == Assembly::kEmpty) {
-      answers += '-';
-      continue;
-    }
-    switch (AnswerOfTile(index.TileAt(cell - 1))) {
-      case TileAnswer::kAccept:
-        answers += 'A';
-        break;
-      case TileAnswer::kReject:
-        answers += 'R';
-        break;
-      default:
-        answers += '?';
-    }
-  }
+  GrowLayout(machine, layout, values,
+             [&](const TileIndex& index, const Assembly&, const ResultWatch& watch) {
+               for (std::uint64_t n = 0; n < values; ++n) {
+                 const std::uint32_t cell = watch.ResultTile(n);
+                 if (cell == Assembly::kEmpty) {
+                   answers += '-';
+                   continue;
+                 }
+                 switch (AnswerOfTile(index.TileAt(cell - 1))) {
+                   case TileAnswer::kAccept:
+                     answers += 'A';
+                     break;
+                   case TileAnswer::kReject:
+                     answers += 'R';
+                     break;
+                   default:
+                     answers += '?';
+                 }
+               }
+             });
   return answers;
 }
 
@@ -102,6 +115,49 @@ TEST(TileSetGrowthTest, ShowsTheMachinesAnswers) {
       const std::string expected = c.answers;
       EXPECT_EQ(GrowAnswers(c.machine, layout, expected.size()), expected);
     }
+  }
+}
+
+// Where odd.tm's first results stand in the grown assemblies, read from the
+// tiles themselves: rotated at (n, 0), norotate at (0, -n), quadopt on the
+// seed row at x = 5, 9, 14, each between uncoloured DROP tiles that carry
+// the later results east. The result reader must look at the same sites.
+TEST(TileSetGrowthTest, ResultsStandWhereTheLayoutPutsThem) {
+  struct Place {
+    std::int64_t x, y;
+  };
+  struct Case {
+    const LayoutCase& layout;
+    Place results[3];
+  };
+  const Case cases[] = {{kLayouts[0], {{0, 0}, {1, 0}, {2, 0}}},
+                        {kLayouts[1], {{0, 0}, {0, -1}, {0, -2}}},
+                        {kLayouts[2], {{5, 0}, {9, 0}, {14, 0}}}};
+  const char* const colours[] = {"RGB(100,100,100)", "RGB(255,0,0)", "RGB(100,100,100)"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.name);
+    GrowLayout(testing::OddMachine(), c.layout, 3,
+               [&](const TileIndex& index, const Assembly& assembly, const ResultWatch& watch) {
+                 for (std::uint64_t n = 0; n < 3; ++n) {
+                   SCOPED_TRACE("n = " + std::to_string(n));
+                   const Place& at = c.results[n];
+                   const std::uint32_t cell = assembly.At(at.x, at.y);
+                   ASSERT_NE(cell, Assembly::kEmpty);
+                   EXPECT_EQ(index.TileAt(cell - 1).colour, colours[n]);
+                   EXPECT_EQ(watch.ResultX(n), at.x);
+                   EXPECT_EQ(watch.ResultY(n), at.y);
+                 }
+                 if (!c.layout.quadOpt) return;
+                 std::string row;
+                 for (std::int64_t x = 0; x <= 14; ++x) {
+                   const std::uint32_t cell = assembly.At(x, 0);
+                   row += cell == Assembly::kEmpty ? "-" : index.TileAt(cell - 1).label;
+                   row += x < 14 ? " " : "";
+                 }
+                 EXPECT_EQ(row,
+                           "SEED SEEDE DROP DROP DROP REJECT DROP DROP DROP ACCEPT DROP DROP DROP "
+                           "DROP REJECT");
+               });
   }
 }
 
