@@ -22,8 +22,14 @@ constexpr double kTargetPixels = 1600;
 constexpr double kMaxTilePixels = 32;
 constexpr double kMinLabelPixels = 10;
 constexpr std::uint64_t kMaxLabelledTiles = 20'000;
-// Margin around the tiles, in tiles, for the axis labels.
+// Margin around the tiles for the axis labels: at least this many tiles, and
+// as many as the labels need once the tiles are small.
 constexpr std::int64_t kMargin = 3;
+// Pixels of an axis label: per character at the smallest font size, and for
+// the tick, the gap and the line below the x axis.
+constexpr double kLabelCharPixels = 7;
+constexpr double kLabelPixels = 12;
+constexpr double kBelowAxisPixels = 22;
 
 void AppendNumber(std::string& out, double value) {
   char text[32];
@@ -124,6 +130,42 @@ struct PlacedCell {
   std::uint32_t cell;
 };
 
+// A rectangle of result tiles, corners inclusive.
+struct ResultRun {
+  std::int64_t x0, x1, y0, y1;
+};
+
+// The result tiles as few rectangles: the runs along each row, and then runs
+// of equal width stacked in neighbouring rows, so that a result row or a
+// result column is one rectangle.
+std::vector<ResultRun> ResultRuns(std::vector<std::pair<std::int64_t, std::int64_t>> sites) {
+  std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  sites.erase(std::unique(sites.begin(), sites.end()), sites.end());
+  std::vector<ResultRun> rows;
+  for (const auto& [x, y] : sites) {
+    if (!rows.empty() && rows.back().y0 == y && rows.back().x1 + 1 == x) {
+      rows.back().x1 = x;
+    } else {
+      rows.push_back({x, x, y, y});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const ResultRun& a, const ResultRun& b) {
+    return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 != b.x1 ? a.x1 < b.x1 : a.y0 < b.y0;
+  });
+  std::vector<ResultRun> runs;
+  for (const ResultRun& row : rows) {
+    if (!runs.empty() && runs.back().x0 == row.x0 && runs.back().x1 == row.x1 &&
+        runs.back().y1 + 1 == row.y0) {
+      runs.back().y1 = row.y0;
+    } else {
+      runs.push_back(row);
+    }
+  }
+  return runs;
+}
+
 }  // namespace
 
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
@@ -146,14 +188,28 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   }
   const std::int64_t axisX = std::clamp<std::int64_t>(0, minX, maxX);
   const std::int64_t axisY = std::clamp<std::int64_t>(0, minY, maxY);
-  minX -= kMargin;
-  maxX += kMargin;
-  minY -= kMargin;
-  maxY += kMargin;
+  // The margin holds the longest tick label beside the y axis and the labels
+  // below the x axis, however small the tiles get.
+  std::size_t labelChars = 0;
+  for (const std::int64_t end : {minX, maxX, minY, maxY}) {
+    labelChars = std::max(labelChars, std::to_string(end).size());
+  }
+  const double marginPixels =
+      std::max(kBelowAxisPixels, static_cast<double>(labelChars) * kLabelCharPixels + kLabelPixels);
+  const std::int64_t extent = std::max(maxX - minX, maxY - minY) + 1;
+  auto tilePixelsFor = [extent](std::int64_t margin) {
+    return std::clamp(kTargetPixels / static_cast<double>(extent + 2 * margin), 1.0,
+                      kMaxTilePixels);
+  };
+  std::int64_t margin = kMargin;
+  while (static_cast<double>(margin) * tilePixelsFor(margin) < marginPixels) ++margin;
+  const double tilePixels = tilePixelsFor(margin);
+  minX -= margin;
+  maxX += margin;
+  minY -= margin;
+  maxY += margin;
   const std::int64_t width = maxX - minX + 1;
   const std::int64_t height = maxY - minY + 1;
-  const double tilePixels =
-      std::clamp(kTargetPixels / static_cast<double>(std::max(width, height)), 1.0, kMaxTilePixels);
   const bool labels = tilePixels >= kMinLabelPixels && assembly.Placed() <= kMaxLabelledTiles;
   // Picture coordinates: one unit per tile, north up.
   auto px = [minX](std::int64_t x) { return x - minX; };
@@ -235,7 +291,9 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
           std::string_view(label).substr(0, split ? paren : label.size()),
           split ? std::string_view(label).substr(paren) : std::string_view()};
       const std::size_t longest = std::max(lines[0].size(), lines[1].size());
-      const double size = std::min(0.3, 0.92 / (0.6 * static_cast<double>(longest)));
+      // Capitals, as in ACCEPT and REJECT, are about 0.7 of the font size
+      // wide: a label that long still fits its tile.
+      const double size = std::min(0.3, 0.92 / (0.7 * static_cast<double>(longest)));
       for (int line = 0; line < (split ? 2 : 1); ++line) {
         out += "<text x=\"";
         AppendNumber(out, static_cast<double>(px(x)) + 0.5);
@@ -320,16 +378,27 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   out += "</g>\n";
 
   // Outlines last, so that nothing covers them; at least two pixels wide,
-  // so that they show on a picture of tiny tiles too.
+  // so that they show on a picture of tiny tiles too. Each run of touching
+  // result tiles gets one frame just outside it, so that the tiles keep
+  // their colour, however small: the answers are what the picture is for.
+  const double frame = std::max(0.12, 2.0 / tilePixels);
   out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
-  AppendNumber(out, std::max(0.12, 2.0 / tilePixels));
+  AppendNumber(out, frame);
   out += "\" d=\"";
-  for (const auto& [x, y] : marks.results) {
+  for (const ResultRun& run : ResultRuns(marks.results)) {
+    const double runWidth = static_cast<double>(run.x1 - run.x0 + 1) + frame;
+    const double runHeight = static_cast<double>(run.y1 - run.y0 + 1) + frame;
     out += 'M';
-    AppendNumber(out, static_cast<double>(px(x)) + 0.06);
+    AppendNumber(out, static_cast<double>(px(run.x0)) - frame / 2);
     out += ' ';
-    AppendNumber(out, static_cast<double>(py(y)) + 0.06);
-    out += "h0.88v0.88h-0.88z";
+    AppendNumber(out, static_cast<double>(py(run.y1)) - frame / 2);
+    out += 'h';
+    AppendNumber(out, runWidth);
+    out += 'v';
+    AppendNumber(out, runHeight);
+    out += 'h';
+    AppendNumber(out, -runWidth);
+    out += 'z';
   }
   out += "\"/>\n<rect x=\"";
   AppendNumber(out, static_cast<double>(px(marks.seedX)) + 0.08);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace brickweave {
 namespace {
 
@@ -51,7 +54,13 @@ TEST(SvgPictureTest, SmallAssemblyHasColoursLabelsAndOutlines) {
   EXPECT_NE(svg.find(">a&lt;b&amp;&quot;c&quot;?</text>"), std::string::npos);
   // Valid UTF-8 stays; a stray byte, an overlong form and a surrogate do not.
   EXPECT_NE(svg.find(">\xc3\xa9t\xc3\xa9?z\?\?z\?\?\?</text>"), std::string::npos);
-  EXPECT_EQ(Count(svg, "h0.88v0.88h-0.88z"), 2u);                // the result outlines
+  // ACCEPT in capitals, about 0.7 of the font size a letter, fits its tile.
+  const std::size_t accept = svg.find("\">ACCEPT</text>");
+  ASSERT_NE(accept, std::string::npos);
+  const double size = std::stod(svg.substr(svg.rfind("font-size=\"", accept) + 11));
+  EXPECT_LE(size * 0.7 * 6, 0.95);
+  // The two touching results share one frame, drawn just outside them.
+  EXPECT_NE(svg.find("stroke-width=\"0.12\" d=\"M3.94 3.94h2.12v1.12h-2.12z\""), std::string::npos);
   EXPECT_NE(svg.find("stroke=\"#000000\""), std::string::npos);  // the seed outline
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
@@ -94,6 +103,59 @@ TEST(SvgPictureTest, ColoursThatCouldBreakTheDocumentAreReplaced) {
   EXPECT_EQ(svg.find("onload"), std::string::npos);
   EXPECT_EQ(Count(svg, "fill=\"#c8c8ff\""), 1u);  // both odd colours share one path
   EXPECT_NE(svg.find("fill=\"rgb(1,2,3)\""), std::string::npos);
+}
+
+TEST(SvgPictureTest, ResultFramesSurroundTouchingResultsOutsideTheirTiles) {
+  // Three rows of three tiles, x 0 to 2 and y -2 to 0: the tile at (x, y)
+  // is the unit square at (x + 3, 3 - y), frames are 0.12 wide.
+  const TileIndex index({Named("p", "", "")});
+  Assembly assembly;
+  for (std::int64_t y = -2; y <= 0; ++y) {
+    for (std::int64_t x = 0; x <= 2; ++x) assembly.Place(x, y, 0);
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> results;
+    const char* frames;
+  };
+  const Case cases[] = {
+      {"a row", {{0, 0}, {1, 0}, {2, 0}}, "M2.94 2.94h3.12v1.12h-3.12z"},
+      {"a column", {{0, 0}, {0, -1}, {0, -2}}, "M2.94 2.94h1.12v3.12h-1.12z"},
+      {"apart", {{0, 0}, {2, 0}}, "M2.94 2.94h1.12v1.12h-1.12zM4.94 2.94h1.12v1.12h-1.12z"},
+      {"a corner",
+       {{0, 0}, {1, 0}, {0, -1}},
+       "M2.94 3.94h1.12v1.12h-1.12zM2.94 2.94h2.12v1.12h-2.12z"},
+      {"twice the same", {{1, -1}, {1, -1}}, "M3.94 3.94h1.12v1.12h-1.12z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = Picture(assembly, index, {0, 0, c.results});
+    EXPECT_NE(
+        svg.find("stroke=\"#1f5fd1\" stroke-width=\"0.12\" d=\"" + std::string(c.frames) + "\"/>"),
+        std::string::npos)
+        << svg.substr(svg.find("#1f5fd1"), 200);
+  }
+}
+
+TEST(SvgPictureTest, AxisLabelsHaveRoomBesideTinyTiles) {
+  // A row of tiles from x = 0 east: the margin must hold the longest tick
+  // label beside the y axis (a digit of the 11-pixel font is about 6 pixels
+  // wide) after the 5-pixel tick, and the labels below the x axis.
+  const TileIndex index({Named("p", "", "")});
+  for (const std::int64_t length : {400, 2'000, 20'000}) {
+    SCOPED_TRACE(length);
+    Assembly assembly;
+    for (std::int64_t x = 0; x < length; ++x) assembly.Place(x, 0, 0);
+    const std::string svg = Picture(assembly, index, {0, 0, {}});
+    const std::size_t box = svg.find("viewBox=\"0 0 ") + 13;
+    const double boxWidth = std::stod(svg.substr(box));
+    const double pixelWidth = std::stod(svg.substr(svg.find("width=\"") + 7));
+    const double marginPixels =
+        (boxWidth - static_cast<double>(length)) / 2 * pixelWidth / boxWidth;
+    const double digits = static_cast<double>(std::to_string(length - 1).size());
+    EXPECT_GE(marginPixels, digits * 6.5 + 8);
+    EXPECT_GE(marginPixels, 20);
+  }
 }
 
 }  // namespace
