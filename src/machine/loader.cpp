@@ -37,9 +37,12 @@ struct KeywordSpelling {
 
 // The order in which a line is compared with the keywords.
 constexpr KeywordSpelling kKeywords[] = {
-    {"States:", Keyword::kStates},           {"Halting state:", Keyword::kHalting},
-    {"Accepting state:", Keyword::kAccepting}, {"Rejecting state:", Keyword::kRejecting},
-    {"Alphabet:", Keyword::kAlphabet},       {"Start state:", Keyword::kStart},
+    {"States:", Keyword::kStates},
+    {"Halting state:", Keyword::kHalting},
+    {"Accepting state:", Keyword::kAccepting},
+    {"Rejecting state:", Keyword::kRejecting},
+    {"Alphabet:", Keyword::kAlphabet},
+    {"Start state:", Keyword::kStart},
     {"Transitions:", Keyword::kTransitions},
 };
 
@@ -205,9 +208,15 @@ TuringMachine LoadDefinition(std::ostream& console, const std::string& definitio
     in.open(definitionFile, std::ios::in | std::ios::binary);
   }
   if (!in.is_open()) throw Fatal(Format(kOpenError, definitionFile));
-  TuringMachine machine = ParseDefinition(console, in, definitionFile);
-  if (in.bad()) throw Fatal(Format(kReadError, definitionFile));
-  return machine;
+  // A stream swallows what fails inside it; asked to throw instead, it lets
+  // an exhausted memory through as itself, so that the run says so rather
+  // than blaming the file.
+  in.exceptions(std::ios::badbit);
+  try {
+    return ParseDefinition(console, in, definitionFile);
+  } catch (const std::ios_base::failure&) {
+    throw Fatal(Format(kReadError, definitionFile));
+  }
 }
 
 }  // namespace brickweave
