@@ -1,16 +1,14 @@
 #include "driver/generation.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "machine/loader.h"
+#include "support/memory_limit_test_util.h"
 
 namespace brickweave {
 namespace {
@@ -64,32 +62,21 @@ TEST(GenerationTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
   fs::remove(out);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Runs the generator on `definition` under a limit of 32 MiB more address
-// space than the process holds now; exits with the run's status, its console
-// text on standard error.
+// Runs the generator on `definition` with 32 MiB of address space to spare;
+// exits with the run's status, its console text on standard error.
 [[noreturn]] void GenerateUnderAMemoryLimit(const std::string& definition,
                                             const std::string& tileSet) {
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  const rlim_t limit = static_cast<rlim_t>(pages) * ::getpagesize() + (rlim_t{32} << 20);
-  const rlimit address{limit, limit};
-  ::setrlimit(RLIMIT_AS, &address);
+  testing::LimitAddressSpace(std::size_t{32} << 20);
   std::ostringstream console;
   const int status = BrickweaveMain({"brickweave", "-tm", definition, "-out", tileSet}, console);
-  std::fputs(console.str().c_str(), stderr);
-  std::_Exit(status);
+  testing::ExitWithConsole(console.str(), status);
 }
-#endif
 
 // A definition line longer than the memory the run may have ends the run
 // with the exact message and status 1, and an earlier tile set file stays as
-// it was. The address sanitizer needs more address space than the limit
-// leaves, so it cannot take part.
+// it was.
 TEST(GenerationDeathTest, ExhaustedMemoryEndsTheRunWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address space limits do not work under the address sanitizer";
-#else
+  if (!testing::kCanLimitAddressSpace) GTEST_SKIP() << "no address space limit here";
   const fs::path dir =
       fs::path(::testing::TempDir()) / ("generation_memory_" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -104,7 +91,6 @@ TEST(GenerationDeathTest, ExhaustedMemoryEndsTheRunWithAMessage) {
               "Error:  Out of memory\n$");
   EXPECT_EQ(ReadFile(tileSet), "earlier tile set\n");
   fs::remove_all(dir);
-#endif
 }
 
 }  // namespace

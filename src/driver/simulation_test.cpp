@@ -1,18 +1,14 @@
 #include "driver/simulation.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "assembly/growth.h"
 #include "assembly/tile_set_reader.h"
 #include "driver/generation.h"
+#include "support/memory_limit_test_util.h"
 #include "tiles/seed_file.h"
 
 namespace brickweave {
@@ -70,35 +66,23 @@ TEST(SimulationTest, UsageErrorsGoToTheErrorStreamWithStatusTwo) {
             "\nTry 'brickweave-sim --help'.\n");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Grows odd.tm's assembly without end under a limit of 256 MiB more address
-// space than the process holds now; exits with the run's status, its console
-// text on standard error.
+// Grows odd.tm's assembly without end with 256 MiB of address space to
+// spare; exits with the run's status, its console text on standard error.
 [[noreturn]] void GrowUnderAMemoryLimit() {
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  const rlim_t limit = static_cast<rlim_t>(pages) * ::getpagesize() + (rlim_t{256} << 20);
-  const rlimit address{limit, limit};
-  ::setrlimit(RLIMIT_AS, &address);
+  testing::LimitAddressSpace(std::size_t{256} << 20);
   std::ostringstream console;
   std::ostringstream errors;
   const int status = SimMain({"brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "rotated",
                               "-values", "1000000", "-max-tiles", "2000000000"},
                              console, errors, false);
-  std::fputs(console.str().c_str(), stderr);
-  std::_Exit(status);
+  testing::ExitWithConsole(console.str(), status);
 }
-#endif
 
 // A growth that outgrows the memory it may have ends with the exact message
-// and status 1, not with an abort. The address sanitizer needs more address
-// space than the limit leaves, so it cannot take part.
+// and status 1, not with an abort.
 TEST(SimulationDeathTest, ExhaustedMemoryEndsTheRunWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address space limits do not work under the address sanitizer";
-#else
+  if (!testing::kCanLimitAddressSpace) GTEST_SKIP() << "no address space limit here";
   EXPECT_EXIT(GrowUnderAMemoryLimit(), ::testing::ExitedWithCode(1), "Error:  Out of memory\n$");
-#endif
 }
 
 // A clock that the test moves by hand.
