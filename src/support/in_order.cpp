@@ -103,7 +103,9 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
 
   Pipeline pipeline(count, std::max<std::size_t>(ahead, workers));
   std::vector<std::thread> threads;
-  threads.reserve(workers);  // so that starting a thread never moves the others
+  // Room made first: running out of memory with threads started would end
+  // the process instead of reaching the caller.
+  threads.reserve(workers);
   auto work = [&](unsigned worker) {
     std::size_t index = 0;
     while (pipeline.Take(index)) {
