@@ -14,6 +14,7 @@
 #include "machine/template_file.h"
 #include "support/fatal.h"
 #include "support/in_order.h"
+#include "support/output_file.h"
 #include "support/same_file.h"
 #include "tiles/rotation.h"
 #include "tiles/seed_file.h"
@@ -44,7 +45,11 @@ void CheckOutputsAreDistinct(const RunOptions& options) {
         Format("Error:  The seed output file '%s' is the same file as the input file '%s'\n",
                options.seedFile, options.definitionFile));
   }
-  if (SameFile(options.seedFile, options.tileSetFile)) {
+  // Written through the same descriptor, one after the other, the two
+  // outputs replace nothing.
+  const bool bothDescriptors =
+      NamesOwnDescriptor(options.seedFile) && NamesOwnDescriptor(options.tileSetFile);
+  if (!bothDescriptors && SameFile(options.seedFile, options.tileSetFile)) {
     throw Fatal(
         Format("Error:  The seed output file '%s' is the same file as the output file '%s'\n",
                options.seedFile, options.tileSetFile));

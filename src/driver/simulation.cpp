@@ -203,7 +203,8 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressC
   const TileIndex index(std::move(job.tiles));
   std::uint32_t seedId = 0;
   if (!index.Find(job.seed.tileName, seedId)) {
-    throw Fatal("Error:  " + job.seedSource + ": " + Format(kNoSeedTile, job.seed.tileName, job.name));
+    throw Fatal("Error:  " + job.seedSource + ": " +
+                Format(kNoSeedTile, job.seed.tileName, job.name));
   }
   if (index.DroppedDuplicates() > 0) {
     console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
@@ -269,7 +270,10 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressC
       result.accepted.push_back(accepted);
     }
   }
-  if (!job.svgFile.empty()) WriteSvgPicture(job.svgFile, *assembly, index, marks);
+  if (!job.svgFile.empty()) {
+    console.flush();  // ahead of the picture, which may go to the console itself
+    WriteSvgPicture(job.svgFile, *assembly, index, marks);
+  }
   return result;
 }
 
@@ -411,7 +415,10 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
     }
     break;
   }
-  if (!options.csvFile.empty()) WriteCsv(options.csvFile, table);
+  if (!options.csvFile.empty()) {
+    console.flush();  // ahead of the rows, which may go to the console itself
+    WriteCsv(options.csvFile, table);
+  }
 
   // The summaries decide the exit status.
   bool good = true;

@@ -125,6 +125,12 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
     for (unsigned worker = 0; worker < workers; ++worker) threads.emplace_back(work, worker);
   } catch (const std::system_error&) {
     if (threads.empty()) return oneThread();
+  } catch (...) {
+    // Out of memory: the threads already started must end before the
+    // failure leaves, as a running thread may not be let go.
+    pipeline.Stop(std::current_exception());
+    for (std::thread& thread : threads) thread.join();
+    throw;
   }
   try {
     for (std::size_t index = 0; index < count; ++index) {

@@ -51,6 +51,8 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+bool NamesOwnDescriptor(const std::string& path) { return OwnDescriptor(path) >= 0; }
+
 OutputFile::~OutputFile() {
   if (file_ == nullptr) return;
   std::fclose(file_);
@@ -64,13 +66,7 @@ bool OutputFile::Open(const std::string& path) {
   // offset with everything else written there (the console, when it is
   // standard output): opening the path anew would truncate a redirected
   // file under what is already in it, and renaming would replace it.
-  if (const int own = OwnDescriptor(path); own >= 0) {
-    const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return false;
-    file_ = ::fdopen(fd, "w");
-    if (file_ == nullptr) ::close(fd);
-    return Buffered();
-  }
+  if (const int own = OwnDescriptor(path); own >= 0) return OpenOwnDescriptor(own);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     // A file the user made read-only stays as it is, also for root, whom
@@ -92,6 +88,27 @@ bool OutputFile::Open(const std::string& path) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0) return OpenInPlace();  // a dangling link
   return OpenTemporary(NewFileMode(), static_cast<gid_t>(-1));
+}
+
+bool OutputFile::OpenOwnDescriptor(int own) {
+  struct stat info {};
+  if (::fstat(own, &info) != 0) return false;
+  // A regular file is still refused when read-only, as by its name; and
+  // what it holds beyond the offset is an older text, cut off as a new
+  // file's would be (unless the file only grows at its end).
+  const int flags = ::fcntl(own, F_GETFL);
+  if (S_ISREG(info.st_mode)) {
+    if ((info.st_mode & 0222) == 0 || flags < 0) return false;
+    if ((flags & O_APPEND) == 0) {
+      const off_t offset = ::lseek(own, 0, SEEK_CUR);
+      if (offset < 0 || ::ftruncate(own, offset) != 0) return false;
+    }
+  }
+  const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  file_ = ::fdopen(fd, "w");
+  if (file_ == nullptr) ::close(fd);
+  return Buffered();
 }
 
 bool OutputFile::OpenInPlace() {

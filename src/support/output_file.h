@@ -46,6 +46,7 @@ class OutputFile {
   bool Close();
 
  private:
+  bool OpenOwnDescriptor(int own);
   bool OpenInPlace();
   bool OpenTemporary(mode_t mode, gid_t group);
   bool Buffered();
@@ -57,5 +58,9 @@ class OutputFile {
   std::string target_;     // the file that the rename replaces
   std::string temporary_;  // empty when writing in place
 };
+
+// True when `path` names one of this process's own descriptors (/dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N), which OutputFile writes through.
+bool NamesOwnDescriptor(const std::string& path);
 
 }  // namespace brickweave

@@ -132,5 +132,32 @@ TEST_F(OutputFileTest, OwnDescriptorIsWrittenThroughAfterWhatItHolds) {
   EXPECT_FALSE(closed.Open("/dev/fd/999999"));
 }
 
+// Through a descriptor opened for reading and writing, what the file held
+// beyond the offset is an older text and goes, as a new file's would; a
+// read-only file is refused as by its name.
+TEST_F(OutputFileTest, OwnDescriptorDropsAnOlderTailAndKeepsReadOnlyFiles) {
+  const std::string target = Path("old.txt");
+  Put(target, "console\nan older, longer tile set\n");
+  int fd = ::open(target.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 8, SEEK_SET), 8);
+  OutputFile file;
+  ASSERT_TRUE(file.Open("/dev/fd/" + std::to_string(fd)));
+  file.Write("records\n");
+  EXPECT_TRUE(file.Close());
+  ::close(fd);
+  EXPECT_EQ(Read(target), "console\nrecords\n");
+
+  const std::string readOnly = Path("read_only.txt");
+  Put(readOnly, "keep");
+  fd = ::open(readOnly.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ::chmod(readOnly.c_str(), 0444);
+  OutputFile refused;
+  EXPECT_FALSE(refused.Open("/dev/fd/" + std::to_string(fd)));
+  ::close(fd);
+  EXPECT_EQ(Read(readOnly), "keep");
+}
+
 }  // namespace
 }  // namespace brickweave
