@@ -1,7 +1,6 @@
 #include "driver/generation.h"
 
 #include <algorithm>
-#include <new>
 
 #include "construct/counter/counter_tiles.h"
 #include "construct/simulation/instance_records.h"
@@ -22,8 +21,6 @@
 
 namespace brickweave {
 namespace {
-
-constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
 
 // About 1 MB of records to a piece of the tile set file, made on up to 4
 // threads: with more the writing thread waits no less, and each costs memory.
@@ -153,26 +150,20 @@ int BrickweaveMain(const std::vector<std::string>& argv, std::ostream& console) 
   const std::vector<std::string> arguments(argv.empty() ? argv.begin() : argv.begin() + 1,
                                            argv.end());
   const Command command = ParseCommandLine(arguments);
-  try {
+  return StatusReportingFaults(console, [&] {
     switch (command.kind) {
       case Command::Kind::kUsage:
         console << kUsageText;
-        return 0;
+        break;
       case Command::Kind::kTemplate:
         WriteTemplate(console, command.templateFile);
-        return 0;
+        break;
       case Command::Kind::kGenerate:
         RunGeneration(console, command.options);
-        return 0;
+        break;
     }
-  } catch (const Fatal& fatal) {
-    console << fatal.Message();
-  } catch (const std::bad_alloc&) {
-    // Unwinding removes the temporary output file, so an earlier tile set
-    // file stays whole.
-    console << kOutOfMemory;
-  }
-  return 1;
+    return 0;
+  });
 }
 
 }  // namespace brickweave

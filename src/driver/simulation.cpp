@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <new>
 #include <sstream>
 
 #include "assembly/growth.h"
@@ -25,7 +24,6 @@ namespace {
 
 // Follows "Error:  <seed file>:2: ", the place of the seed line.
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
-constexpr const char* kOutOfMemory = "Error:  Out of memory\n";
 constexpr const char* kCsvOpenError = "Error:  Failed to open the CSV file '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kDuplicates =
@@ -471,16 +469,11 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
     case SimCommand::Kind::kRun:
       break;
   }
-  try {
+  // A growth with a huge -max-tiles, or a table with a huge -values, can
+  // outgrow the machine.
+  return StatusReportingFaults(console, [&] {
     return RunSimulation(console, errorsIsTerminal ? &errors : nullptr, command.options, now);
-  } catch (const Fatal& fatal) {
-    console << fatal.Message();
-  } catch (const std::bad_alloc&) {
-    // A growth with a huge -max-tiles, or a table with a huge -values, can
-    // outgrow the machine; unwinding removes the temporary output files.
-    console << kOutOfMemory;
-  }
-  return 1;
+  });
 }
 
 }  // namespace brickweave

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace brickweave {
 namespace {
@@ -28,6 +29,17 @@ std::string Format(const char* format, const std::string& a) { return Substitute
 
 std::string Format(const char* format, const std::string& a, const std::string& b) {
   return Substitute(format, {&a, &b});
+}
+
+int StatusReportingFaults(std::ostream& console, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const Fatal& fatal) {
+    console << fatal.Message();
+  } catch (const std::bad_alloc&) {
+    console << "Error:  Out of memory\n";
+  }
+  return 1;
 }
 
 }  // namespace brickweave

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +20,12 @@ class Fatal : public std::runtime_error {
   // definition file must print that line whole.
   std::string message_;
 };
+
+// What an entry point does with a fault: runs `run` and returns its status;
+// when it throws Fatal, or runs out of memory ("Error:  Out of memory\n"),
+// prints the message on `console` and returns 1. Unwinding has removed any
+// temporary output file by then, so an earlier file stays whole.
+int StatusReportingFaults(std::ostream& console, const std::function<int()>& run);
 
 // printf-style formatting of a fixed message text into a std::string. Each %s
 // takes one argument, copied byte for byte (NUL bytes included).
