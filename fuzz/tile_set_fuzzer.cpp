@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     kValues, index);
       brickweave::Grow(index, seedId, seed.x, seed.y, options, assembly, watch);
       std::string picture;
-      brickweave::AppendSvgPicture(
-          picture, [&picture] { picture.clear(); }, assembly, index, {seed.x, seed.y, {}});
+      brickweave::AppendSvgPicture(picture, [&picture] { picture.clear(); }, assembly, index,
+                                   {seed.x, seed.y, {}});
     }
   } catch (const brickweave::Fatal&) {
   }

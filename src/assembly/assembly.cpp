@@ -108,8 +108,8 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
     box.maxY = std::max(box.maxY, y);
   };
   ForEachBlock([&](const Block& block) {
-    if (block.bx <= blocks.minX + 1 || block.bx >= blocks.maxX - 1 ||
-        block.by <= blocks.minY + 1 || block.by >= blocks.maxY - 1) {
+    if (block.bx <= blocks.minX + 1 || block.bx >= blocks.maxX - 1 || block.by <= blocks.minY + 1 ||
+        block.by >= blocks.maxY - 1) {
       VisitBlock(block, widen);
     }
   });

@@ -183,20 +183,21 @@ class Grid {
     for (int side = 0; side < 4; ++side) {
       if ((edges & (1u << side)) == 0) continue;
       Block* next = block.next[side];
-      if (next == nullptr) [[unlikely]] next = &MakeNeighbour(block, side);
+      if (next == nullptr) [[unlikely]]
+        next = &MakeNeighbour(block, side);
       next->cells.data()[static_cast<std::int64_t>(index) + kAcross[side]] = cell;
     }
   }
   // The block beyond `side` of `block`, made.
   Block& MakeNeighbour(const Block& block, int side);
 
-  static constexpr std::array<std::uint8_t, kStride * kStride> kEdges = [] {
+  static constexpr std::array<std::uint8_t, kStride* kStride> kEdges = [] {
     std::array<std::uint8_t, kStride * kStride> edges{};
     for (std::int64_t ly = 0; ly < kSide; ++ly) {
       for (std::int64_t lx = 0; lx < kSide; ++lx) {
-        edges[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)] = static_cast<std::uint8_t>(
-            (ly == kSide - 1 ? 1 : 0) | (lx == kSide - 1 ? 2 : 0) | (ly == 0 ? 4 : 0) |
-            (lx == 0 ? 8 : 0));
+        edges[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)] =
+            static_cast<std::uint8_t>((ly == kSide - 1 ? 1 : 0) | (lx == kSide - 1 ? 2 : 0) |
+                                      (ly == 0 ? 4 : 0) | (lx == 0 ? 8 : 0));
       }
     }
     return edges;
@@ -214,7 +215,8 @@ class Grid {
     const std::int64_t y0 = block.by * kSide;
     for (std::int64_t ly = 0; ly < kSide; ++ly) {
       for (std::int64_t lx = 0; lx < kSide; ++lx) {
-        const std::uint32_t cell = block.cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
+        const std::uint32_t cell =
+            block.cells[static_cast<std::size_t>((ly + 1) * kStride + lx + 1)];
         if (cell != kEmpty) visit(x0 + lx, y0 + ly, cell);
       }
     }

@@ -19,9 +19,8 @@ TYPED_TEST_SUITE(GridTest, GridWidths);
 // what was placed there, and every site next to a tile sees its four
 // neighbours through CellNear.
 TYPED_TEST(GridTest, CellsAndNeighboursAcrossBlockEdges) {
-  for (const auto& [startX, startY] : {std::pair<std::int64_t, std::int64_t>{0, 0},
-                                       {-17, -1},
-                                       {1'000'000'000, -1'000'000'000}}) {
+  for (const auto& [startX, startY] :
+       {std::pair<std::int64_t, std::int64_t>{0, 0}, {-17, -1}, {1'000'000'000, -1'000'000'000}}) {
     SCOPED_TRACE(std::to_string(startX) + "," + std::to_string(startY));
     TypeParam grid;
     std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> placed;

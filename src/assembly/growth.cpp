@@ -178,8 +178,7 @@ class FitMemo {
 
   // A neighbourhood met for the first time, whose place in the table is i.
   __attribute__((noinline)) std::uint32_t Insert(std::uint64_t i, const Key& key,
-                                                 const TileIndex& index,
-                                                 std::int32_t temperature) {
+                                                 const TileIndex& index, std::int32_t temperature) {
     if (2 * (used_ + 1) > entries_.size()) {
       Grow();
       i = Hash(key) >> shift_;
@@ -393,8 +392,8 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block,
-                                    std::size_t index, std::uint32_t id) {
+  [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block, std::size_t index,
+                                    std::uint32_t id) {
     grid_.Put(block, index, id);
     sites_.Reserve(4);
     const PlacedSides& mine = sides_[id + 1];
@@ -410,9 +409,8 @@ class Growth {
   }
 
   template <int side>
-  [[gnu::always_inline]] void Side(std::int64_t x, std::int64_t y, Block& block,
-                                   std::size_t index, std::uint32_t edges, std::uint32_t id,
-                                   const PlacedSides& mine) {
+  [[gnu::always_inline]] void Side(std::int64_t x, std::int64_t y, Block& block, std::size_t index,
+                                   std::uint32_t edges, std::uint32_t id, const PlacedSides& mine) {
     constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
@@ -437,8 +435,8 @@ class Growth {
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
-    const auto key = FitMemo<typename Grid::Cell>::KeyOf(siteBlock->cells.data() + siteIndex,
-                                                         Grid::kStride);
+    const auto key =
+        FitMemo<typename Grid::Cell>::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
     // With this tile its only neighbour, the site takes a tile only when
     // this side's glue holds on its own.
     if (key == FitMemo<typename Grid::Cell>::template Only<kOpposite[side]>(id + 1) &&
@@ -489,8 +487,7 @@ GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, 
                                 RandomSites<Site<Block>>(options.randomSeed))
           .Run(x, y, seedId);
     } else {
-      Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, {})
-          .Run(x, y, seedId);
+      Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, {}).Run(x, y, seedId);
     }
   });
   return report;

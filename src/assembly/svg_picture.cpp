@@ -298,8 +298,8 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
         out += "<text x=\"";
         AppendNumber(out, static_cast<double>(px(x)) + 0.5);
         out += "\" y=\"";
-        AppendNumber(
-            out, static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
+        AppendNumber(out,
+                     static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
         out += "\" font-size=\"";
         AppendNumber(out, size);
         out += "\">";
@@ -364,16 +364,16 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   };
   for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
     if (x < minX || x == axisX) continue;
-    text(static_cast<double>(px(x)) + 0.5, static_cast<double>(py(axisY)) + 0.5 + tickLength + fontSize,
-         "middle", std::to_string(x));
+    text(static_cast<double>(px(x)) + 0.5,
+         static_cast<double>(py(axisY)) + 0.5 + tickLength + fontSize, "middle", std::to_string(x));
   }
   for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
     if (y < minY || y == axisY) continue;
     text(static_cast<double>(px(axisX)) + 0.5 - tickLength - fontSize * 0.3,
          static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
   }
-  text(static_cast<double>(width) - 0.2, static_cast<double>(py(axisY)) + 0.5 - tickLength - 0.2, "end",
-       "x");
+  text(static_cast<double>(width) - 0.2, static_cast<double>(py(axisY)) + 0.5 - tickLength - 0.2,
+       "end", "x");
   text(static_cast<double>(px(axisX)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
   out += "</g>\n";
 

@@ -24,8 +24,11 @@ bool SameTile(const Tile& a, const Tile& b) {
 std::size_t HashTile(const Tile& tile) {
   const std::hash<std::string> hash;
   std::size_t h = hash(tile.name);
-  const auto mix = [&h](std::size_t value) { h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  for (const std::string* text : {&tile.label, &tile.colour, &tile.prefix, &tile.suffix}) mix(hash(*text));
+  const auto mix = [&h](std::size_t value) {
+    h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
+  for (const std::string* text : {&tile.label, &tile.colour, &tile.prefix, &tile.suffix})
+    mix(hash(*text));
   for (const TileSide& side : tile.sides) {
     mix(hash(side.label));
     mix(static_cast<std::size_t>(side.strength));
@@ -45,7 +48,9 @@ TileIndex::TileIndex(TileList tiles) {
   // while it is weighed and dropped again when it is a copy.
   tiles_.reserve(tiles.size());
   const auto hashOf = [this](std::uint32_t id) { return HashTile(tiles_[id]); };
-  const auto same = [this](std::uint32_t a, std::uint32_t b) { return SameTile(tiles_[a], tiles_[b]); };
+  const auto same = [this](std::uint32_t a, std::uint32_t b) {
+    return SameTile(tiles_[a], tiles_[b]);
+  };
   std::unordered_set<std::uint32_t, decltype(hashOf), decltype(same)> distinct(tiles.size(), hashOf,
                                                                                same);
   for (Tile& tile : tiles) {

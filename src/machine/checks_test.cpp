@@ -106,16 +106,22 @@ TEST(ChecksTest, FirstFailureOnly) {
        "\nError: 'a|b' is a reserved character and cannot be used in the input alphabet.\n" +
            invalid},
       {"blank twice", [](TuringMachine& m) { m.tapeAlphabet.push_back("_"); }, ""},
-      {"empty symbol and state", [](TuringMachine& m) {
+      {"empty symbol and state",
+       [](TuringMachine& m) {
          m.tapeAlphabet.push_back("");
          m.states.push_back("");
-       }, ""},
+       },
+       ""},
       {"accepting is rejecting", [](TuringMachine& m) { m.rejectingState = "qa"; }, ""},
       {"transition to an unlisted state",
-       [](TuringMachine& m) { m.transitions.push_back({"q0", "1", "nowhere", "1", kMoveLeft}); },
+       [](TuringMachine& m) {
+         m.transitions.push_back({"q0", "1", "nowhere", "1", kMoveLeft});
+       },
        ""},
       {"stored transition with a bad direction",
-       [](TuringMachine& m) { m.transitions.push_back({"q0", "1", "qa", "1", 7}); },
+       [](TuringMachine& m) {
+         m.transitions.push_back({"q0", "1", "qa", "1", 7});
+       },
        "Error:  Invalid direction specified for transition!\n" + invalid},
   };
   for (const Case& c : cases) {
@@ -137,10 +143,14 @@ TEST(ChecksTest, SymbolsThatCollideWithCounterAndResultGlues) {
       {"listed tilde", [](TuringMachine& m) { m.tapeAlphabet.push_back("~"); }, "~"},
       {"listed ACCEPT", [](TuringMachine& m) { m.tapeAlphabet.push_back("ACCEPT"); }, "ACCEPT"},
       {"read REJECT",
-       [](TuringMachine& m) { m.transitions.push_back({"q0", "REJECT", "qa", "1", 1}); },
+       [](TuringMachine& m) {
+         m.transitions.push_back({"q0", "REJECT", "qa", "1", 1});
+       },
        "REJECT"},
       {"written ACCEPT",
-       [](TuringMachine& m) { m.transitions.push_back({"q0", "1", "qa", "ACCEPT", 1}); },
+       [](TuringMachine& m) {
+         m.transitions.push_back({"q0", "1", "qa", "ACCEPT", 1});
+       },
        "ACCEPT"},
       {"longer names pass", [](TuringMachine& m) { m.tapeAlphabet.push_back("ACCEPTED"); }, ""},
       {"lower case passes", [](TuringMachine& m) { m.tapeAlphabet.push_back("accept"); }, ""},
@@ -156,9 +166,10 @@ TEST(ChecksTest, SymbolsThatCollideWithCounterAndResultGlues) {
     TuringMachine machine = Valid();
     c.change(machine);
     if (c.symbol == nullptr) {
-      EXPECT_EQ(Check(machine),
-                "\nError: '.' is a reserved character and cannot be used in the name of a state.\n" +
-                    invalid);
+      EXPECT_EQ(
+          Check(machine),
+          "\nError: '.' is a reserved character and cannot be used in the name of a state.\n" +
+              invalid);
       continue;
     }
     const std::string expected =

@@ -99,18 +99,24 @@ TEST(LoaderTest, KeywordLines) {
       {"keywords are case-sensitive", "states: q0\n", {}, {"0", "1", "_"}, "", ""},
       {"first accepting item", "Accepting state: qa, qb\n", {}, {"0", "1", "_"}, "", "qa"},
       {"accepting keyword spelt exactly", "Accepting State: qa\n", {}, {"0", "1", "_"}, "", ""},
-      {"accepting without items", "Accepting state: qa\nAccepting state: , \n", {},
-       {"0", "1", "_"}, "", ""},
+      {"accepting without items",
+       "Accepting state: qa\nAccepting state: , \n",
+       {},
+       {"0", "1", "_"},
+       "",
+       ""},
       {"start state is not split", "Start state: q0, q1\n", {}, {"0", "1", "_"}, "q0, q1", ""},
       {"last start state wins", "Start state: a\nStart state: b\n", {}, {"0", "1", "_"}, "b", ""},
       {"empty symbol kept", "Alphabet: 2, , 3\n", {}, {"0", "1", "2", "", "3", "_"}, "", ""},
-      {"reserved symbol left to the checks", "Alphabet: a_b\n", {}, {"0", "1", "a_b", "_"}, "",
+      {"reserved symbol left to the checks", "Alphabet: a_b\n", {}, {"0", "1", "a_b", "_"}, "", ""},
+      {"two alphabet lines",
+       "Alphabet: 2\nAlphabet: 3\n",
+       {},
+       {"0", "1", "2", "_", "3", "_"},
+       "",
        ""},
-      {"two alphabet lines", "Alphabet: 2\nAlphabet: 3\n", {}, {"0", "1", "2", "_", "3", "_"},
-       "", ""},
       {"comment only in first column", "// States: x\n //x\n", {}, {"0", "1", "_"}, "", ""},
-      {"carriage returns", "States: q0\r\nStart state: q0\r\n", {"q0"}, {"0", "1", "_"}, "q0",
-       ""},
+      {"carriage returns", "States: q0\r\nStart state: q0\r\n", {"q0"}, {"0", "1", "_"}, "q0", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,12 +129,13 @@ TEST(LoaderTest, KeywordLines) {
 }
 
 TEST(LoaderTest, OtherSingleStateKeywordsTakeTheFirstItem) {
-  const TuringMachine m = Parse(
-      "Halting state: qh, qx\n"
-      "Rejecting state:  qr , qy\n"
-      "Transitions:\n"
-      "Halting state: qh2\n")  // a keyword, not a transition line without arrow
-                              .machine;
+  const TuringMachine m =
+      Parse(
+          "Halting state: qh, qx\n"
+          "Rejecting state:  qr , qy\n"
+          "Transitions:\n"
+          "Halting state: qh2\n")  // a keyword, not a transition line without arrow
+          .machine;
   EXPECT_EQ(m.haltingState, "qh2");
   EXPECT_EQ(m.rejectingState, "qr");
 }
@@ -252,8 +259,8 @@ TEST(LoaderTest, FatalLines) {
 
 TEST(LoaderTest, LongLinesAreReadWhole) {
   const std::string name(100000, 'q');
-  const Loaded loaded = Parse("States: " + name + "\nTransitions:\n" + name + ", 0 -> " + name +
-                              ", 1, R\n");
+  const Loaded loaded =
+      Parse("States: " + name + "\nTransitions:\n" + name + ", 0 -> " + name + ", 1, R\n");
   ASSERT_EQ(loaded.machine.states.size(), 1u);
   EXPECT_EQ(loaded.machine.states[0], name);
   ASSERT_EQ(loaded.machine.transitions.size(), 1u);

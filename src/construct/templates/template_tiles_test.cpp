@@ -107,7 +107,8 @@ TEST(TemplateTilesTest, DuplicatedTransitionsAreKept) {
   // Two symbol templates, then per copy of the loop two arrivals (one per
   // copy leaving q) and its departure.
   ASSERT_EQ(tiles.size(), 2u + 2 * 3);
-  const testing::ExpectedTile arrival = {"[q],0", {{{"[q],0", 2}, {">", 1}, {"0", 1}, {"[q],0", 1}}}};
+  const testing::ExpectedTile arrival = {"[q],0",
+                                         {{{"[q],0", 2}, {">", 1}, {"0", 1}, {"[q],0", 1}}}};
   const testing::ExpectedTile departure = {"0", {{{"0", 1}, {"[q],0", 1}, {"[q],0", 2}, {"<", 1}}}};
   ExpectTiles(tiles, 2, {arrival, arrival, departure, arrival, arrival, departure});
 }
