@@ -8,7 +8,7 @@ const char* const kUsageText =
     "\n        Brickweave.exe -tmpl <template output file>"
     "\n"
     "\n  -tm      : name of the input file to be used as the Turing machine"
-    "\n             definition"
+    "\n             specification"
     "\n  -out     : name of the output file for the generated tileset"
     "\n  -seed    : [optional] name of the output file for the generated tile seed"
     "\n  -norotate: [optional] if this option is present, the tile types will not be"
@@ -18,7 +18,7 @@ const char* const kUsageText =
     "\n  -quadopt : [optional] generate a tileset that assembles in a quadrant optimal"
     "\n             manner (assuming L(M) requires sufficient space complexity)"
     "\n  -tmpl    : name of the output file to be created with a template for a Turing"
-    "\n             machine definition"
+    "\n             machine specification"
     "\n";
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {

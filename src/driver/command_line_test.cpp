@@ -121,11 +121,30 @@ TEST(CommandLineTest, TemplateDecidesAtOnce) {
   EXPECT_EQ(ParseCommandLine({"-tm", "m", "-out", "o", "-tmpl"}).kind, Kind::kUsage);
 }
 
-TEST(CommandLineTest, UsageTextFramesItsLines) {
-  const std::string usage = kUsageText;
-  EXPECT_EQ(usage.substr(0, 9), "\nUsage:  ");
-  EXPECT_EQ(usage.substr(usage.size() - 2), "n\n");
-  EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 16);
+// The sixteen pieces of the usage text, one per entry, exactly as the program must print them.
+TEST(CommandLineTest, UsageTextIsItsSixteenPieces) {
+  const char* const pieces[] = {
+      "\nUsage:  Brickweave.exe -tm <TM definition file> -out <tileset output file> [-seed <seed "
+      "output file>] [-norotate] [-quadopt]",
+      "\n        Brickweave.exe -tmpl <template output file>",
+      "\n",
+      "\n  -tm      : name of the input file to be used as the Turing machine",
+      "\n             specification",
+      "\n  -out     : name of the output file for the generated tileset",
+      "\n  -seed    : [optional] name of the output file for the generated tile seed",
+      "\n  -norotate: [optional] if this option is present, the tile types will not be",
+      "\n             rotated so that the solutions are placed on the positive x-axis,",
+      "\n             but instead will be on the negative y-axis and the assembly will",
+      "\n             essentially grow upward",
+      "\n  -quadopt : [optional] generate a tileset that assembles in a quadrant optimal",
+      "\n             manner (assuming L(M) requires sufficient space complexity)",
+      "\n  -tmpl    : name of the output file to be created with a template for a Turing",
+      "\n             machine specification",
+      "\n",
+  };
+  std::string expected;
+  for (const char* piece : pieces) expected += piece;
+  EXPECT_EQ(kUsageText, expected);
 }
 
 }  // namespace

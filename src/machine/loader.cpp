@@ -16,7 +16,7 @@ constexpr const char* kBlankInAlphabetError =
     "\nError:  The symbol '_' is a reserved character for a blank tape symbol and is included in "
     "the tape alphabet which is automatically generated as the input alphabet plus that symbol.  "
     "It cannot also be included in the input alphabet.\n\n";
-constexpr const char* kNoArrowError = "\nError:  Invalid transition definition: '%s'\n\n";
+constexpr const char* kNoArrowError = "\nError:  Invalid transition specification: '%s'\n\n";
 constexpr const char* kDroppedTransition = "Error:  Invalid transition: %s\n";
 constexpr const char* kBadDirection = "Error:  Invalid direction specified for transition!\n";
 constexpr const char* kMissingItem =

@@ -245,9 +245,9 @@ TEST(LoaderTest, FatalLines) {
        "in the tape alphabet which is automatically generated as the input alphabet plus that "
        "symbol.  It cannot also be included in the input alphabet.\n\n"},
       {"no arrow", "Transitions:\n  States: q0\n",
-       "\nError:  Invalid transition definition: '  States: q0'\n\n"},
+       "\nError:  Invalid transition specification: '  States: q0'\n\n"},
       {"indented comment is a transition line", "Transitions:\n //x\n",
-       "\nError:  Invalid transition definition: ' //x'\n\n"},
+       "\nError:  Invalid transition specification: ' //x'\n\n"},
       {"NUL byte", std::string("// ok\nStates: q0\0x\n", 20),
        "Error:  The input file '<input>' is not a text file: line 2 holds a NUL byte\n"},
   };

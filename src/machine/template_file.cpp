@@ -13,7 +13,7 @@ constexpr const char* kRule =
 // Lines 1 to 18 of the template; the reserved-character line follows them.
 constexpr const char* kHead[] = {
     kRule,
-    "//  Turing Machine Definition\n",
+    "//  Turing Machine Specification\n",
     "//    Assumptions:\n",
     "//      - the tape is one-way infinite to the right\n",
     "//      - the input alphabet is {0, 1} and the Turing machine\n",

@@ -12,6 +12,9 @@
 #   in/       files copied into the work folder
 #   out/      expected files, compared byte for byte with what the run left
 #   absent    files, one per line, that must not exist after the run
+#
+# The usage text and the template are fixed texts shared by several cases:
+# their stdout and out/ files are links to the one copy in expected/.
 set -euo pipefail
 
 bin_dir=$1
@@ -56,7 +59,7 @@ if [ -d "$case_dir/out" ]; then
       diff "$expected" "$work/$name" | head -40 || true
       failed=1
     fi
-  done < <(find "$case_dir/out" -type f -print0)
+  done < <(find "$case_dir/out" -xtype f -print0)
 fi
 if [ -f "$case_dir/absent" ]; then
   while IFS= read -r name; do

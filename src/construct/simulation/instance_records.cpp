@@ -80,9 +80,9 @@ void InstanceRecordWriter::Append(const Tile& templateTile, bool rotate, std::st
   const std::size_t at = out.size();
   out.resize(at + total);
   char* next = out.data() + at;
-  auto copy = [&next](std::string_view text) {
-    std::memcpy(next, text.data(), text.size());
-    next += text.size();
+  auto copy = [&next](std::string_view piece) {
+    std::memcpy(next, piece.data(), piece.size());
+    next += piece.size();
   };
   for (const std::string& suffix : MarkSuffixes()) {
     copy(pieces_.front());

@@ -1,5 +1,5 @@
 /////////////////////////////////////////////////////////////////////////////
-//  Turing Machine Definition
+//  Turing Machine Specification
 //    Assumptions:
 //      - the tape is one-way infinite to the right
 //      - the input alphabet is {0, 1} and the Turing machine
