@@ -135,27 +135,32 @@ void BM_WriteTileSet(benchmark::State& state) {
 }
 
 // The streaming writer's hot path: the eleven instance records of every
-// template, appended to a drained buffer without making their tiles.
+// template, written from the transitions into a piece of about a megabyte
+// that is then dropped, as a run hands it to the file.
 void BM_InstanceRecords(benchmark::State& state) {
-  TileList templateTiles;
-  BuildTemplateTiles(Machine(state), templateTiles);
-  std::string buffer;
-  buffer.reserve(2 * kDrainBytes);
+  const TuringMachine& machine = Machine(state);
+  const InstanceRecords records(machine, true);
+  PieceText text;
+  text.Reserve(2 * kDrainBytes);
   std::uint64_t bytes = 0;
+  std::size_t templates = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const Tile& templateTile : templateTiles) {
-      AppendInstanceRecords(templateTile, true, buffer);
-      if (buffer.size() >= kDrainBytes) {
-        bytes += buffer.size();
-        benchmark::DoNotOptimize(buffer.data());
-        buffer.clear();
+    text.Clear();
+    records.AppendSymbolRecords(text);
+    templates = 2 * machine.tapeAlphabet.size();
+    for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
+      records.AppendTransitionRecords(i, i + 1, text);
+      templates += records.TemplatesOf(i);
+      if (text.size() >= kDrainBytes) {
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.View().data());
+        text.Clear();
       }
     }
-    bytes += buffer.size();
-    buffer.clear();
+    bytes += text.size();
   }
-  Report(state, counterMarks.size() * templateTiles.size(), bytes);
+  Report(state, counterMarks.size() * templates, bytes);
 }
 
 // A whole run in process: load, check, the phases and the tile set file,

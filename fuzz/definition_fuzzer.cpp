@@ -49,19 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brickweave::TileList templateTiles;
     brickweave::BuildTemplateTiles(machine, templateTiles);
     for (const bool rotate : {true, false}) {
-      for (const brickweave::Tile& templateTile : templateTiles) {
-        std::string streamed;
-        brickweave::AppendInstanceRecords(templateTile, rotate, streamed);
-        brickweave::TileList instances;
-        brickweave::InstantiateTemplates(brickweave::TileList{templateTile}, instances);
-        std::string built;
-        for (brickweave::Tile& instance : instances) {
-          if (rotate) instance.Rotate(270);
-          instance.Write(built);
-          built += '\n';
-        }
-        if (streamed != built) std::abort();
+      const brickweave::InstanceRecords records(machine, rotate);
+      brickweave::PieceText streamed;
+      records.AppendSymbolRecords(streamed);
+      records.AppendTransitionRecords(0, machine.transitions.size(), streamed);
+      brickweave::TileList instances;
+      brickweave::InstantiateTemplates(templateTiles, instances);
+      std::string built;
+      for (brickweave::Tile& instance : instances) {
+        if (rotate) instance.Rotate(270);
+        instance.Write(built);
+        built += '\n';
       }
+      if (streamed.View() != built) std::abort();
     }
   } catch (const brickweave::Fatal&) {
   }

@@ -6,7 +6,6 @@
 #include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
-#include "construct/templates/transition_index.h"
 #include "driver/command_line.h"
 #include "machine/checks.h"
 #include "machine/loader.h"
@@ -78,41 +77,34 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine, const Ru
   // pieces of about templatesPerPiece templates, each the templates of a run
   // of transitions, the first piece led by the symbol templates; a small
   // machine is one piece, made on this thread.
-  const TransitionIndex index(machine);
+  const InstanceRecords records(machine, options.rotate);
   std::vector<std::size_t> pieceStarts{0};
   std::size_t templates = 2 * machine.tapeAlphabet.size();
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
-    templates += index.Leaving(machine.transitions[i].to).size() + 1;
+    templates += records.TemplatesOf(i);
     if (templates >= templatesPerPiece && i + 1 < machine.transitions.size()) {
       pieceStarts.push_back(i + 1);
       templates = 0;
     }
   }
   pieceStarts.push_back(machine.transitions.size());
-  struct Scratch {
-    TileList templates;
-    InstanceRecordWriter records;
-    std::size_t lastSize = 0;
-  };
-  std::vector<Scratch> scratch(std::max(workers, 1u));
-  auto make = [&](unsigned worker, std::size_t piece, std::string& text) {
-    Scratch& mine = scratch[worker];
-    mine.templates.clear();
-    if (piece == 0) AppendSymbolTemplates(machine, mine.templates);
-    AppendTransitionTemplates(machine, index, pieceStarts[piece], pieceStarts[piece + 1],
-                              mine.templates);
-    // Room for the whole piece at once: a text that doubled its way up would
-    // touch twice its size in fresh pages, in every slot. Room reserved and
-    // never written costs no memory.
-    text.reserve(
-        std::max(mine.lastSize + mine.lastSize / 4, mine.templates.size() * kInstanceBytesGuess));
-    for (const Tile& templateTile : mine.templates) {
-      mine.records.Append(templateTile, options.rotate, text);
+  std::vector<std::size_t> lastSizes(std::max(workers, 1u), 0);
+  auto make = [&](unsigned worker, std::size_t piece, PieceText& text) {
+    std::size_t pieceTemplates = piece == 0 ? 2 * machine.tapeAlphabet.size() : 0;
+    for (std::size_t i = pieceStarts[piece]; i < pieceStarts[piece + 1]; ++i) {
+      pieceTemplates += records.TemplatesOf(i);
     }
-    mine.lastSize = text.size();
+    // Room for the whole piece at once: a text that grew its way up would
+    // touch more than its size in fresh pages, in every slot. Room reserved
+    // and never written costs no memory.
+    std::size_t& lastSize = lastSizes[worker];
+    text.Reserve(std::max(lastSize + lastSize / 4, pieceTemplates * kInstanceBytesGuess));
+    if (piece == 0) records.AppendSymbolRecords(text);
+    records.AppendTransitionRecords(pieceStarts[piece], pieceStarts[piece + 1], text);
+    lastSize = text.size();
   };
   MakeInOrder(pieceStarts.size() - 1, workers, 2 * std::size_t{workers}, make,
-              [&](std::string& text) { writer.WriteRecords(text); });
+              [&](PieceText& text) { writer.WriteRecords(text.View()); });
 
   AppendStartRowTiles(machine, tiles);
   AppendResultRowTiles(machine, options.quadOpt, tiles);

@@ -1,7 +1,10 @@
 #include "support/in_order.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -27,7 +30,7 @@ class Pipeline {
     return true;
   }
 
-  std::string& Text(std::size_t index) { return slots_[index % slots_.size()].text; }
+  PieceText& Text(std::size_t index) { return slots_[index % slots_.size()].text; }
 
   void Made(std::size_t index) {
     {
@@ -71,7 +74,7 @@ class Pipeline {
 
  private:
   struct Slot {
-    std::string text;
+    PieceText text;
     bool ready = false;
   };
 
@@ -88,13 +91,28 @@ class Pipeline {
 
 }  // namespace
 
+void PieceText::Reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return;
+  // Uninitialised on purpose: every byte is written before it is read.
+  std::unique_ptr<char[]> grown(new char[bytes]);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = bytes;
+}
+
+void PieceText::Append(std::string_view text) {
+  char* end = Room(text.size());
+  if (!text.empty()) std::memcpy(end, text.data(), text.size());
+  Extend(end + text.size());
+}
+
 void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
-                 const std::function<void(unsigned, std::size_t, std::string&)>& make,
-                 const std::function<void(std::string&)>& consume) {
+                 const std::function<void(unsigned, std::size_t, PieceText&)>& make,
+                 const std::function<void(PieceText&)>& consume) {
   auto oneThread = [&] {
-    std::string text;
+    PieceText text;
     for (std::size_t index = 0; index < count; ++index) {
-      text.clear();
+      text.Clear();
       make(0, index, text);
       consume(text);
     }
@@ -110,8 +128,8 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
     std::size_t index = 0;
     while (pipeline.Take(index)) {
       try {
-        std::string& text = pipeline.Text(index);
-        text.clear();
+        PieceText& text = pipeline.Text(index);
+        text.Clear();
         make(worker, index, text);
       } catch (...) {
         pipeline.Stop(std::current_exception());
@@ -146,8 +164,19 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
   if (std::exception_ptr failure = pipeline.Failure()) std::rethrow_exception(failure);
 }
 
+unsigned UsableCores() {
+  // A process pinned to fewer cores than the machine has (taskset, a
+  // container's cpuset) gains nothing from more threads than it may use.
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    return static_cast<unsigned>(std::max(CPU_COUNT(&mask), 1));
+  }
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 unsigned WorkerThreads(unsigned limit) {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, std::max(limit, 1u));
+  return std::clamp(UsableCores(), 1u, std::max(limit, 1u));
 }
 
 }  // namespace brickweave

@@ -2,9 +2,40 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
+#include <memory>
+#include <string_view>
 
 namespace brickweave {
+
+// The text of one piece: bytes written in place at its end. Unlike a
+// std::string grown by resize, room made here is not zero-filled first, so
+// a piece's bytes are written once.
+class PieceText {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view View() const { return {data_.get(), size_}; }
+  void Clear() { size_ = 0; }
+
+  // Capacity for `bytes` in all; what is held stays.
+  void Reserve(std::size_t bytes);
+
+  // Room for `bytes` more at the end, not yet part of the text: write up to
+  // that many through the pointer, then hand the end of what was written to
+  // Extend.
+  char* Room(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) Reserve(size_ + bytes + size_ / 2);
+    return data_.get() + size_;
+  }
+  void Extend(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+  void Append(std::string_view text);
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // Makes the texts of pieces 0 to count - 1 on `workers` threads and hands
 // them to `consume` on the calling thread, one at a time and in index order:
@@ -19,11 +50,15 @@ namespace brickweave {
 // once every thread has finished.
 void MakeInOrder(
     std::size_t count, unsigned workers, std::size_t ahead,
-    const std::function<void(unsigned worker, std::size_t index, std::string& text)>& make,
-    const std::function<void(std::string& text)>& consume);
+    const std::function<void(unsigned worker, std::size_t index, PieceText& text)>& make,
+    const std::function<void(PieceText& text)>& consume);
 
-// The worker threads for CPU-bound work on this machine: one per core, at
-// most `limit`, at least 1.
+// The cores this process may run on (its affinity mask, as taskset sets it),
+// at least 1.
+unsigned UsableCores();
+
+// The worker threads for CPU-bound work: one per usable core, at most
+// `limit`, at least 1.
 unsigned WorkerThreads(unsigned limit);
 
 }  // namespace brickweave

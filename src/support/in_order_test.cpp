@@ -1,7 +1,9 @@
 #include "support/in_order.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -29,12 +31,12 @@ TEST(MakeInOrderTest, HandsPiecesOverInIndexOrder) {
     for (std::size_t i = 0; i < c.count; ++i) expected += std::to_string(i) + ";";
     MakeInOrder(
         c.count, c.workers, c.ahead,
-        [](unsigned, std::size_t index, std::string& text) {
+        [](unsigned, std::size_t index, PieceText& text) {
           EXPECT_TRUE(text.empty());
           if (index % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
-          text += std::to_string(index) + ";";
+          text.Append(std::to_string(index) + ";");
         },
-        [&](std::string& text) { consumed += text; });
+        [&](PieceText& text) { consumed += text.View(); });
     EXPECT_EQ(consumed, expected);
   }
 }
@@ -47,14 +49,14 @@ TEST(MakeInOrderTest, WorkerNumbersAreNeverShared) {
   std::atomic<bool> shared{false};
   MakeInOrder(
       400, kWorkers, 16,
-      [&](unsigned worker, std::size_t, std::string& text) {
+      [&](unsigned worker, std::size_t, PieceText& text) {
         ASSERT_LT(worker, kWorkers);
         if (busy[worker].fetch_add(1) != 0) shared = true;
         std::this_thread::sleep_for(std::chrono::microseconds(20));
         busy[worker].fetch_sub(1);
-        text = "x";
+        text.Append("x");
       },
-      [](std::string&) {});
+      [](PieceText&) {});
   EXPECT_FALSE(shared);
 }
 
@@ -66,11 +68,11 @@ TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
     std::size_t consumed = 0;
     EXPECT_THROW(MakeInOrder(
                      100, workers, 8,
-                     [](unsigned, std::size_t index, std::string& text) {
+                     [](unsigned, std::size_t index, PieceText& text) {
                        if (index == 40) throw std::runtime_error("make");
-                       text = "x";
+                       text.Append("x");
                      },
-                     [&](std::string&) { ++consumed; }),
+                     [&](PieceText&) { ++consumed; }),
                  std::runtime_error);
     // Threads may stop before all earlier pieces are handed over.
     if (workers == 1) {
@@ -79,14 +81,58 @@ TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
     EXPECT_LE(consumed, 40u);
 
     consumed = 0;
-    EXPECT_THROW(MakeInOrder(
-                     100, workers, 8, [](unsigned, std::size_t, std::string& text) { text = "x"; },
-                     [&](std::string&) {
-                       if (++consumed == 10) throw std::runtime_error("consume");
-                     }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        MakeInOrder(
+            100, workers, 8, [](unsigned, std::size_t, PieceText& text) { text.Append("x"); },
+            [&](PieceText&) {
+              if (++consumed == 10) throw std::runtime_error("consume");
+            }),
+        std::runtime_error);
     EXPECT_EQ(consumed, 10u);
   }
+}
+
+// Text written through Room and Extend, or appended, stays whole as the
+// text grows past its capacity, and Clear keeps nothing.
+TEST(PieceTextTest, KeepsWhatWasWrittenAsItGrows) {
+  PieceText text;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string part = std::to_string(i) + ",";
+    if (i % 2 == 0) {
+      char* end = text.Room(part.size() + 100);
+      end = std::copy(part.begin(), part.end(), end);
+      text.Extend(end);
+    } else {
+      text.Append(part);
+    }
+    expected += part;
+  }
+  EXPECT_EQ(text.View(), expected);
+  text.Clear();
+  EXPECT_TRUE(text.empty());
+  text.Append("x");
+  EXPECT_EQ(text.View(), "x");
+}
+
+// A thread pinned to one core gets one worker, however many the machine has.
+TEST(WorkerThreadsTest, FollowTheAffinityMask) {
+  std::thread pinned([] {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mask, &mask), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &mask)) ++first;
+    const int allowed = CPU_COUNT(&mask);
+    EXPECT_EQ(WorkerThreads(64), static_cast<unsigned>(std::min(allowed, 64)));
+    EXPECT_EQ(WorkerThreads(1), 1u);
+    CPU_ZERO(&mask);
+    CPU_SET(first, &mask);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(UsableCores(), 1u);
+    EXPECT_EQ(WorkerThreads(4), 1u);
+  });
+  pinned.join();
 }
 
 }  // namespace

@@ -1,100 +1,215 @@
 #include "construct/simulation/instance_records.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <string_view>
-#include <vector>
 
 #include "construct/simulation/marks.h"
-#include "construct/simulation/simulation_tiles.h"
+#include "construct/templates/template_tiles.h"
 #include "tiles/labels.h"
 
 namespace brickweave {
 namespace {
 
-// A NUL byte stands where an instance's mark suffix goes in the template's
-// record. The loader refuses names and symbols that hold one; a tile made in
-// code that holds one takes the plain path instead.
-constexpr char kMarker = '\0';
+// A mark as an instance carries it, "(" + mark + ")", and the latest earlier
+// mark of the same length: a record for this mark is a copy of that one's
+// with the marks overwritten, while a mark of a new length moves the bytes
+// after each mark and is put together from the first record.
+struct WrappedMark {
+  std::array<char, 8> text{};
+  std::size_t size = 0;
+  int sameSize = -1;
+};
 
-bool HoldsMarker(const Tile& tile) {
-  auto holds = [](const std::string& s) { return s.find(kMarker) != std::string::npos; };
-  return holds(tile.label) || holds(tile.prefix) || holds(tile.suffix) || holds(tile.colour) ||
-         holds(tile.name) ||
-         std::any_of(tile.sides.begin(), tile.sides.end(),
-                     [&](const TileSide& side) { return holds(side.label); });
+constexpr std::array<WrappedMark, counterMarks.size()> kMarks = [] {
+  std::array<WrappedMark, counterMarks.size()> marks{};
+  for (std::size_t i = 0; i < counterMarks.size(); ++i) {
+    const std::string_view mark = counterMarks[i];
+    marks[i].text[0] = '(';
+    for (std::size_t c = 0; c < mark.size(); ++c) marks[i].text[c + 1] = mark[c];
+    marks[i].text[mark.size() + 1] = ')';
+    marks[i].size = mark.size() + 2;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (counterMarks[j].size() == mark.size()) marks[i].sameSize = static_cast<int>(j);
+    }
+  }
+  return marks;
+}();
+static_assert(kMarks[0].sameSize == -1, "the first record is put together from its pieces");
+
+// The mark is on the label and on two glues, each glue twice: in the
+// default name and on its own line.
+constexpr std::size_t kMarksPerRecord = 5;
+
+constexpr std::size_t MarkBytes() {
+  std::size_t bytes = 0;
+  for (const WrappedMark& mark : kMarks) bytes += mark.size;
+  return bytes;
 }
 
-const std::array<std::string, counterMarks.size()>& MarkSuffixes() {
-  static const auto suffixes = [] {
-    std::array<std::string, counterMarks.size()> wrapped;
-    for (std::size_t i = 0; i < counterMarks.size(); ++i) wrapped[i] = WrapLabel(counterMarks[i]);
-    return wrapped;
-  }();
-  return suffixes;
-}
+// A record's bytes besides its glues and label, with room for strengths of
+// any width.
+constexpr std::size_t kRecordFrame = 116 + 4 * 11;
+
+class Cursor {
+ public:
+  explicit Cursor(char* at) : at_(at) {}
+  char* At() const { return at_; }
+  void Put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void Put(char c) { *at_++ = c; }
+  void PutStrength(std::int32_t strength) {
+    if (strength >= 0 && strength <= 9) {
+      Put(static_cast<char>('0' + strength));
+    } else {
+      Put(IntToString(strength));
+    }
+  }
+
+ private:
+  char* at_;
+};
 
 }  // namespace
 
-void InstanceRecordWriter::Append(const Tile& templateTile, bool rotate, std::string& out) {
-  if (HoldsMarker(templateTile)) {
-    TileList instances;
-    InstantiateTemplates(TileList{templateTile}, instances);
-    for (Tile& instance : instances) {
-      if (rotate) instance.Rotate(270);
-      instance.Write(out);
-      out += '\n';
+InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
+    : machine_(machine), rotate_(rotate), index_(machine) {
+  const std::size_t count = machine.transitions.size();
+  heads_.reserve(count);
+  norths_.reserve(count);
+  leaving_.reserve(count);
+  for (const Transition& t : machine.transitions) heads_.push_back(HeadLabel(t.from, t.read));
+  for (std::size_t i = 0; i < count; ++i) {
+    const Transition& t = machine.transitions[i];
+    // An arrival template for t and a transition u leaving t's to-state
+    // holds u's head, and halts where the machine halts from u's state and
+    // symbol: both depend on u alone.
+    switch (index_.FirstHalt(t.from, t.read)) {
+      case Halt::kAccept:
+        norths_.push_back("ACCEPT");
+        break;
+      case Halt::kReject:
+        norths_.push_back("REJECT");
+        break;
+      case Halt::kNone:
+        norths_.push_back(heads_[i]);
+        break;
     }
-    return;
+    leaving_.push_back(&index_.Leaving(t.to));
   }
+}
 
-  // The record of an instance with the marker for its suffix, written by
-  // Tile::Write itself, so the format lives in one place.
-  pattern_ = templateTile;
-  pattern_.label += kMarker;
-  pattern_.sides[kNorth].label += kMarker;
-  pattern_.sides[kSouth].label += kMarker;
-  if (rotate) pattern_.Rotate(270);
-  record_.clear();
-  pattern_.Write(record_);
-  record_ += '\n';
-
-  // The record text between markers, found once for all eleven instances.
-  pieces_.clear();
-  const std::string_view text = record_;
-  for (std::size_t start = 0;;) {
-    const std::size_t at = text.find(kMarker, start);
-    pieces_.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  // The eleven records are sized first and copied into place: appending
-  // them piece by piece costs a capacity test per piece, and they are most
-  // of the file.
-  std::size_t patternSize = 0;
-  for (const std::string_view piece : pieces_) patternSize += piece.size();
-  const std::size_t marks = pieces_.size() - 1;
-  std::size_t total = 0;
-  for (const std::string& suffix : MarkSuffixes()) total += patternSize + marks * suffix.size();
-  const std::size_t at = out.size();
-  out.resize(at + total);
-  char* next = out.data() + at;
-  auto copy = [&next](std::string_view piece) {
-    std::memcpy(next, piece.data(), piece.size());
-    next += piece.size();
-  };
-  for (const std::string& suffix : MarkSuffixes()) {
-    copy(pieces_.front());
-    for (std::size_t i = 1; i < pieces_.size(); ++i) {
-      copy(suffix);
-      copy(pieces_[i]);
+void InstanceRecords::AppendSymbolRecords(PieceText& out) const {
+  for (const std::string& symbol : machine_.tapeAlphabet) {
+    for (const std::string_view signal : {"<", ">"}) {
+      AppendTemplate(symbol, {symbol, 1}, {signal, 1}, {symbol, 1}, {signal, 1}, out);
     }
   }
 }
 
-void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& out) {
-  InstanceRecordWriter().Append(templateTile, rotate, out);
+void InstanceRecords::AppendTransitionRecords(std::size_t first, std::size_t last,
+                                              PieceText& out) const {
+  const Transition* const transitions = machine_.transitions.data();
+  for (std::size_t i = first; i < last; ++i) {
+    const Transition& t = transitions[i];
+    const std::string_view from = heads_[i];
+    const bool left = t.dir == kMoveLeft;
+    for (const Transition* u : *leaving_[i]) {
+      const std::size_t next = static_cast<std::size_t>(u - transitions);
+      const Side north{norths_[next], 2};
+      const Side south{u->read, 1};
+      if (left) {
+        AppendTemplate(heads_[next], north, {from, 1}, south, {"<", 1}, out);
+      } else {
+        AppendTemplate(heads_[next], north, {">", 1}, south, {from, 1}, out);
+      }
+    }
+    if (left) {
+      AppendTemplate(t.write, {t.write, 1}, {">", 1}, {from, 2}, {from, 1}, out);
+    } else {
+      AppendTemplate(t.write, {t.write, 1}, {from, 1}, {from, 2}, {"<", 1}, out);
+    }
+  }
+}
+
+void InstanceRecords::AppendTemplate(std::string_view label, Side north, Side east, Side south,
+                                     Side west, PieceText& out) const {
+  // Turned by 270 degrees, each side moves one place counterclockwise, and
+  // the marked vertical glues lie east and west.
+  const std::array<Side, 4> sides =
+      rotate_ ? std::array{east, south, west, north} : std::array{north, east, south, west};
+  const std::array<bool, 4> marked = {!rotate_, rotate_, !rotate_, rotate_};
+  std::size_t textBytes = label.size();
+  for (const Side& side : sides) textBytes += 2 * side.glue.size();
+  char* const first =
+      out.Room(counterMarks.size() * (kRecordFrame + textBytes) + kMarksPerRecord * MarkBytes());
+
+  // The first record, with the first mark, written out in full; where each
+  // mark stands is kept.
+  const WrappedMark& firstMark = kMarks[0];
+  const std::string_view firstMarkText(firstMark.text.data(), firstMark.size);
+  std::array<std::size_t, kMarksPerRecord> holes{};
+  std::size_t hole = 0;
+  Cursor cursor(first);
+  auto putMark = [&] {
+    holes[hole++] = static_cast<std::size_t>(cursor.At() - first);
+    cursor.Put(firstMarkText);
+  };
+  cursor.Put("TILENAME ");
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) cursor.Put('|');
+    cursor.Put(sides[i].glue);
+    if (marked[i]) putMark();
+  }
+  cursor.Put("\nLABEL ");
+  cursor.Put(label);
+  putMark();
+  static constexpr std::array<std::string_view, 4> kBinds = {"\nNORTHBIND ", "\nEASTBIND ",
+                                                             "\nSOUTHBIND ", "\nWESTBIND "};
+  for (int i = 0; i < 4; ++i) {
+    cursor.Put(kBinds[i]);
+    cursor.PutStrength(sides[i].strength);
+  }
+  static constexpr std::array<std::string_view, 4> kLabels = {"\nNORTHLABEL ", "\nEASTLABEL ",
+                                                              "\nSOUTHLABEL ", "\nWESTLABEL "};
+  for (int i = 0; i < 4; ++i) {
+    cursor.Put(kLabels[i]);
+    cursor.Put(sides[i].glue);
+    if (marked[i]) putMark();
+  }
+  cursor.Put("\nCREATE\n\n");
+  const std::size_t firstSize = static_cast<std::size_t>(cursor.At() - first);
+
+  // The other ten, each from an earlier record. Without its marks a record
+  // is the same for every mark, and so is where each mark stands in it.
+  const std::size_t bareSize = firstSize - kMarksPerRecord * firstMark.size;
+  std::array<std::size_t, kMarksPerRecord> bareHoles{};
+  for (std::size_t k = 0; k < kMarksPerRecord; ++k) bareHoles[k] = holes[k] - k * firstMark.size;
+  std::array<const char*, counterMarks.size()> starts{};
+  starts[0] = first;
+  for (std::size_t m = 1; m < kMarks.size(); ++m) {
+    const WrappedMark& mark = kMarks[m];
+    char* const start = cursor.At();
+    starts[m] = start;
+    if (mark.sameSize >= 0) {
+      const std::size_t size = bareSize + kMarksPerRecord * mark.size;
+      std::memcpy(start, starts[static_cast<std::size_t>(mark.sameSize)], size);
+      for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
+        std::memcpy(start + bareHoles[k] + k * mark.size, mark.text.data(), mark.size);
+      }
+      cursor = Cursor(start + size);
+      continue;
+    }
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
+      cursor.Put(std::string_view(first + from, holes[k] - from));
+      cursor.Put(std::string_view(mark.text.data(), mark.size));
+      from = holes[k] + firstMark.size;
+    }
+    cursor.Put(std::string_view(first + from, firstSize - from));
+  }
+  out.Extend(cursor.At());
 }
 
 }  // namespace brickweave

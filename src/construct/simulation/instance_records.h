@@ -1,32 +1,64 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tiles/tile.h"
+#include "construct/templates/transition_index.h"
+#include "machine/turing_machine.h"
+#include "support/in_order.h"
 
 namespace brickweave {
 
-// Writes the records of template instances straight from their template:
-// instances are most of a large tile set, so this is the writer's hot path.
-// It keeps its scratch space from one template to the next, so a run makes
-// no allocation per template.
-class InstanceRecordWriter {
+// Writes the records of a machine's template instances straight from its
+// transitions, without a Tile per template or per instance: instances are
+// most of a large tile set, so this is the generator's hot path. The text is
+// the one that BuildTemplateTiles, InstantiateTemplates, the rotation pass
+// and Tile::Write give, each record followed by its empty line.
+//
+// The eleven records of a template differ only in the mark on its label and
+// its two vertical glues, so a record is an earlier record's bytes with the
+// marks put in; the names and glues a template is made of are formatted once
+// per transition, not per template.
+class InstanceRecords {
  public:
-  // Appends to `out` the records of the eleven instances of `templateTile`,
-  // in the order of counterMarks, each followed by its empty line and turned
-  // by 270 degrees when `rotate` is set: the text that InstantiateTemplates,
-  // the rotation pass and Tile::Write give, without a Tile per instance.
-  void Append(const Tile& templateTile, bool rotate, std::string& out);
+  // Holds views into `machine`, which must outlive it and stay unchanged.
+  // `rotate` turns every record by 270 degrees.
+  InstanceRecords(const TuringMachine& machine, bool rotate);
+
+  // The templates of transition i: one arrival template per transition
+  // leaving its to-state, then its departure template.
+  std::size_t TemplatesOf(std::size_t transition) const { return leaving_[transition]->size() + 1; }
+
+  // Appends the records of the symbol templates' instances (two templates
+  // per tape symbol).
+  void AppendSymbolRecords(PieceText& out) const;
+
+  // Appends the records of the instances of the templates of transitions
+  // first to last - 1, in the order of the tile set.
+  void AppendTransitionRecords(std::size_t first, std::size_t last, PieceText& out) const;
 
  private:
-  Tile pattern_;
-  std::string record_;
-  std::vector<std::string_view> pieces_;
-};
+  struct Side {
+    std::string_view glue;
+    std::int32_t strength;
+  };
 
-// InstanceRecordWriter::Append with scratch space of its own.
-void AppendInstanceRecords(const Tile& templateTile, bool rotate, std::string& out);
+  // The eleven records of one template, given its sides as built.
+  void AppendTemplate(std::string_view label, Side north, Side east, Side south, Side west,
+                      PieceText& out) const;
+
+  const TuringMachine& machine_;
+  const bool rotate_;
+  const TransitionIndex index_;
+  // Per transition: the head label "[from],read", the north glue of the
+  // arrival templates that lead to it (the head label, or the halting glue
+  // when the machine halts there), and the transitions leaving its to-state.
+  std::vector<std::string> heads_;
+  std::vector<std::string_view> norths_;
+  std::vector<const std::vector<const Transition*>*> leaving_;
+};
 
 }  // namespace brickweave
