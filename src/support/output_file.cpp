@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
+
+#include "support/interrupt_cleanup.h"
 
 namespace brickweave {
 namespace {
@@ -43,6 +48,15 @@ int OwnDescriptor(const std::string& path) {
   return -1;
 }
 
+// Six letters that no other run is likely to pick for the same target.
+std::string RandomSuffix() {
+  static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kLetters[draw() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -57,6 +71,7 @@ OutputFile::~OutputFile() {
   if (file_ == nullptr) return;
   std::fclose(file_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporary(slot_);
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -117,8 +132,21 @@ bool OutputFile::OpenInPlace() {
 }
 
 bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
-  std::string pattern = Folder(target_) + "/." + BaseName(target_) + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  const std::string stem = Folder(target_) + "/." + BaseName(target_) + ".";
+  int fd = -1;
+  std::string name;
+  // The name is known to the signal handler before the file exists, so that
+  // an interrupt at any moment finds it.
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = stem + RandomSuffix();
+    slot_ = RegisterTemporary(name.c_str());
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    const int error = errno;
+    ForgetTemporary(slot_);
+    slot_ = -1;
+    if (error != EEXIST) return false;
+  }
   if (fd < 0) return false;
   if (group != static_cast<gid_t>(-1) && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
     // A group we are not in cannot be kept; the file keeps ours.
@@ -127,10 +155,12 @@ bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
   file_ = ::fdopen(fd, "w");
   if (file_ == nullptr) {
     ::close(fd);
-    ::unlink(pattern.c_str());
+    ::unlink(name.c_str());
+    ForgetTemporary(slot_);
+    slot_ = -1;
     return false;
   }
-  temporary_ = std::move(pattern);
+  temporary_ = std::move(name);
   return Buffered();
 }
 
@@ -174,6 +204,8 @@ bool OutputFile::Close() {
   if (temporary_.empty()) return !failed_;
   if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) failed_ = true;
   if (failed_) ::unlink(temporary_.c_str());
+  ForgetTemporary(slot_);
+  slot_ = -1;
   return !failed_;
 }
 

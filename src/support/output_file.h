@@ -19,7 +19,9 @@ namespace brickweave {
 // descriptor, after what is already written there. Other special files
 // (pipes, devices), files with several hard links, files of other owners and
 // files in folders we may not write are truncated and written in place, as
-// renaming would not reach them or would change their owner.
+// renaming would not reach them or would change their owner. The temporary
+// file is also removed when the process is interrupted by a signal
+// (RemoveTemporariesOnSignals).
 class OutputFile {
  public:
   OutputFile() = default;
@@ -57,6 +59,7 @@ class OutputFile {
   bool failed_ = false;
   std::string target_;     // the file that the rename replaces
   std::string temporary_;  // empty when writing in place
+  int slot_ = -1;          // where the signal handler finds temporary_
 };
 
 // True when `path` names one of this process's own descriptors (/dev/stdout,
