@@ -17,6 +17,7 @@
 #include "construct/simulation/marks.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
+#include "construct/tile_set.h"
 #include "driver/generation.h"
 #include "machine/loader.h"
 #include "synthetic_machine.h"

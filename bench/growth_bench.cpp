@@ -9,7 +9,8 @@
 #include <string>
 
 #include "assembly/growth.h"
-#include "driver/generation.h"
+#include "construct/tile_set.h"
+#include "machine/checks.h"
 
 namespace brickweave {
 namespace {

@@ -18,11 +18,11 @@ echo "\$ $build/bench/construction_bench --benchmark_counters_tabular=true"
 "$build/bench/construction_bench" --benchmark_counters_tabular=true
 
 # The construction phases' own benchmark: building against writing a file.
-if [ -x "$build/src/construct/brickweave_benchmark" ]; then
+if [ -x "$build/bench/brickweave_benchmark" ]; then
   echo
   echo "== Building a tile set against writing it"
-  echo "\$ $build/src/construct/brickweave_benchmark"
-  "$build/src/construct/brickweave_benchmark"
+  echo "\$ $build/bench/brickweave_benchmark"
+  "$build/bench/brickweave_benchmark"
 fi
 
 echo

@@ -11,7 +11,7 @@
 #include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
-#include "driver/generation.h"
+#include "construct/tile_set.h"
 #include "machine/checks.h"
 #include "machine/loader.h"
 #include "support/fatal.h"

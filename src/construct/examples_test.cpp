@@ -1,6 +1,6 @@
 // Every bundled example machine yields a complete tile set in all three
-// layouts: the run succeeds and writes the number of records that the
-// machine's alphabet and transitions call for.
+// layouts: it passes the checks, and its tile set file holds the number of
+// records that the machine's alphabet and transitions call for.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/generation.h"
-#include "machine/loader.h"
+#include "construct/tile_set.h"
+#include "machine/checks.h"
 
 namespace brickweave {
 namespace {
@@ -49,17 +49,18 @@ TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
   const fs::path out =
       fs::path(::testing::TempDir()) / ("examples_test_" + std::to_string(::getpid()) + ".txt");
   for (const fs::path& example : examples) {
-    std::ostringstream loadConsole;
-    const TuringMachine machine = LoadDefinition(loadConsole, example.string());
+    std::ostringstream console;
+    const TuringMachine machine = LoadCheckedDefinition(console, example.string());
     const std::size_t simulation =
         39 + 11 * TemplateCount(machine) + 33 * machine.tapeAlphabet.size();
-    for (const char* layout : {"", "-norotate", "-quadopt"}) {
-      SCOPED_TRACE(example.filename().string() + " " + layout);
-      std::vector<std::string> argv = {"brickweave", "-tm", example.string(), "-out", out.string()};
-      if (*layout) argv.push_back(layout);
-      std::ostringstream console;
-      ASSERT_EQ(BrickweaveMain(argv, console), 0) << console.str();
-      EXPECT_EQ(RecordCount(out), simulation + (layout == std::string("-quadopt") ? 32 : 41));
+    for (const bool quadOpt : {false, true}) {
+      for (const bool rotate : {true, false}) {
+        if (quadOpt && rotate) continue;
+        SCOPED_TRACE(example.filename().string() + (quadOpt ? " -quadopt" : "") +
+                     (rotate ? "" : " -norotate"));
+        StreamTileSet(console, machine, out.string(), quadOpt, rotate, 1, 512);
+        EXPECT_EQ(RecordCount(out), simulation + (quadOpt ? 32 : 41));
+      }
     }
   }
   fs::remove(out);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "construct/tile_checks_test_util.h"
-#include "driver/generation.h"
+#include "construct/tile_set.h"
 
 namespace brickweave {
 namespace {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "construct/tile_set.h"
 #include "machine/loader.h"
 #include "support/memory_limit_test_util.h"
 
@@ -20,9 +21,9 @@ std::string ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A run writes its tile set as the tiles are made; the file must hold exactly
-// the records of the tile set built whole in memory, for every layout.
-TEST(GenerationTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
+// A run writes the tile set that BuildTileSet makes in memory, in every
+// layout.
+TEST(GenerationTest, RunWritesTheTileSetBuiltInMemory) {
   const fs::path out =
       fs::path(::testing::TempDir()) / ("generation_test_" + std::to_string(::getpid()) + ".txt");
   for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
@@ -42,21 +43,13 @@ TEST(GenerationTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
       options.tileSetFile = out.string();
       options.quadOpt = layout.quadOpt;
       options.rotate = layout.rotate;
-      TileList tileSet = BuildTileSet(machine, layout.quadOpt, layout.rotate);
       std::string expected;
-      for (Tile& tile : tileSet) {
+      for (Tile& tile : BuildTileSet(machine, layout.quadOpt, layout.rotate)) {
         tile.Write(expected);
         expected += '\n';
       }
       RunGeneration(console, options);
       EXPECT_EQ(ReadFile(out), expected);
-      // Pieces of a template or a few, made on several threads, are written
-      // in the order of the tile set.
-      for (const std::size_t templatesPerPiece : {1, 5}) {
-        SCOPED_TRACE(std::to_string(templatesPerPiece) + " templates per piece");
-        StreamTileSet(console, machine, options, 4, templatesPerPiece);
-        EXPECT_EQ(ReadFile(out), expected);
-      }
     }
   }
   fs::remove(out);

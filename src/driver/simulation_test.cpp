@@ -7,7 +7,8 @@
 
 #include "assembly/growth.h"
 #include "assembly/tile_set_reader.h"
-#include "driver/generation.h"
+#include "construct/tile_set.h"
+#include "machine/checks.h"
 #include "support/memory_limit_test_util.h"
 #include "tiles/seed_file.h"
 

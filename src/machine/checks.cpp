@@ -122,4 +122,13 @@ bool CheckDefinition(std::ostream& console, const TuringMachine& machine) {
   return CheckGlueSymbols(console, machine);
 }
 
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile) {
+  TuringMachine machine = LoadDefinition(console, definitionFile);
+  CheckSpecialStates(machine);
+  if (!CheckDefinition(console, machine)) {
+    throw Fatal("Error:  Invalid Turing machine definition!\n");
+  }
+  return machine;
+}
+
 }  // namespace brickweave

@@ -31,4 +31,8 @@ bool CheckStateName(std::ostream& console, const std::string& name);
 // REJECT(mark).
 bool CheckGlueSymbols(std::ostream& console, const TuringMachine& machine);
 
+// Loads and checks the definition file, as both programs do; throws Fatal on
+// any fault, with the loader's and the checks' messages already on `console`.
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile);
+
 }  // namespace brickweave

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "construct/templates/template_tiles.h"
-#include "driver/generation.h"
+#include "construct/tile_set.h"
 #include "tiles/tile.h"
 #include "tiles/tile_set_file.h"
 
