@@ -52,7 +52,10 @@ bench:
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	bash bench/run_all.sh $(BENCH_DIR)
 
-demo: build
+# Only the two programs that the demo runs, not the tests and benchmarks.
+demo:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target brickweave brickweave-sim
 	@mkdir -p $(DEMO_DIR)
 	$(BUILD_DIR)/src/driver/brickweave -tm $(DEMO_MACHINE) -out $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt
 	@echo "Tile set: $(DEMO_DIR)/odd_tiles.txt"
