@@ -105,7 +105,7 @@ void FinishRecord(const std::string& fileName, OpenRecord& record, TileList& til
         Field::kNorthLabel, Field::kEastLabel, Field::kSouthLabel, Field::kWestLabel}) {
     if (!record.seen[static_cast<int>(required)]) {
       throw Fatal(Where(fileName, record.firstLine) +
-                  Format(kMissingLine, record.tile.name,
+                  Format(kMissingLine, EscapedInput(record.tile.name),
                          std::string(kKeywords[static_cast<int>(required)])));
     }
   }
@@ -129,12 +129,13 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
     int field = 0;
     while (field < static_cast<int>(Field::kCount) && kKeywords[field] != keyword) ++field;
     if (field == static_cast<int>(Field::kCount)) {
-      throw Fatal(Where(fileName, lineNumber) + Format(kUnknownKeyword, std::string(keyword)));
+      throw Fatal(Where(fileName, lineNumber) + Format(kUnknownKeyword, EscapedInput(keyword)));
     }
     const Field f = static_cast<Field>(field);
     if (f == Field::kName) {
       if (inRecord)
-        throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
+        throw Fatal(Where(fileName, record.firstLine) +
+                    Format(kNoCreate, EscapedInput(record.tile.name)));
       if (value.empty()) throw Fatal(Where(fileName, lineNumber) + kEmptyName);
       record = OpenRecord{};
       record.tile.name = value;
@@ -144,11 +145,11 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
       continue;
     }
     if (!inRecord) {
-      throw Fatal(Where(fileName, lineNumber) + Format(kOutsideRecord, std::string(keyword)));
+      throw Fatal(Where(fileName, lineNumber) + Format(kOutsideRecord, EscapedInput(keyword)));
     }
     if (record.seen[field]) {
       throw Fatal(Where(fileName, lineNumber) +
-                  Format(kRepeated, std::string(keyword), record.tile.name));
+                  Format(kRepeated, EscapedInput(keyword), EscapedInput(record.tile.name)));
     }
     record.seen[field] = true;
     switch (f) {
@@ -165,7 +166,7 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
         std::int64_t strength = 0;
         if (!ParseInteger(value, 0, std::numeric_limits<std::int32_t>::max(), strength)) {
           throw Fatal(Where(fileName, lineNumber) +
-                      Format(kBadStrength, std::string(keyword), value));
+                      Format(kBadStrength, std::string(keyword), EscapedInput(value)));
         }
         record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
             static_cast<std::int32_t>(strength);
@@ -180,7 +181,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
         record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
         break;
       case Field::kCreate:
-        if (!value.empty()) throw Fatal(Where(fileName, lineNumber) + Format(kCreateValue, value));
+        if (!value.empty())
+          throw Fatal(Where(fileName, lineNumber) + Format(kCreateValue, EscapedInput(value)));
         FinishRecord(fileName, record, tiles);
         inRecord = false;
         break;
@@ -191,7 +193,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
   }
   CheckRead(fileName, in);
   if (inRecord)
-    throw Fatal(Where(fileName, record.firstLine) + Format(kNoCreate, record.tile.name));
+    throw Fatal(Where(fileName, record.firstLine) +
+                Format(kNoCreate, EscapedInput(record.tile.name)));
   return tiles;
 }
 
@@ -226,13 +229,14 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   if (nameEnd == std::string_view::npos ||
       !ParseInteger(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
       !ParseInteger(yText, -kCoordinateLimit, kCoordinateLimit, seed.y)) {
-    throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, line));
+    throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, EscapedInput(line)));
   }
   seed.tileName = std::string(rest.substr(nameBegin, nameEnd + 1 - nameBegin));
   std::size_t lineNumber = 2;
   while (ReadLine(in, line)) {
     ++lineNumber;
-    if (!IsBlank(line)) throw Fatal(Where(fileName, lineNumber) + Format(kExtraSeedLine, line));
+    if (!IsBlank(line))
+      throw Fatal(Where(fileName, lineNumber) + Format(kExtraSeedLine, EscapedInput(line)));
   }
   CheckRead(fileName, in);
   return seed;

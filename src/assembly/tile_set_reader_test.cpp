@@ -75,7 +75,7 @@ TEST(TileSetReaderTest, MalformedRecordsNameFileAndLine) {
   struct Case {
     const char* name;
     std::string text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"unknown keyword", record + "COLOUR red\n", "Error:  t.txt:13: unknown keyword 'COLOUR'\n"},
@@ -102,6 +102,15 @@ TEST(TileSetReaderTest, MalformedRecordsNameFileAndLine) {
       {"empty name", "TILENAME \n", "Error:  t.txt:1: TILENAME needs a name\n"},
       {"text after CREATE", "TILENAME a\nCREATE now\n",
        "Error:  t.txt:2: CREATE takes nothing after it, not 'now'\n"},
+      // A binary file must not reach the terminal as it is.
+      {"binary garbage",
+       "\x7f"
+       "ELF\x02\x01\x1b[2J\xff\n",
+       "Error:  t.txt:1: unknown keyword '\\x7fELF\\x02\\x01\\x1b[2J\\xff'\n"},
+      {"long garbage cut", std::string(200, 'Z') + "\n",
+       "Error:  t.txt:1: unknown keyword '" + std::string(80, 'Z') + "...'\n"},
+      {"escape in a tile name", "TILENAME a\x1b]0;x\x07\nLABEL x\nLABEL y\n",
+       "Error:  t.txt:3: 'LABEL' given twice in the record of tile 'a\\x1b]0;x\\x07'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +148,9 @@ TEST(TileSetReaderTest, SeedLines) {
        "not 'SEED 0 5000000000'\n"},
       {"a second seed line", "t\nSEED 0 0\nOTHER 1 1\n", "", 0, 0,
        "Error:  s.txt:3: a seed file holds one seed line, but here is more: 'OTHER 1 1'\n"},
+      {"binary seed line", "t\n\x1b[1m\x80 1 2 x\n", "", 0, 0,
+       "Error:  s.txt:2: the seed line needs a tile name and two whole numbers, as in SEED -1 0, "
+       "not '\\x1b[1m\\x80 1 2 x'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

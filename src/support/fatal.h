@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace brickweave {
 
@@ -31,5 +32,11 @@ int StatusReportingFaults(std::ostream& console, const std::function<int()>& run
 // takes one argument, copied byte for byte (NUL bytes included).
 std::string Format(const char* format, const std::string& a);
 std::string Format(const char* format, const std::string& a, const std::string& b);
+
+// A piece of input as a message quotes it: control bytes and bytes beyond
+// ASCII written as \xHH (an escape character is \x1b), so that a binary file
+// cannot drive the terminal, and more than `most` bytes cut to their start
+// and "...".
+std::string EscapedInput(std::string_view text, std::size_t most = 80);
 
 }  // namespace brickweave

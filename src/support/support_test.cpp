@@ -16,6 +16,29 @@ TEST(FormatTest, SubstitutesInOrder) {
   EXPECT_EQ(Format("100%% %s", "x"), "100%% x");  // the texts hold no other conversion
 }
 
+TEST(EscapedInputTest, ControlAndNonAsciiBytesEscapedLongTextsCut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"plain text", "SEED -1 0", "SEED -1 0"},
+      {"terminal escape", "\x1b[31mred", "\\x1b[31mred"},
+      {"tab, NUL, DEL", std::string("a\tb\0c\x7f", 6), "a\\x09b\\x00c\\x7f"},
+      {"UTF-8 and 8-bit bytes", "\xc3\xa9\xff", "\\xc3\\xa9\\xff"},
+      {"exactly the limit", std::string(80, 'x'),
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"one beyond", std::string(81, 'y'),
+       "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EscapedInput(c.text), c.quoted);
+  }
+  EXPECT_EQ(EscapedInput("\x01\x02\x03", 2), "\\x01\\x02...");
+}
+
 TEST(SameFileTest, SeesThroughPaths) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(::testing::TempDir()) / "same_file_test";
