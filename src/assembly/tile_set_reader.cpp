@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/fatal.h"
+#include "support/same_file.h"
 
 namespace brickweave {
 namespace {
@@ -29,6 +30,8 @@ constexpr const char* kNoSeedLine =
     "no seed line; the second line names the seed tile and its position, as in SEED -1 0\n";
 constexpr const char* kBadSeedLine =
     "the seed line needs a tile name and two whole numbers, as in SEED -1 0, not '%s'\n";
+constexpr const char* kOtherTileSet =
+    "Warning:  the seed file '%s' names the tile set '%s', but the tile set grown is '%s'\n";
 constexpr const char* kExtraSeedLine = "a seed file holds one seed line, but here is more: '%s'\n";
 
 // The seed may sit anywhere a 32-bit coordinate reaches; further out the grid
@@ -240,6 +243,20 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   }
   CheckRead(fileName, in);
   return seed;
+}
+
+std::string SeedNamesOtherTileSet(const SeedPlacement& seed, const std::string& seedFile,
+                                  const std::string& tileSetFile) {
+  const std::string& named = seed.tileSetName;
+  const auto lastPart = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  const std::size_t slash = seedFile.rfind('/');
+  const bool besideSeed = !named.empty() && named.front() != '/' && slash != std::string::npos;
+  if (lastPart(named) == lastPart(tileSetFile) || SameFile(named, tileSetFile) ||
+      (besideSeed && SameFile(seedFile.substr(0, slash + 1) + named, tileSetFile))) {
+    return "";
+  }
+  return Format(kOtherTileSet, EscapedInput(seedFile), EscapedInput(named),
+                EscapedInput(tileSetFile));
 }
 
 SeedPlacement ReadSeedFile(const std::string& path) {

@@ -38,4 +38,12 @@ SeedPlacement ReadSeedFile(const std::string& path);
 // The seed reader on an open stream; `fileName` is used in the messages only.
 SeedPlacement ParseSeed(const std::string& fileName, std::istream& in);
 
+// A warning ("Warning:  ...\n") when the seed file `seedFile` names another
+// tile set than `tileSetFile`, else the empty string. The generator writes the
+// name as typed, relative to where it ran, so the names agree when they reach
+// the same file from here or from the seed file's folder, or end in the same
+// file name.
+std::string SeedNamesOtherTileSet(const SeedPlacement& seed, const std::string& seedFile,
+                                  const std::string& tileSetFile);
+
 }  // namespace brickweave

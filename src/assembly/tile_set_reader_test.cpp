@@ -1,7 +1,10 @@
 #include "assembly/tile_set_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "support/fatal.h"
@@ -165,6 +168,42 @@ TEST(TileSetReaderTest, SeedLines) {
       EXPECT_EQ(fatal.Message(), c.message);
     }
   }
+}
+
+TEST(TileSetReaderTest, SeedFileNamingAnotherTileSetIsNoticed) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("seed_names_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "demo");
+  std::ofstream(dir / "demo" / "odd_tiles.txt") << "x";
+  std::ofstream(dir / "demo" / "even_tiles.txt") << "y";
+  fs::create_symlink("odd_tiles.txt", dir / "demo" / "link.txt");
+  const std::string d = dir.string();
+  const std::string seed = d + "/demo/odd_seed.txt";
+  struct Case {
+    const char* name;
+    std::string named;  // the seed file's first line
+    std::string tiles;  // -tiles
+    bool warned;
+  };
+  const Case cases[] = {
+      {"as typed", d + "/demo/odd_tiles.txt", d + "/demo/odd_tiles.txt", false},
+      {"written from another folder", "build/demo/odd_tiles.txt", d + "/demo/odd_tiles.txt", false},
+      {"beside the seed file", "link.txt", d + "/demo/odd_tiles.txt", false},
+      {"another tile set", "build/demo/odd_tiles.txt", d + "/demo/even_tiles.txt", true},
+      {"a file not there", "old_tiles.txt", d + "/demo/even_tiles.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeedPlacement placement;
+    placement.tileSetName = c.named;
+    const std::string warning = SeedNamesOtherTileSet(placement, seed, c.tiles);
+    EXPECT_EQ(warning, c.warned ? "Warning:  the seed file '" + seed + "' names the tile set '" +
+                                      c.named + "', but the tile set grown is '" + c.tiles + "'\n"
+                                : "");
+  }
+  fs::remove_all(dir);
 }
 
 TEST(TileSetReaderTest, UnreadableFiles) {

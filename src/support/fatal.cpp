@@ -48,6 +48,11 @@ std::string EscapedInput(std::string_view text, std::size_t most) {
   return out;
 }
 
+std::string Format(const char* format, const std::string& a, const std::string& b,
+                   const std::string& c) {
+  return Substitute(format, {&a, &b, &c});
+}
+
 int StatusReportingFaults(std::ostream& console, const std::function<int()>& run) {
   try {
     return run();

@@ -32,6 +32,8 @@ int StatusReportingFaults(std::ostream& console, const std::function<int()>& run
 // takes one argument, copied byte for byte (NUL bytes included).
 std::string Format(const char* format, const std::string& a);
 std::string Format(const char* format, const std::string& a, const std::string& b);
+std::string Format(const char* format, const std::string& a, const std::string& b,
+                   const std::string& c);
 
 // A piece of input as a message quotes it: control bytes and bytes beyond
 // ASCII written as \xHH (an escape character is \x1b), so that a binary file
