@@ -13,10 +13,14 @@
 namespace brickweave {
 namespace {
 
-// About 1 MB of records to a piece of the tile set file, made on up to 4
-// threads: with more the writing thread waits no less, and each costs memory.
+// About 1 MB of records to a piece of the tile set file, made on up to 2
+// threads beside the one that writes them. A thread makes records at about
+// three times the speed the kernel takes them into the page cache; more
+// workers, larger or smaller pieces only leave more text waiting, grown cold
+// in another core's cache, and cost memory. On one core the run's own thread
+// makes and writes each piece in turn.
 constexpr std::size_t kTemplatesPerPiece = 512;
-constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kMostWorkers = 2;
 
 // An output that names an input, or the other output, would destroy a file
 // the user needs; refuse it before anything is written.

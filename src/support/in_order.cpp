@@ -117,7 +117,7 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
       consume(text);
     }
   };
-  if (workers < 2 || count < 2) return oneThread();
+  if (workers == 0 || count < 2) return oneThread();
 
   Pipeline pipeline(count, std::max<std::size_t>(ahead, workers));
   std::vector<std::thread> threads;
@@ -175,8 +175,6 @@ unsigned UsableCores() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-unsigned WorkerThreads(unsigned limit) {
-  return std::clamp(UsableCores(), 1u, std::max(limit, 1u));
-}
+unsigned WorkerThreads(unsigned limit) { return std::min(UsableCores() - 1, limit); }
 
 }  // namespace brickweave

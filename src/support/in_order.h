@@ -45,7 +45,7 @@ class PieceText {
 //
 // `make(worker, index, text)` appends the text of piece `index` to the empty
 // `text`; `worker` (0 to workers - 1) selects the scratch space it may keep.
-// With workers < 2 everything runs on the calling thread. The first
+// With no workers everything runs on the calling thread. The first
 // exception thrown by either function stops the work and is rethrown here,
 // once every thread has finished.
 void MakeInOrder(
@@ -57,8 +57,9 @@ void MakeInOrder(
 // at least 1.
 unsigned UsableCores();
 
-// The worker threads for CPU-bound work: one per usable core, at most
-// `limit`, at least 1.
+// The worker threads to run beside the calling thread: one per usable core
+// besides the caller's, at most `limit`; none on a single core, where a
+// thread of its own would only take turns with the caller.
 unsigned WorkerThreads(unsigned limit);
 
 }  // namespace brickweave

@@ -22,8 +22,8 @@ TEST(MakeInOrderTest, HandsPiecesOverInIndexOrder) {
     unsigned workers;
     std::size_t ahead;
   };
-  for (const Case& c : {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 1, 1}, Case{50, 2, 1},
-                        Case{200, 4, 2}, Case{200, 8, 64}}) {
+  for (const Case& c : {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 0, 1}, Case{50, 1, 1},
+                        Case{50, 2, 1}, Case{200, 4, 2}, Case{200, 8, 64}}) {
     SCOPED_TRACE(std::to_string(c.count) + " pieces, " + std::to_string(c.workers) + " workers, " +
                  std::to_string(c.ahead) + " ahead");
     std::string consumed;
@@ -63,7 +63,7 @@ TEST(MakeInOrderTest, WorkerNumbersAreNeverShared) {
 // A failure in making or in consuming a piece ends the work and reaches the
 // caller, after the threads are done; nothing after it is consumed.
 TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
-  for (unsigned workers : {1u, 4u}) {
+  for (unsigned workers : {0u, 1u, 4u}) {
     SCOPED_TRACE(std::to_string(workers) + " workers");
     std::size_t consumed = 0;
     EXPECT_THROW(MakeInOrder(
@@ -75,7 +75,7 @@ TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
                      [&](PieceText&) { ++consumed; }),
                  std::runtime_error);
     // Threads may stop before all earlier pieces are handed over.
-    if (workers == 1) {
+    if (workers == 0) {
       EXPECT_EQ(consumed, 40u);
     }
     EXPECT_LE(consumed, 40u);
@@ -115,7 +115,8 @@ TEST(PieceTextTest, KeepsWhatWasWrittenAsItGrows) {
   EXPECT_EQ(text.View(), "x");
 }
 
-// A thread pinned to one core gets one worker, however many the machine has.
+// Workers run beside the caller on the other cores of its affinity mask: none
+// for a thread pinned to one core, however many the machine has.
 TEST(WorkerThreadsTest, FollowTheAffinityMask) {
   std::thread pinned([] {
     cpu_set_t mask;
@@ -124,13 +125,14 @@ TEST(WorkerThreadsTest, FollowTheAffinityMask) {
     int first = 0;
     while (!CPU_ISSET(first, &mask)) ++first;
     const int allowed = CPU_COUNT(&mask);
-    EXPECT_EQ(WorkerThreads(64), static_cast<unsigned>(std::min(allowed, 64)));
-    EXPECT_EQ(WorkerThreads(1), 1u);
+    EXPECT_EQ(UsableCores(), static_cast<unsigned>(allowed));
+    EXPECT_EQ(WorkerThreads(64), static_cast<unsigned>(std::min(allowed - 1, 64)));
+    EXPECT_EQ(WorkerThreads(0), 0u);
     CPU_ZERO(&mask);
     CPU_SET(first, &mask);
     ASSERT_EQ(::sched_setaffinity(0, sizeof mask, &mask), 0);
     EXPECT_EQ(UsableCores(), 1u);
-    EXPECT_EQ(WorkerThreads(4), 1u);
+    EXPECT_EQ(WorkerThreads(4), 0u);
   });
   pinned.join();
 }

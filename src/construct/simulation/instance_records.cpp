@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "construct/simulation/marks.h"
 #include "construct/templates/template_tiles.h"
@@ -70,6 +71,68 @@ class Cursor {
  private:
   char* at_;
 };
+
+// Room past the end that CopyWithin may overwrite.
+constexpr std::size_t kCopySlack = 16;
+
+// Copies `size` bytes in 16-byte steps, which the compiler turns into a few
+// vector moves instead of a call: reads up to 15 bytes past the end of the
+// source and overwrites as many past the end of the destination. Both lie in
+// one piece's text, the source wholly before the destination.
+inline void CopyWithin(char* to, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += kCopySlack) std::memcpy(to + i, from + i, kCopySlack);
+}
+
+// The first record of a template, where its marks stand, and where each
+// record so far starts. Without its marks a record is the same for every
+// mark, and so is where each mark stands in it.
+struct RecordsOfTemplate {
+  const char* first;
+  std::size_t firstSize;
+  std::array<std::size_t, kMarksPerRecord> holes;
+  std::array<std::size_t, kMarksPerRecord> bareHoles;
+  std::size_t bareSize;
+  std::array<const char*, counterMarks.size()> starts;
+};
+
+// Writes the record for mark m at `at` and returns its end. The mark is a
+// constant here, so every copy of a mark is a fixed-size move.
+template <std::size_t m>
+char* PutRecord(char* at, RecordsOfTemplate& records) {
+  constexpr WrappedMark kMark = kMarks[m];
+  records.starts[m] = at;
+  if constexpr (kMark.sameSize >= 0) {
+    // Only the mark's inside differs from the earlier record's.
+    const std::size_t size = records.bareSize + kMarksPerRecord * kMark.size;
+    CopyWithin(at, records.starts[kMark.sameSize], size);
+    for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
+      std::memcpy(at + records.bareHoles[k] + k * kMark.size + 1, kMark.text.data() + 1,
+                  kMark.size - 2);
+    }
+    return at + size;
+  } else {
+    // A mark of a new length moves what follows it: the record is put
+    // together from the pieces of the first record between its marks.
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
+      const std::size_t piece = records.holes[k] - from;
+      CopyWithin(at, records.first + from, piece);
+      at += piece;
+      std::memcpy(at, kMark.text.data(), kMark.size);
+      at += kMark.size;
+      from = records.holes[k] + kMarks[0].size;
+    }
+    const std::size_t piece = records.firstSize - from;
+    CopyWithin(at, records.first + from, piece);
+    return at + piece;
+  }
+}
+
+template <std::size_t... m>
+char* PutRecords(char* at, RecordsOfTemplate& records, std::index_sequence<m...>) {
+  ((at = PutRecord<m + 1>(at, records)), ...);
+  return at;
+}
 
 }  // namespace
 
@@ -142,8 +205,8 @@ void InstanceRecords::AppendTemplate(std::string_view label, Side north, Side ea
   const std::array<bool, 4> marked = {!rotate_, rotate_, !rotate_, rotate_};
   std::size_t textBytes = label.size();
   for (const Side& side : sides) textBytes += 2 * side.glue.size();
-  char* const first =
-      out.Room(counterMarks.size() * (kRecordFrame + textBytes) + kMarksPerRecord * MarkBytes());
+  char* const first = out.Room(counterMarks.size() * (kRecordFrame + textBytes) +
+                               kMarksPerRecord * MarkBytes() + kCopySlack);
 
   // The first record, with the first mark, written out in full; where each
   // mark stands is kept.
@@ -181,34 +244,14 @@ void InstanceRecords::AppendTemplate(std::string_view label, Side north, Side ea
   cursor.Put("\nCREATE\n\n");
   const std::size_t firstSize = static_cast<std::size_t>(cursor.At() - first);
 
-  // The other ten, each from an earlier record. Without its marks a record
-  // is the same for every mark, and so is where each mark stands in it.
-  const std::size_t bareSize = firstSize - kMarksPerRecord * firstMark.size;
-  std::array<std::size_t, kMarksPerRecord> bareHoles{};
-  for (std::size_t k = 0; k < kMarksPerRecord; ++k) bareHoles[k] = holes[k] - k * firstMark.size;
-  std::array<const char*, counterMarks.size()> starts{};
-  starts[0] = first;
-  for (std::size_t m = 1; m < kMarks.size(); ++m) {
-    const WrappedMark& mark = kMarks[m];
-    char* const start = cursor.At();
-    starts[m] = start;
-    if (mark.sameSize >= 0) {
-      const std::size_t size = bareSize + kMarksPerRecord * mark.size;
-      std::memcpy(start, starts[static_cast<std::size_t>(mark.sameSize)], size);
-      for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
-        std::memcpy(start + bareHoles[k] + k * mark.size, mark.text.data(), mark.size);
-      }
-      cursor = Cursor(start + size);
-      continue;
-    }
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
-      cursor.Put(std::string_view(first + from, holes[k] - from));
-      cursor.Put(std::string_view(mark.text.data(), mark.size));
-      from = holes[k] + firstMark.size;
-    }
-    cursor.Put(std::string_view(first + from, firstSize - from));
+  // The other ten, each from an earlier record.
+  RecordsOfTemplate records{
+      first, firstSize, holes, {}, firstSize - kMarksPerRecord * kMarks[0].size, {}};
+  for (std::size_t k = 0; k < kMarksPerRecord; ++k) {
+    records.bareHoles[k] = holes[k] - k * kMarks[0].size;
   }
+  records.starts[0] = first;
+  cursor = Cursor(PutRecords(cursor.At(), records, std::make_index_sequence<kMarks.size() - 1>()));
   out.Extend(cursor.At());
 }
 
