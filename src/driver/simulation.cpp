@@ -311,12 +311,17 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
   TuringMachine machine;
   std::vector<MachineRun> runs;
   if (withMachine) {
-    machine = LoadCheckedDefinition(console, options.definitionFile);
-    for (const std::string& warning : LintDefinition(machine)) console << warning;
+    DefinitionLines lines;
+    machine = LoadCheckedDefinition(console, options.definitionFile, &lines);
+    for (const Finding& finding : LintDefinition(machine, lines)) {
+      console << FindingText(options.definitionFile, finding);
+    }
     for (std::uint64_t n = 0; n < options.values; ++n) {
       runs.push_back(RunMachine(machine, n, options.maxSteps));
     }
-    for (const std::string& warning : LintRuns(runs)) console << warning;
+    for (const Finding& finding : LintRuns(machine, lines, runs)) {
+      console << FindingText(options.definitionFile, finding);
+    }
   }
 
   // The tile sets: from the files, or built in memory for each layout.

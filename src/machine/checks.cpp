@@ -122,8 +122,9 @@ bool CheckDefinition(std::ostream& console, const TuringMachine& machine) {
   return CheckGlueSymbols(console, machine);
 }
 
-TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile) {
-  TuringMachine machine = LoadDefinition(console, definitionFile);
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile,
+                                    DefinitionLines* lines) {
+  TuringMachine machine = LoadDefinition(console, definitionFile, lines);
   CheckSpecialStates(machine);
   if (!CheckDefinition(console, machine)) {
     throw Fatal("Error:  Invalid Turing machine definition!\n");

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "machine/loader.h"
 #include "machine/turing_machine.h"
 
 namespace brickweave {
@@ -33,6 +34,8 @@ bool CheckGlueSymbols(std::ostream& console, const TuringMachine& machine);
 
 // Loads and checks the definition file, as both programs do; throws Fatal on
 // any fault, with the loader's and the checks' messages already on `console`.
-TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile);
+// With `lines`, also tells where the loader found each thing.
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile,
+                                    DefinitionLines* lines = nullptr);
 
 }  // namespace brickweave

@@ -78,7 +78,8 @@ void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine&
   machine.tapeAlphabet.emplace_back(kBlank);
 }
 
-void ReadTransition(std::ostream& console, const std::string& line, TuringMachine& machine) {
+void ReadTransition(std::ostream& console, const std::string& line, std::size_t lineNumber,
+                    TuringMachine& machine, DefinitionLines* lines) {
   const auto arrow = line.find("->");
   if (arrow == std::string::npos) throw Fatal(Format(kNoArrowError, line));
 
@@ -101,16 +102,21 @@ void ReadTransition(std::ostream& console, const std::string& line, TuringMachin
 
   if (CheckTransition(console, t)) {
     machine.transitions.push_back(std::move(t));
+    if (lines != nullptr) lines->transitions.push_back({lineNumber, line});
   } else {
     console << Format(kDroppedTransition, line);
+    if (lines != nullptr) {
+      lines->dropped.push_back({{lineNumber, line}, t.dir != kMoveLeft && t.dir != kMoveRight});
+    }
   }
 }
 
 // Applies a keyword line; returns false when the line starts with no keyword.
-bool ApplyKeyword(std::ostream& console, const std::string& line, TuringMachine& machine,
-                  bool& inTransitions) {
+bool ApplyKeyword(std::ostream& console, const std::string& line, std::size_t lineNumber,
+                  TuringMachine& machine, bool& inTransitions, DefinitionLines* lines) {
   for (const KeywordSpelling& spelling : kKeywords) {
     if (!line.starts_with(spelling.text)) continue;
+    if (lines != nullptr) lines->keywords.push_back({spelling.text, {lineNumber, line}});
     const std::string_view value = std::string_view(line).substr(spelling.text.size());
     inTransitions = spelling.keyword == Keyword::kTransitions;
     switch (spelling.keyword) {
@@ -141,6 +147,12 @@ bool ApplyKeyword(std::ostream& console, const std::string& line, TuringMachine&
 }
 
 }  // namespace
+
+const std::string_view kDefinitionKeywords[7] = {
+    kKeywords[0].text, kKeywords[1].text, kKeywords[2].text, kKeywords[3].text,
+    kKeywords[4].text, kKeywords[5].text, kKeywords[6].text,
+};
+static_assert(std::size(kKeywords) == std::size(kDefinitionKeywords));
 
 void SplitString(std::string_view text, std::string_view delimiters,
                  std::vector<std::string>& parts) {
@@ -174,7 +186,7 @@ bool CheckTransition(std::ostream& console, const Transition& transition) {
 }
 
 TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
-                              const std::string& sourceName) {
+                              const std::string& sourceName, DefinitionLines* lines) {
   TuringMachine machine;
   machine.tapeAlphabet = {"0", "1"};
   bool inTransitions = false;
@@ -190,8 +202,12 @@ TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(' ') == std::string::npos) continue;
     if (line.starts_with("//")) continue;
-    if (ApplyKeyword(console, line, machine, inTransitions)) continue;
-    if (inTransitions) ReadTransition(console, line, machine);
+    if (ApplyKeyword(console, line, lineNumber, machine, inTransitions, lines)) continue;
+    if (inTransitions) {
+      ReadTransition(console, line, lineNumber, machine, lines);
+    } else if (lines != nullptr) {
+      lines->ignored.push_back({lineNumber, line});
+    }
   }
   // The tile set needs a blank symbol to show any result; a definition
   // without an "Alphabet:" line would otherwise have none.
@@ -201,7 +217,8 @@ TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
   return machine;
 }
 
-TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile) {
+TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile,
+                             DefinitionLines* lines) {
   struct stat info {};
   std::ifstream in;
   if (::stat(definitionFile.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
@@ -213,7 +230,7 @@ TuringMachine LoadDefinition(std::ostream& console, const std::string& definitio
   // than blaming the file.
   in.exceptions(std::ios::badbit);
   try {
-    return ParseDefinition(console, in, definitionFile);
+    return ParseDefinition(console, in, definitionFile, lines);
   } catch (const std::ios_base::failure&) {
     throw Fatal(Format(kReadError, definitionFile));
   }

@@ -10,21 +10,55 @@
 
 namespace brickweave {
 
+// One line of the definition file: its number (from 1) and its text, the
+// line end taken off.
+struct SourceLine {
+  std::size_t number = 0;
+  std::string text;
+};
+
+// Where the loader found what it read, for messages that point at a line.
+struct DefinitionLines {
+  // The line of each stored transition, in the order of `transitions`.
+  std::vector<SourceLine> transitions;
+  // Transition lines that CheckTransition refused.
+  struct Dropped {
+    SourceLine line;
+    bool badDirection = false;  // else an item is missing
+  };
+  std::vector<Dropped> dropped;
+  // Every keyword line, with the keyword as spelt ("States:").
+  struct KeywordLine {
+    std::string_view keyword;
+    SourceLine line;
+  };
+  std::vector<KeywordLine> keywords;
+  // Lines outside the transitions section that are no keyword line: ignored.
+  std::vector<SourceLine> ignored;
+};
+
+// The keywords of the definition file, in the order a line is compared with
+// them.
+extern const std::string_view kDefinitionKeywords[7];
+
 // Reads the definition file into a machine. Warnings and dropped transition
 // lines are reported on `console`; the loading goes on after them. Throws
 // Fatal with "Error:  Unable to open input file '<name>'\n" when the file
 // cannot be opened (a folder cannot), and with the message of the fault for a
 // "_" in an "Alphabet:" line, a transition line without "->", a NUL byte or
 // a read error.
-TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile);
+TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile,
+                             DefinitionLines* lines = nullptr);
 
 // The loader on an open stream, for callers that hold the text in memory;
 // `sourceName` names the text in messages. Lines may be of any length; a
 // carriage return before the line end (or at the very end of the text)
 // belongs to the line end. A NUL byte means the input is not text: it throws
-// Fatal naming the source and the line.
+// Fatal naming the source and the line. With `lines`, also tells where each
+// thing was found.
 TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
-                              const std::string& sourceName = "<input>");
+                              const std::string& sourceName = "<input>",
+                              DefinitionLines* lines = nullptr);
 
 // Appends to `parts` the pieces of `text` between any of the `delimiters`;
 // empty pieces are dropped. `parts` is not emptied first.
