@@ -1,0 +1,284 @@
+#include "assembly/kinetic_tile_set.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string HexByte(int value) { return {kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]}; }
+
+// "RGB(r,g,b)" with three whole numbers from 0 to 255; false otherwise.
+bool ParseRgb(const std::string& colour, int rgb[3]) {
+  if (colour.size() < 10 || colour.compare(0, 4, "RGB(") != 0 || colour.back() != ')') {
+    return false;
+  }
+  const char* p = colour.data() + 4;
+  const char* end = colour.data() + colour.size() - 1;
+  for (int i = 0; i < 3; ++i) {
+    const auto [next, error] = std::from_chars(p, end, rgb[i]);
+    if (error != std::errc() || next == p || rgb[i] < 0 || rgb[i] > 255) return false;
+    p = next;
+    if (i < 2) {
+      if (p == end || *p != ',') return false;
+      ++p;
+    }
+  }
+  return p == end;
+}
+
+// Sets of joined binding types, found by union-find.
+class Groups {
+ public:
+  explicit Groups(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0u); }
+  std::uint32_t Find(std::uint32_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::uint32_t a, std::uint32_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<std::uint32_t> parent_;
+};
+
+std::string TypeText(const KineticTileSet& set, std::uint32_t type) {
+  return "binding type " + std::to_string(type) + " ('" + set.types[type].name + "', strength " +
+         std::to_string(set.types[type].strength) + ")";
+}
+
+}  // namespace
+
+std::string SafeGlueName(const std::string& label) {
+  std::string name;
+  for (const char c : label) {
+    if (IsNameCharacter(c)) {
+      name += c;
+    } else {
+      name += '_';
+      name += HexByte(static_cast<unsigned char>(c));
+    }
+  }
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) name.insert(0, "g");
+  return name;
+}
+
+std::string HexColour(const std::string& colour) {
+  int rgb[3];
+  if (ParseRgb(colour, rgb)) return "#" + HexByte(rgb[0]) + HexByte(rgb[1]) + HexByte(rgb[2]);
+  const bool hexDigits =
+      !colour.empty() && colour[0] == '#' &&
+      std::all_of(colour.begin() + 1, colour.end(), [](char c) { return HexValue(c) >= 0; });
+  if (hexDigits && colour.size() == 7) {
+    std::string lower = colour;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c + 32) : c; });
+    return lower;
+  }
+  if (hexDigits && colour.size() == 4) {
+    std::string wide = "#";
+    for (std::size_t i = 1; i < 4; ++i) wide += HexByte(HexValue(colour[i]) * 17);
+    return wide;
+  }
+  const bool name = !colour.empty() && colour.size() <= 30 &&
+                    std::all_of(colour.begin(), colour.end(), [](char c) {
+                      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                    });
+  return name ? colour : kUncolouredHex;
+}
+
+KineticTileSet ToKinetic(const TileList& tiles) {
+  KineticTileSet set;
+  set.types.push_back({"0", 0, kNoGlue, 0});
+  std::map<std::pair<std::string, std::int32_t>, std::uint32_t> typeOf;
+  // The types of each label, in the order met.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> ofLabel;
+  set.tiles.reserve(tiles.size());
+  for (const Tile& tile : tiles) {
+    KineticTile kinetic;
+    for (int side = 0; side < 4; ++side) {
+      const TileSide& s = tile.sides[side];
+      if (s.label == kNoGlue || s.strength <= 0) continue;
+      const auto [it, added] =
+          typeOf.try_emplace({s.label, s.strength}, static_cast<std::uint32_t>(set.types.size()));
+      if (added) {
+        set.types.push_back({"", s.strength, s.label, 0});
+        ofLabel[s.label].push_back(it->second);
+      }
+      kinetic.edges[side] = it->second;
+    }
+    Tile named = tile;
+    named.FillDefaultName();
+    kinetic.name = std::move(named.name);
+    kinetic.colour = HexColour(tile.colour);
+    set.tiles.push_back(std::move(kinetic));
+  }
+  // Names: the safe label, with the strength where the label has several;
+  // a name already taken (two labels made safe alike) gets a number.
+  std::unordered_set<std::string> taken{"0"};
+  for (std::uint32_t type = 1; type < set.types.size(); ++type) {
+    BindingType& t = set.types[type];
+    const std::vector<std::uint32_t>& same = ofLabel[t.label];
+    std::string name = SafeGlueName(t.label);
+    if (same.size() > 1) name += "_s" + std::to_string(t.strength);
+    std::string unique = name;
+    for (int k = 2; !taken.insert(unique).second; ++k) unique = name + "_" + std::to_string(k);
+    t.name = std::move(unique);
+  }
+  for (std::uint32_t type = 1; type < set.types.size(); ++type) {
+    const std::vector<std::uint32_t>& same = ofLabel[set.types[type].label];
+    for (const std::uint32_t other : same) {
+      if (other <= type) continue;
+      set.joins.push_back(
+          {type, other, std::min(set.types[type].strength, set.types[other].strength), 0});
+    }
+  }
+  return set;
+}
+
+TileList FromKinetic(const KineticTileSet& set) {
+  const std::size_t count = set.types.size();
+  Groups groups(count);
+  for (const GlueJoin& join : set.joins) {
+    if (join.strength > 0 && join.a != join.b) groups.Join(join.a, join.b);
+  }
+  // Every join must give the strength our grower would give: the weaker of
+  // the two types' strengths within a set of joined types, nothing between
+  // sets.
+  std::set<std::pair<std::uint32_t, std::uint32_t>> joined;
+  for (const GlueJoin& join : set.joins) {
+    const std::int32_t a = set.types[join.a].strength;
+    const std::int32_t b = set.types[join.b].strength;
+    if (join.a == join.b) {
+      if (join.strength != a) {
+        throw KineticError{join.where, TypeText(set, join.a) + " bonds to itself at strength " +
+                                           std::to_string(join.strength) +
+                                           "; a binding type bonds to itself at its own strength "
+                                           "here\n"};
+      }
+      continue;
+    }
+    const bool together = groups.Find(join.a) == groups.Find(join.b);
+    const std::int32_t expected = together ? std::min(a, b) : 0;
+    if (join.strength != expected || (together && expected <= 0)) {
+      throw KineticError{join.where,
+                         TypeText(set, join.a) + " and " + TypeText(set, join.b) +
+                             " are joined at strength " + std::to_string(join.strength) +
+                             "; joined binding types bond at the weaker of their two strengths "
+                             "here, as one glue\n"};
+    }
+    if (together) joined.emplace(std::min(join.a, join.b), std::max(join.a, join.b));
+  }
+  // Within a set every two types must be joined: one glue bonds everywhere.
+  // The pairs are walked only while they are found, so a long chain of
+  // joins costs no more than its length.
+  std::map<std::uint32_t, std::vector<std::uint32_t>> members;
+  std::map<std::uint32_t, std::size_t> pairs;
+  for (std::uint32_t type = 1; type < count; ++type) {
+    const std::uint32_t root = groups.Find(type);
+    if (root != type) members[root].push_back(type);
+  }
+  for (const auto& [a, b] : joined) ++pairs[groups.Find(a)];
+  for (auto& [root, list] : members) {
+    list.insert(list.begin(), root);
+    const std::size_t k = list.size();
+    if (pairs[root] == k * (k - 1) / 2) continue;
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::size_t j = i + 1; j < k; ++j) {
+        if (joined.count({list[i], list[j]}) != 0) continue;
+        throw KineticError{set.types[list[j]].where,
+                           TypeText(set, list[i]) + " and " + TypeText(set, list[j]) +
+                               " are joined through other binding types but not with each "
+                               "other; joined types must all bond with each other\n"};
+      }
+    }
+  }
+  // One glue label per set of joined types: the name of its first type, made
+  // unique where two sets share a name.
+  std::vector<std::string> labels(count);
+  std::unordered_set<std::string> used{kNoGlue};
+  for (std::uint32_t type = 1; type < count; ++type) {
+    const std::uint32_t root = groups.Find(type);
+    if (root != type) {
+      labels[type] = labels[root];
+      continue;
+    }
+    std::string label = set.types[type].name.empty() ? std::to_string(type) : set.types[type].name;
+    if (!used.insert(label).second) {
+      label += "#" + std::to_string(type);
+      used.insert(label);
+    }
+    labels[type] = std::move(label);
+  }
+  TileList tiles;
+  tiles.reserve(set.tiles.size());
+  for (const KineticTile& kinetic : set.tiles) {
+    Tile tile(kinetic.name);
+    for (int side = 0; side < 4; ++side) {
+      const std::uint32_t type = kinetic.edges[side];
+      if (type == 0) continue;
+      tile.SetSide(static_cast<SideIndex>(side), labels[type], set.types[type].strength);
+    }
+    const std::string hex = kinetic.colour.empty() ? kUncolouredHex : HexColour(kinetic.colour);
+    if (hex != kUncolouredHex && hex[0] == '#') {
+      tile.colour = "RGB(" + std::to_string(HexValue(hex[1]) * 16 + HexValue(hex[2])) + "," +
+                    std::to_string(HexValue(hex[3]) * 16 + HexValue(hex[4])) + "," +
+                    std::to_string(HexValue(hex[5]) * 16 + HexValue(hex[6])) + ")";
+    } else if (hex != kUncolouredHex) {
+      tile.colour = hex;
+    }
+    tile.FillDefaultName();
+    tiles.push_back(std::move(tile));
+  }
+  return tiles;
+}
+
+BoardPlacement PlaceOnBoard(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
+                            std::int64_t maxY) {
+  constexpr std::int64_t kMargin = BoardPlacement::kBoardMargin;
+  const std::int64_t needed = std::max(maxX - minX, maxY - minY) + 1 + 2 * kMargin;
+  BoardPlacement board;
+  board.size = 1;
+  while (board.size < needed) board.size *= 2;
+  board.originRow = maxY + kMargin;
+  board.originColumn = kMargin - minX;
+  return board;
+}
+
+KineticExport MakeKineticExport(const TileList& tiles, std::uint32_t seedTile, std::int64_t seedX,
+                                std::int64_t seedY, std::int64_t minX, std::int64_t maxX,
+                                std::int64_t minY, std::int64_t maxY) {
+  KineticExport out;
+  out.set = ToKinetic(tiles);
+  out.seedTile = seedTile;
+  out.board = PlaceOnBoard(minX, maxX, minY, maxY);
+  out.seedRow = out.board.Row(seedY);
+  out.seedColumn = out.board.Column(seedX);
+  return out;
+}
+
+}  // namespace brickweave

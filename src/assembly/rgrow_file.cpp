@@ -1,0 +1,394 @@
+#include "assembly/rgrow_file.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
+constexpr double kStrengthLimit = std::numeric_limits<std::int32_t>::max();
+
+// Keys of a kinetic run that an abstract growth has no use for.
+const std::set<std::string_view> kKineticKeys = {"gse", "gmc", "alpha", "kf", "fission", "block"};
+
+// The line of each top-level key's value, and of each element of a
+// top-level list, found by walking the text that the parser has accepted.
+struct JsonLines {
+  std::unordered_map<std::string, std::size_t> key;
+  std::unordered_map<std::string, std::vector<std::size_t>> elements;
+};
+
+JsonLines FindLines(const std::string& text) {
+  JsonLines lines;
+  std::size_t line = 1;
+  std::vector<char> open;  // the containers around the position
+  std::string currentKey;  // the top-level key whose value is being read
+  bool expectKey = false;
+  bool expectValue = false;  // in a top-level list: the next value is an element
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    const std::size_t depth = open.size();
+    if (depth == 2 && open[0] == '{' && open[1] == '[' && expectValue && c != ']') {
+      lines.elements[currentKey].push_back(line);
+      expectValue = false;
+    }
+    if (c == '"') {
+      const std::size_t start = i;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      if (depth == 1 && expectKey) {
+        try {
+          currentKey = Json::parse(text.substr(start, i - start + 1)).get<std::string>();
+        } catch (const Json::exception&) {
+          currentKey.clear();
+        }
+        expectKey = false;
+      }
+      continue;
+    }
+    if (depth == 1 && c == ':') {
+      // The value starts at the next character that is not blank.
+      std::size_t j = i + 1;
+      std::size_t valueLine = line;
+      while (j < text.size() &&
+             (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) {
+        if (text[j] == '\n') ++valueLine;
+        ++j;
+      }
+      lines.key.emplace(currentKey, valueLine);
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      open.push_back(c);
+      if (open.size() == 1 && c == '{') expectKey = true;
+      if (open.size() == 2 && c == '[') expectValue = true;
+      continue;
+    }
+    if (c == '}' || c == ']') {
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if (c == ',') {
+      if (depth == 1) expectKey = true;
+      if (depth == 2 && open[1] == '[') expectValue = true;
+    }
+  }
+  return lines;
+}
+
+// A value as a message shows it: a number, true, false or null as written,
+// a string quoted and cut short, a list or object by its kind alone (it may
+// be large, or nested deeper than printing should go).
+std::string Shown(const Json& value) {
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    return Json(text.size() > 40 ? text.substr(0, 40) + "..." : text)
+        .dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  return value.dump();
+}
+
+class RgrowReader {
+ public:
+  RgrowReader(const std::string& fileName, const std::string& text, std::int32_t temperature)
+      : fileName_(fileName), text_(text), temperature_(temperature) {}
+
+  ImportedTileSet Read();
+
+ private:
+  [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
+    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+  }
+  void Warn(std::size_t line, const std::string& message) {
+    warnings_.push_back("Warning:  " + fileName_ + ":" + std::to_string(line) + ": " + message +
+                        "\n");
+  }
+  std::size_t KeyLine(const std::string& key) const {
+    const auto it = lines_.key.find(key);
+    return it == lines_.key.end() ? 1 : it->second;
+  }
+  std::size_t ElementLine(const std::string& key, std::size_t i) const {
+    const auto it = lines_.elements.find(key);
+    if (it == lines_.elements.end() || i >= it->second.size()) return KeyLine(key);
+    return it->second[i];
+  }
+  // A glue: a name, or a number where 0 is none.
+  std::uint32_t Glue(const Json& value, std::size_t line, const std::string& what);
+  std::int32_t Strength(const Json& value, std::size_t line, const std::string& what) const {
+    if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > kStrengthLimit ||
+        value.get<double>() != std::floor(value.get<double>())) {
+      Fail(line, what + " is a whole number from 0 to 2147483647 here, not " + Shown(value));
+    }
+    return static_cast<std::int32_t>(value.get<double>());
+  }
+
+  const std::string& fileName_;
+  const std::string& text_;
+  std::int32_t temperature_;
+  JsonLines lines_;
+  KineticTileSet set_;
+  std::unordered_map<std::string, std::uint32_t> glues_;
+  std::vector<bool> bonded_;
+  std::vector<std::string> warnings_;
+};
+
+std::uint32_t RgrowReader::Glue(const Json& value, std::size_t line, const std::string& what) {
+  std::string name;
+  if (value.is_number_unsigned() || value.is_number_integer()) {
+    if (value.is_number_integer() && value.get<std::int64_t>() < 0) {
+      Fail(line, what + " is a glue name or a number from 0, not " + Shown(value));
+    }
+    if (value.get<std::uint64_t>() == 0) return 0;
+    name = std::to_string(value.get<std::uint64_t>());
+  } else if (value.is_string()) {
+    name = value.get<std::string>();
+    if (name == "0") return 0;
+  } else {
+    Fail(line, what + " is a glue name or a number, not " + Shown(value));
+  }
+  const auto [it, added] = glues_.try_emplace(name, static_cast<std::uint32_t>(set_.types.size()));
+  if (added) {
+    set_.types.push_back({name, 1, name, line});
+    bonded_.push_back(false);
+  }
+  return it->second;
+}
+
+ImportedTileSet RgrowReader::Read() {
+  Json root;
+  try {
+    root = Json::parse(text_);
+  } catch (const Json::parse_error& error) {
+    std::size_t line = 1;
+    const std::size_t end = std::min<std::size_t>(error.byte, text_.size());
+    for (std::size_t i = 0; i + 1 < end; ++i) line += text_[i] == '\n' ? 1 : 0;
+    std::string what = error.what();
+    const std::size_t colon = what.find("syntax error");
+    Fail(line, "not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon)));
+  }
+  if (!root.is_object()) Fail(1, "an rgrow tile set is a JSON object, not " + Shown(root));
+  lines_ = FindLines(text_);
+  set_.types.push_back({"0", 0, kNoGlue, 0});
+  bonded_.push_back(true);
+
+  if (!root.contains("tiles") || !root["tiles"].is_array()) {
+    Fail(root.contains("tiles") ? KeyLine("tiles") : 1, "no list of \"tiles\"");
+  }
+  const Json& tiles = root["tiles"];
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const Json& tile = tiles[i];
+    const std::size_t line = ElementLine("tiles", i);
+    const std::string what = "tile " + std::to_string(i + 1);
+    if (!tile.is_object()) Fail(line, what + " is an object with name, edges and color");
+    KineticTile kinetic;
+    kinetic.where = line;
+    for (const auto& [key, value] : tile.items()) {
+      if (key == "name") {
+        if (!value.is_string()) Fail(line, what + ": \"name\" is a string, not " + Shown(value));
+        kinetic.name = value.get<std::string>();
+      } else if (key == "color") {
+        if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
+        kinetic.colour = value.get<std::string>();
+      } else if (key == "edges") {
+        if (!value.is_array() || value.size() != 4) {
+          Fail(line, what + ": \"edges\" lists four glues, N E S W, not " + Shown(value));
+        }
+        for (int side = 0; side < 4; ++side) {
+          kinetic.edges[side] = Glue(value[side], line, what + ": an edge");
+        }
+      } else if (key == "shape" && value.is_string() && value.get<std::string>() != "single") {
+        Fail(line, what + ": only single tiles are grown here, not the shape " + Shown(value));
+      } else if (key != "stoic" && key != "shape") {
+        Warn(line, what + ": key '" + key + "' means nothing to an abstract growth and is ignored");
+      }
+    }
+    if (!tile.contains("edges")) Fail(line, what + " has no \"edges\"");
+    set_.tiles.push_back(std::move(kinetic));
+  }
+  if (root.contains("bonds")) {
+    const Json& bonds = root["bonds"];
+    if (!bonds.is_array()) Fail(KeyLine("bonds"), "\"bonds\" is a list, not " + Shown(bonds));
+    for (std::size_t i = 0; i < bonds.size(); ++i) {
+      const Json& bond = bonds[i];
+      const std::size_t line = ElementLine("bonds", i);
+      const std::string what = "bond " + std::to_string(i + 1);
+      if (!bond.is_object() || !bond.contains("name") || !bond.contains("strength")) {
+        Fail(line, what + " is an object with name and strength, not " + Shown(bond));
+      }
+      const std::uint32_t glue = Glue(bond["name"], line, what + ": the name");
+      if (glue == 0) Fail(line, what + " gives a strength to glue 0, which is no glue");
+      if (bonded_[glue]) Fail(line, what + ": glue '" + set_.types[glue].name + "' bonded twice");
+      bonded_[glue] = true;
+      set_.types[glue].strength = Strength(bond["strength"], line, what + ": the strength");
+    }
+  }
+  if (root.contains("glues")) {
+    const Json& glues = root["glues"];
+    if (!glues.is_array()) Fail(KeyLine("glues"), "\"glues\" is a list, not " + Shown(glues));
+    for (std::size_t i = 0; i < glues.size(); ++i) {
+      const Json& join = glues[i];
+      const std::size_t line = ElementLine("glues", i);
+      const std::string what = "glue pair " + std::to_string(i + 1);
+      if (!join.is_array() || join.size() != 3) {
+        Fail(line, what + " is [glue, glue, strength], not " + Shown(join));
+      }
+      const std::uint32_t a = Glue(join[0], line, what);
+      const std::uint32_t b = Glue(join[1], line, what);
+      if (a == 0 || b == 0) Fail(line, what + " joins glue 0, which is no glue");
+      set_.joins.push_back({a, b, Strength(join[2], line, what + ": the strength"), line});
+    }
+  }
+  ImportedTileSet imported;
+  std::size_t seedLine = 0;
+  std::size_t seedTile = 0;
+  if (root.contains("seed")) {
+    const Json& seed = root["seed"];
+    seedLine = KeyLine("seed");
+    if (!seed.is_array() || seed.size() != 3 || !seed[0].is_number_integer() ||
+        !seed[1].is_number_integer() || !(seed[2].is_string() || seed[2].is_number_integer())) {
+      Fail(seedLine,
+           "the seed is [ROW, COLUMN, TILE] with a tile name or number, not " + Shown(seed));
+    }
+    const std::int64_t row = seed[0].get<std::int64_t>();
+    const std::int64_t column = seed[1].get<std::int64_t>();
+    if (row < -kCoordinateLimit || row > kCoordinateLimit || column < -kCoordinateLimit ||
+        column > kCoordinateLimit) {
+      Fail(seedLine, "the seed's row and column lie within 1000000000 of 0 here");
+    }
+    imported.seedRow = row;
+    imported.seedColumn = column;
+    if (seed[2].is_string()) {
+      const std::string name = seed[2].get<std::string>();
+      std::size_t i = 0;
+      while (i < set_.tiles.size() && set_.tiles[i].name != name) ++i;
+      if (i == set_.tiles.size()) Fail(seedLine, "the seed tile '" + name + "' is not a tile");
+      seedTile = i + 1;
+    } else {
+      const std::int64_t number = seed[2].get<std::int64_t>();
+      if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
+        Fail(seedLine, "the seed is tile " + std::to_string(number) + ", but there are " +
+                           std::to_string(set_.tiles.size()) + " tiles");
+      }
+      seedTile = static_cast<std::size_t>(number);
+    }
+  }
+  for (const auto& [key, value] : root.items()) {
+    const std::size_t line = KeyLine(key);
+    if (key == "tiles" || key == "bonds" || key == "glues" || key == "seed" || key == "size") {
+      continue;
+    }
+    if (key == "model") {
+      if (!value.is_string() || (value != "aTAM" && value != "atam" && value != "ATAM")) {
+        Warn(line, "model " + Shown(value) + " is grown here in the abstract model (aTAM)");
+      }
+    } else if (key == "threshold" || key == "tau") {
+      if (!value.is_number() || value.get<double>() != static_cast<double>(temperature_)) {
+        Warn(line, key + " " + Shown(value) + ", but the tile set is grown at temperature " +
+                       std::to_string(temperature_) + " (-temperature)");
+      }
+    } else if (key == "canvas_type") {
+      if (value != "square") {
+        Warn(line, "canvas_type " + Shown(value) + " is grown here on an unbounded square grid");
+      }
+    } else if (kKineticKeys.count(key) == 0) {
+      Warn(line, "key '" + key + "' means nothing to an abstract growth and is ignored");
+    }
+  }
+  try {
+    imported.tiles = FromKinetic(set_);
+  } catch (const KineticError& error) {
+    Fail(error.where, error.message.substr(0, error.message.size() - 1));
+  }
+  if (seedTile != 0) {
+    imported.hasSeed = true;
+    imported.seedName = imported.tiles[seedTile - 1].name;
+  }
+  imported.warnings = std::move(warnings_);
+  return imported;
+}
+
+}  // namespace
+
+std::string FormatRgrowTileSet(const KineticExport& exported) {
+  const KineticTileSet& set = exported.set;
+  std::string out = "{\n  \"tiles\": [\n";
+  for (std::size_t i = 0; i < set.tiles.size(); ++i) {
+    const KineticTile& tile = set.tiles[i];
+    OrderedJson entry;
+    entry["name"] = tile.name;
+    OrderedJson edges = OrderedJson::array();
+    for (const std::uint32_t type : tile.edges) {
+      if (type == 0) {
+        edges.push_back(0);
+      } else {
+        edges.push_back(set.types[type].name);
+      }
+    }
+    entry["edges"] = std::move(edges);
+    entry["color"] = tile.colour;
+    out += "    " + entry.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += i + 1 < set.tiles.size() ? ",\n" : "\n";
+  }
+  out += "  ],\n  \"bonds\": [\n";
+  for (std::size_t t = 1; t < set.types.size(); ++t) {
+    OrderedJson bond;
+    bond["name"] = set.types[t].name;
+    bond["strength"] = set.types[t].strength;
+    out += "    " + bond.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += t + 1 < set.types.size() ? ",\n" : "\n";
+  }
+  out += "  ],\n  \"glues\": [\n";
+  for (std::size_t j = 0; j < set.joins.size(); ++j) {
+    const GlueJoin& join = set.joins[j];
+    const OrderedJson pair = {set.types[join.a].name, set.types[join.b].name, join.strength};
+    out += "    " + pair.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += j + 1 < set.joins.size() ? ",\n" : "\n";
+  }
+  out += "  ],\n";
+  OrderedJson rest;
+  rest["seed"] = {exported.seedRow, exported.seedColumn,
+                  exported.seedTile < set.tiles.size() ? set.tiles[exported.seedTile].name : ""};
+  rest["size"] = exported.board.size;
+  rest["model"] = "aTAM";
+  rest["threshold"] = 2;
+  rest["canvas_type"] = "square";
+  std::size_t k = 0;
+  for (const auto& [key, value] : rest.items()) {
+    out += "  " + OrderedJson(key).dump() + ": " +
+           value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += ++k < rest.size() ? ",\n" : "\n";
+  }
+  out += "}\n";
+  return out;
+}
+
+ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
+                                  std::int32_t temperature) {
+  return RgrowReader(fileName, text, temperature).Read();
+}
+
+bool LooksLikeRgrowJson(const std::string& start) {
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && start[first] == '{';
+}
+
+}  // namespace brickweave

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "assembly/kinetic_tile_set.h"
+
+namespace brickweave {
+
+// The tile set with its seed as an rgrow tile set file in JSON (which rgrow
+// reads as YAML): "tiles" with name, edges [N, E, S, W] (binding type
+// names, 0 for none) and color, one tile per line in tile set order;
+// "bonds" with the strength of every binding type; "glues" joining the types
+// of one label as in the xgrow file; "seed" [ROW, COLUMN, NAME]; "size",
+// "model": "aTAM", "threshold": 2 and "canvas_type": "square".
+std::string FormatRgrowTileSet(const KineticExport& exported);
+
+// Reads an rgrow tile set file in JSON: tiles (name, edges, color; stoic is
+// ignored), bonds, glues and seed; a glue without a bond has strength 1. A
+// model other than aTAM, a threshold other than `temperature`, a canvas
+// other than square and keys it does not know are warned of, naming them.
+// Throws Fatal with "Error:  <file>:<line>: ..." for a malformed file; the
+// line is that of the offending tile, bond, glue or key.
+ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
+                                  std::int32_t temperature);
+
+// True when the text (the start of a file) begins, after blanks, with "{".
+bool LooksLikeRgrowJson(const std::string& start);
+
+}  // namespace brickweave

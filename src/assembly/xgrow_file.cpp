@@ -1,0 +1,615 @@
+#include "assembly/xgrow_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+// The kinetic parameters of the threshold model: Gmc a little below twice
+// Gse keeps a kinetic run near temperature 2 too, should T be dropped.
+constexpr const char* kGse = "10";
+constexpr const char* kGmc = "19";
+
+// Parameters that shape a kinetic run, its display or its output files but
+// not which tiles an abstract growth places.
+const std::set<std::string_view> kKineticParameters = {
+    "block",       "size",        "rand",
+    "k",           "Gmc",         "Gse",
+    "Gmch",        "Gseh",        "Ghyd",
+    "Gas",         "Gam",         "Gae",
+    "Gah",         "Gao",         "Gfc",
+    "fission",     "no_fission",  "chunk_fission",
+    "update_rate", "untiltiles",  "untilmismatches",
+    "untiltime",   "untilevents", "emax",
+    "smax",        "datafile",    "arrayfile",
+    "exportfile",  "pause"};
+
+constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
+constexpr std::int64_t kStrengthLimit = std::numeric_limits<std::int32_t>::max();
+
+constexpr const char* kUnknownParameter =
+    "Warning:  %s: parameter '%s' means nothing to an abstract growth and is ignored\n";
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool ParseWhole(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
+}
+
+// A whole number that may be written as a decimal ("2" or "2.0").
+bool ParseStrength(std::string_view text, std::int64_t& value) {
+  if (ParseWhole(text, 0, kStrengthLimit, value)) return true;
+  double real = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, real);
+  if (error != std::errc() || ptr != end || text.empty() || !(real >= 0) ||
+      real > static_cast<double>(kStrengthLimit) || real != std::floor(real)) {
+    return false;
+  }
+  value = static_cast<std::int64_t>(real);
+  return true;
+}
+
+bool IsWordCharacter(char c) {
+  return c != ' ' && c != '\t' && c != '{' && c != '}' && c != '[' && c != ']' && c != '(' &&
+         c != ')' && c != '=';
+}
+
+// A word of a block with the line it stands on.
+struct Word {
+  std::string text;
+  std::size_t line = 0;
+};
+
+struct RawTile {
+  std::vector<Word> edges;
+  std::string colour;
+  std::string name;
+  std::size_t line = 0;
+};
+
+class XgrowReader {
+ public:
+  XgrowReader(const std::string& fileName, std::istream& in, std::int32_t temperature)
+      : fileName_(fileName), in_(in), temperature_(temperature) {}
+
+  ImportedTileSet Read();
+
+ private:
+  [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
+    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+  }
+  std::string Here(std::size_t line) const { return fileName_ + ":" + std::to_string(line); }
+
+  // The next line, split at its first "%" into content and comment.
+  bool NextLine() {
+    if (!std::getline(in_, line_)) return false;
+    if (in_.bad()) throw Fatal("Error:  Failed to read the file '" + fileName_ + "'\n");
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    ++lineNumber_;
+    const std::size_t percent = line_.find('%');
+    content_ = std::string_view(line_).substr(0, percent);
+    comment_ = percent == std::string::npos ? std::string_view()
+                                            : std::string_view(line_).substr(percent + 1);
+    position_ = 0;
+    tilesStartedOnLine_ = 0;
+    return true;
+  }
+  // Skips blanks, across lines; false at the end of the file.
+  bool SkipSpace() {
+    for (;;) {
+      while (position_ < content_.size() &&
+             (content_[position_] == ' ' || content_[position_] == '\t')) {
+        ++position_;
+      }
+      if (position_ < content_.size()) return true;
+      if (!NextLine()) return false;
+    }
+  }
+  // The character that opens a block after "key=", which may stand on a
+  // later line.
+  void ExpectOpening(std::string_view key, std::size_t keyLine) {
+    if (!SkipSpace()) Fail(keyLine, "the file ends before the '{' of '" + std::string(key) + "='");
+    if (content_[position_] != '{') {
+      Fail(lineNumber_, "'" + std::string(key) + "=' is followed by a list in braces, not '" +
+                            std::string(content_.substr(position_)) + "'");
+    }
+    ++position_;
+  }
+  std::string ReadWord() {
+    const std::size_t start = position_;
+    while (position_ < content_.size() && IsWordCharacter(content_[position_])) ++position_;
+    return std::string(content_.substr(start, position_ - start));
+  }
+  // The words of "{ ... }" up to its closing brace.
+  std::vector<Word> ReadList(std::string_view key, std::size_t keyLine) {
+    ExpectOpening(key, keyLine);
+    std::vector<Word> words;
+    for (;;) {
+      if (!SkipSpace()) Unclosed(key, keyLine);
+      const char c = content_[position_];
+      if (c == '}') {
+        ++position_;
+        return words;
+      }
+      if (!IsWordCharacter(c)) {
+        Fail(lineNumber_, std::string("'") + c + "' inside '" + std::string(key) + "={...}'");
+      }
+      words.push_back({ReadWord(), lineNumber_});
+    }
+  }
+  [[noreturn]] void Unclosed(std::string_view key, std::size_t keyLine) {
+    Fail(lineNumber_, "the file ends inside '" + std::string(key) + "={' opened on line " +
+                          std::to_string(keyLine) + " (no closing '}')");
+  }
+  // The text up to `close` after a tile's [stoichiometry] or (colour).
+  std::string ReadEnclosed(char close) {
+    ++position_;
+    const std::size_t end = content_.find(close, position_);
+    if (end == std::string_view::npos) {
+      Fail(lineNumber_, std::string("no closing '") + close + "' on this line");
+    }
+    std::string text(Trim(content_.substr(position_, end - position_)));
+    position_ = end + 1;
+    return text;
+  }
+  void ReadTiles(std::size_t keyLine);
+  void ReadParameters();
+  void ReadParameter(std::string_view word);
+  void ReadJoin();
+  // Marks a section as read; a second one is an error.
+  void Once(std::string_view key, std::size_t& line) {
+    if (line != 0) {
+      Fail(lineNumber_, "'" + std::string(key) + "' is given twice (first on line " +
+                            std::to_string(line) + ")");
+    }
+    line = lineNumber_;
+  }
+  std::uint32_t ResolveEdge(const Word& word, std::int64_t bindingTypes,
+                            const std::unordered_map<std::string, std::uint32_t>& byName) const;
+
+  const std::string& fileName_;
+  std::istream& in_;
+  std::int32_t temperature_;
+  std::string line_;
+  std::string_view content_;
+  std::string_view comment_;
+  std::size_t position_ = 0;
+  std::size_t lineNumber_ = 0;
+  std::size_t tilesStartedOnLine_ = 0;
+
+  std::optional<std::int64_t> tileTypes_;
+  std::optional<std::int64_t> bindingTypes_;
+  std::size_t tileTypesLine_ = 0;
+  std::size_t bindingTypesLine_ = 0;
+  std::size_t namesLine_ = 0;
+  std::size_t tilesLine_ = 0;
+  std::size_t tilesEndLine_ = 0;
+  std::size_t strengthsLine_ = 0;
+  std::size_t seedLine_ = 0;
+  std::vector<Word> names_;
+  std::vector<Word> strengths_;
+  std::vector<RawTile> tiles_;
+  std::vector<GlueJoin> joins_;
+  std::int64_t seedRow_ = 0;
+  std::int64_t seedColumn_ = 0;
+  std::int64_t seedType_ = 0;
+  std::vector<std::string> warnings_;
+};
+
+void XgrowReader::ReadTiles(std::size_t keyLine) {
+  ExpectOpening("tile edges", keyLine);
+  for (;;) {
+    if (!SkipSpace()) Unclosed("tile edges", keyLine);
+    const char c = content_[position_];
+    if (c == '}') {
+      ++position_;
+      tilesEndLine_ = lineNumber_;
+      return;
+    }
+    if (c != '{') {
+      Fail(lineNumber_,
+           "a tile is written {N E S W}, not '" + std::string(content_.substr(position_)) + "'");
+    }
+    ++position_;
+    RawTile tile;
+    tile.line = lineNumber_;
+    // The comment of the line names the first tile that starts on it.
+    if (tilesStartedOnLine_++ == 0 && !comment_.empty()) {
+      std::string_view name = comment_;
+      if (name[0] == ' ') name.remove_prefix(1);
+      tile.name = std::string(name);
+    }
+    for (;;) {
+      if (!SkipSpace()) Unclosed("tile edges", keyLine);
+      const char d = content_[position_];
+      if (d == '}') {
+        ++position_;
+        break;
+      }
+      if (!IsWordCharacter(d)) Fail(lineNumber_, std::string("'") + d + "' inside a tile's edges");
+      tile.edges.push_back({ReadWord(), lineNumber_});
+    }
+    if (tile.edges.size() != 4) {
+      Fail(tile.line, "a tile has four edges, N E S W, not " + std::to_string(tile.edges.size()));
+    }
+    // [stoichiometry] and (colour) may follow on the same line.
+    for (;;) {
+      while (position_ < content_.size() &&
+             (content_[position_] == ' ' || content_[position_] == '\t')) {
+        ++position_;
+      }
+      if (position_ >= content_.size()) break;
+      if (content_[position_] == '[') {
+        ReadEnclosed(']');
+      } else if (content_[position_] == '(') {
+        tile.colour = ReadEnclosed(')');
+      } else {
+        break;
+      }
+    }
+    tiles_.push_back(std::move(tile));
+  }
+}
+
+void XgrowReader::ReadJoin() {
+  // g(i,j)=s
+  const std::size_t close = content_.find(')', position_);
+  const std::size_t equals = close == std::string_view::npos ? close : content_.find('=', close);
+  const std::size_t comma = content_.find(',', position_);
+  std::size_t end = equals == std::string_view::npos ? content_.size() : equals + 1;
+  while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
+  const std::string_view whole = content_.substr(position_, end - position_);
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  std::int64_t strength = 0;
+  const bool shaped = close != std::string_view::npos && equals == close + 1 &&
+                      comma != std::string_view::npos && comma < close;
+  if (!shaped ||
+      !ParseWhole(Trim(content_.substr(position_ + 2, comma - position_ - 2)), 1, kStrengthLimit,
+                  a) ||
+      !ParseWhole(Trim(content_.substr(comma + 1, close - comma - 1)), 1, kStrengthLimit, b)) {
+    Fail(lineNumber_, "a join is written g(i,j)=s with binding types i and j from 1 on, not '" +
+                          std::string(whole) + "'");
+  }
+  const std::string_view value = content_.substr(equals + 1, end - equals - 1);
+  if (!ParseStrength(value, strength)) {
+    Fail(lineNumber_, "the strength of '" + std::string(whole) +
+                          "' is a whole number from 0 to 2147483647 here");
+  }
+  joins_.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                    static_cast<std::int32_t>(strength), lineNumber_});
+  position_ = end;
+}
+
+void XgrowReader::ReadParameter(std::string_view word) {
+  const std::size_t equals = word.find('=');
+  const std::string_view key = word.substr(0, equals);
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
+  if (key == "seed") {
+    Once("seed", seedLine_);
+    const std::size_t first = value.find(',');
+    const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
+    if (second == std::string_view::npos ||
+        !ParseWhole(value.substr(0, first), -kCoordinateLimit, kCoordinateLimit, seedRow_) ||
+        !ParseWhole(value.substr(first + 1, second - first - 1), -kCoordinateLimit,
+                    kCoordinateLimit, seedColumn_) ||
+        !ParseWhole(value.substr(second + 1), 1, kStrengthLimit, seedType_)) {
+      Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
+                            std::string(word) + "'");
+    }
+    return;
+  }
+  if (key == "T") {
+    std::int64_t t = 0;
+    if (!ParseWhole(value, 0, kStrengthLimit, t) || t != temperature_) {
+      warnings_.push_back("Warning:  " + Here(lineNumber_) + ": T=" + std::string(value) +
+                          ", but the tile set is grown at temperature " +
+                          std::to_string(temperature_) + " (-temperature)\n");
+    }
+    return;
+  }
+  if (kKineticParameters.count(key) == 0) {
+    warnings_.push_back(Format(kUnknownParameter, Here(lineNumber_), std::string(key)));
+  }
+}
+
+void XgrowReader::ReadParameters() {
+  for (;;) {
+    while (position_ < content_.size() &&
+           (content_[position_] == ' ' || content_[position_] == '\t')) {
+      ++position_;
+    }
+    if (position_ >= content_.size()) return;
+    if (content_.substr(position_).starts_with("g(")) {
+      ReadJoin();
+      continue;
+    }
+    std::size_t end = position_;
+    while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
+    const std::string_view word = content_.substr(position_, end - position_);
+    position_ = end;
+    ReadParameter(word);
+  }
+}
+
+std::uint32_t XgrowReader::ResolveEdge(
+    const Word& word, std::int64_t bindingTypes,
+    const std::unordered_map<std::string, std::uint32_t>& byName) const {
+  std::int64_t number = 0;
+  if (ParseWhole(word.text, 0, kStrengthLimit, number)) {
+    if (number > bindingTypes) {
+      Fail(word.line, "binding type " + word.text + " is beyond the " +
+                          std::to_string(bindingTypes) + " binding types");
+    }
+    return static_cast<std::uint32_t>(number);
+  }
+  const auto it = byName.find(word.text);
+  if (it == byName.end()) {
+    Fail(word.line, "'" + word.text +
+                        "' is neither a binding type number nor one of the binding "
+                        "type names");
+  }
+  return it->second;
+}
+
+ImportedTileSet XgrowReader::Read() {
+  // Keys are matched at the start of a line; "key=" may be spaced.
+  struct Key {
+    std::string_view text;
+    int id;
+  };
+  constexpr Key kKeys[] = {{"num tile types", 0},
+                           {"num binding types", 1},
+                           {"binding type names", 2},
+                           {"tile edges", 3},
+                           {"binding strengths", 4}};
+  while (NextLine()) {
+    for (;;) {
+      while (position_ < content_.size() &&
+             (content_[position_] == ' ' || content_[position_] == '\t')) {
+        ++position_;
+      }
+      if (position_ >= content_.size()) break;
+      const std::string_view rest = content_.substr(position_);
+      if (rest.starts_with("tile edges matches")) break;
+      int id = -1;
+      std::size_t after = 0;
+      for (const Key& key : kKeys) {
+        if (!rest.starts_with(key.text)) continue;
+        std::size_t p = key.text.size();
+        while (p < rest.size() && (rest[p] == ' ' || rest[p] == '\t')) ++p;
+        if (p < rest.size() && rest[p] == '=') {
+          id = key.id;
+          after = p + 1;
+          break;
+        }
+      }
+      if (id < 0) {
+        ReadParameters();
+        break;
+      }
+      const std::size_t keyLine = lineNumber_;
+      const std::string_view keyText = kKeys[id].text;
+      position_ += after;
+      if (id <= 1) {
+        std::int64_t count = 0;
+        std::size_t end = position_;
+        while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
+        const std::string_view value = Trim(content_.substr(position_, end - position_));
+        if (!ParseWhole(value, 0, kStrengthLimit, count)) {
+          Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number, not '" +
+                            std::string(value) + "'");
+        }
+        Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
+        (id == 0 ? tileTypes_ : bindingTypes_) = count;
+        position_ = end;
+      } else if (id == 2) {
+        Once(keyText, namesLine_);
+        names_ = ReadList(keyText, keyLine);
+      } else if (id == 3) {
+        Once(keyText, tilesLine_);
+        ReadTiles(keyLine);
+      } else {
+        Once(keyText, strengthsLine_);
+        strengths_ = ReadList(keyText, keyLine);
+      }
+    }
+  }
+  const std::size_t lastLine = lineNumber_;
+
+  // The counts, and the binding types they number.
+  if (tilesLine_ == 0) Fail(lastLine, "no 'tile edges={...}': the file lists no tiles");
+  if (tileTypes_ && *tileTypes_ != static_cast<std::int64_t>(tiles_.size())) {
+    Fail(tilesEndLine_, "'tile edges' lists " + std::to_string(tiles_.size()) +
+                            " tiles, but 'num tile types=" + std::to_string(*tileTypes_) +
+                            "' (line " + std::to_string(tileTypesLine_) + ")");
+  }
+  const std::int64_t bindingTypes = bindingTypes_.value_or(
+      static_cast<std::int64_t>(strengths_.empty() ? names_.size() : strengths_.size()));
+  if (strengthsLine_ == 0 && bindingTypes > 0) {
+    Fail(lastLine,
+         "no 'binding strengths={...}' for the " + std::to_string(bindingTypes) + " binding types");
+  }
+  if (strengthsLine_ != 0 && static_cast<std::int64_t>(strengths_.size()) != bindingTypes) {
+    Fail(strengthsLine_, "'binding strengths' lists " + std::to_string(strengths_.size()) +
+                             " strengths for " + std::to_string(bindingTypes) + " binding types");
+  }
+  if (namesLine_ != 0 && static_cast<std::int64_t>(names_.size()) != bindingTypes) {
+    Fail(namesLine_, "'binding type names' lists " + std::to_string(names_.size()) + " names for " +
+                         std::to_string(bindingTypes) + " binding types");
+  }
+  KineticTileSet set;
+  set.types.push_back({"0", 0, kNoGlue, 0});
+  std::unordered_map<std::string, std::uint32_t> byName;
+  for (std::int64_t i = 0; i < bindingTypes; ++i) {
+    BindingType type;
+    std::int64_t strength = 0;
+    if (!ParseStrength(strengths_[i].text, strength)) {
+      Fail(strengths_[i].line, "binding strength '" + strengths_[i].text +
+                                   "' is not a whole number from 0 to 2147483647");
+    }
+    type.strength = static_cast<std::int32_t>(strength);
+    type.where = strengths_[i].line;
+    if (!names_.empty()) {
+      type.name = names_[i].text;
+      byName.try_emplace(type.name, static_cast<std::uint32_t>(i + 1));
+    }
+    set.types.push_back(std::move(type));
+  }
+  for (const GlueJoin& join : joins_) {
+    if (join.a > bindingTypes || join.b > bindingTypes) {
+      Fail(join.where, "g(" + std::to_string(join.a) + "," + std::to_string(join.b) +
+                           ") names a binding type beyond the " + std::to_string(bindingTypes));
+    }
+  }
+  set.joins = joins_;
+  for (const RawTile& raw : tiles_) {
+    KineticTile tile;
+    for (int side = 0; side < 4; ++side) {
+      tile.edges[side] = ResolveEdge(raw.edges[side], bindingTypes, byName);
+    }
+    tile.colour = raw.colour;
+    tile.name = raw.name;
+    tile.where = raw.line;
+    set.tiles.push_back(std::move(tile));
+  }
+  if (seedLine_ != 0 && seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
+    Fail(seedLine_, "the seed is tile " + std::to_string(seedType_) + ", but there are " +
+                        std::to_string(set.tiles.size()) + " tiles");
+  }
+
+  ImportedTileSet imported;
+  try {
+    imported.tiles = FromKinetic(set);
+  } catch (const KineticError& error) {
+    Fail(error.where, error.message.substr(0, error.message.size() - 1));
+  }
+  if (seedLine_ != 0) {
+    imported.hasSeed = true;
+    imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
+    imported.seedRow = seedRow_;
+    imported.seedColumn = seedColumn_;
+  }
+  imported.warnings = std::move(warnings_);
+  return imported;
+}
+
+void AppendList(std::string& out, const char* key, const std::vector<std::string>& items) {
+  out += key;
+  out += "={";
+  for (const std::string& item : items) {
+    out += ' ';
+    out += item;
+  }
+  out += " }\n";
+}
+
+}  // namespace
+
+std::string FormatXgrowTiles(const KineticExport& exported) {
+  const KineticTileSet& set = exported.set;
+  const std::size_t types = set.types.size() - 1;
+  std::string out;
+  out += "% xgrow tile set of " + exported.source + ", written by brickweave-sim\n";
+  out +=
+      "% Grown by brickweave-sim at temperature 2 for the results of 0 to " +
+      std::to_string(exported.values == 0 ? 0 : exported.values - 1) + ": " +
+      std::to_string(exported.grown) + " tiles. The board holds that assembly with a margin of " +
+      std::to_string(BoardPlacement::kBoardMargin) + " cells; further values grow past its edge.\n";
+  out += "% Rows count down from the north edge, columns east: brickweave-sim's (x, y) is row " +
+         std::to_string(exported.board.originRow) + " - y, column " +
+         std::to_string(exported.board.originColumn) + " + x.\n";
+  out +=
+      "% Binding type 0 is no glue (-99, and any side of strength 0). Every other type is one glue "
+      "label at one strength; a label that the tiles carry at several strengths has one type per "
+      "strength (its name ends in _s and the strength), and the g(i,j) lines join every two of "
+      "them, both ways, at the weaker strength, as brickweave-sim bonds two sides of one label, so "
+      "that both grow the same tile system.\n";
+  out +=
+      "% Names are the labels with every character other than a letter, digit or _ written as _ "
+      "and two hex digits, and g in front of a leading digit.\n";
+  out += "% binding types, number: name = glue label / strength\n";
+  for (std::size_t t = 1; t <= types; ++t) {
+    out += "%   " + std::to_string(t) + ": " + set.types[t].name + " = " + set.types[t].label +
+           " / " + std::to_string(set.types[t].strength) + "\n";
+  }
+  out += "tile edges matches {{N E S W}*}\n";
+  out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
+  out += "num binding types=" + std::to_string(types) + "\n";
+  std::vector<std::string> names;
+  std::vector<std::string> strengths;
+  for (std::size_t t = 1; t <= types; ++t) {
+    names.push_back(set.types[t].name);
+    strengths.push_back(std::to_string(set.types[t].strength));
+  }
+  AppendList(out, "binding type names", names);
+  out += "tile edges={\n";
+  for (const KineticTile& tile : set.tiles) {
+    out += "{";
+    for (int side = 0; side < 4; ++side) {
+      if (side > 0) out += ' ';
+      out += std::to_string(tile.edges[side]);
+    }
+    out += "}(" + tile.colour + ") % " + tile.name + "\n";
+  }
+  out += "}\n";
+  AppendList(out, "binding strengths", strengths);
+  for (const GlueJoin& join : set.joins) {
+    const std::string s = std::to_string(join.strength);
+    out += "g(" + std::to_string(join.a) + "," + std::to_string(join.b) + ")=" + s + "\n";
+    out += "g(" + std::to_string(join.b) + "," + std::to_string(join.a) + ")=" + s + "\n";
+  }
+  out += "size=" + std::to_string(exported.board.size) + "\n";
+  out += "seed=" + std::to_string(exported.seedRow) + "," + std::to_string(exported.seedColumn) +
+         "," + std::to_string(exported.seedTile + 1) + "\n";
+  out += "T=2\n";
+  out += std::string("Gse=") + kGse + "\n";
+  out += std::string("Gmc=") + kGmc + "\n";
+  out += "no_fission\n";
+  return out;
+}
+
+ImportedTileSet ParseXgrowTiles(const std::string& fileName, std::istream& in,
+                                std::int32_t temperature) {
+  return XgrowReader(fileName, in, temperature).Read();
+}
+
+bool LooksLikeXgrowTiles(const std::string& start) {
+  std::size_t p = 0;
+  while (p < start.size()) {
+    std::size_t end = start.find('\n', p);
+    if (end == std::string::npos) end = start.size();
+    std::string_view line = std::string_view(start).substr(p, end - p);
+    p = end + 1;
+    const std::size_t percent = line.find('%');
+    line = Trim(line.substr(0, percent));
+    if (!line.empty() && line.back() == '\r') line = Trim(line.substr(0, line.size() - 1));
+    if (line.empty()) continue;
+    for (const char* key : {"tile edges", "num tile types", "num binding types",
+                            "binding type names", "binding strengths"}) {
+      if (line.starts_with(key)) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace brickweave

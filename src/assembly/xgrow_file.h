@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "assembly/kinetic_tile_set.h"
+
+namespace brickweave {
+
+// The tile set with its seed as an xgrow .tiles file, ready to run at
+// temperature 2 in the threshold model: a header comment that says how
+// glues became binding types and where our coordinates lie on the board,
+// "tile edges matches", the counts, the binding type names, one tile per
+// line "{N E S W}(#rrggbb) % NAME" in tile set order, the binding strengths,
+// the g(i,j) joins (both ways), and the parameters size, seed, T, Gse, Gmc
+// and no_fission.
+std::string FormatXgrowTiles(const KineticExport& exported);
+
+// Reads an xgrow .tiles file: "tile edges matches" (ignored), "num tile
+// types=", "num binding types=", "binding type names={...}", "tile
+// edges={...}" with optional [stoichiometry] and (colour) after each tile,
+// "binding strengths={...}", "g(i,j)=s" and parameters, "%" to the line's
+// end a comment; a comment on a tile's line names the tile. seed=ROW,COL,TYPE
+// gives the seed; T= other than `temperature` and parameters that mean
+// nothing to an abstract growth are warned of, naming them. Throws Fatal
+// with "Error:  <file>:<line>: ..." for a malformed file.
+ImportedTileSet ParseXgrowTiles(const std::string& fileName, std::istream& in,
+                                std::int32_t temperature);
+
+// True when the text (the start of a file) reads as an xgrow file: its first
+// line that is neither blank nor a comment begins with one of its keys.
+bool LooksLikeXgrowTiles(const std::string& start);
+
+}  // namespace brickweave
