@@ -210,7 +210,8 @@ ImportedTileSet RgrowReader::Read() {
         kinetic.colour = value.get<std::string>();
       } else if (key == "edges") {
         if (!value.is_array() || value.size() != 4) {
-          Fail(line, what + ": \"edges\" lists four glues, N E S W, not " + Shown(value));
+          Fail(line, what + ": \"edges\" lists four glues, N E S W, not " +
+                         (value.is_array() ? std::to_string(value.size()) : Shown(value)));
         }
         for (int side = 0; side < 4; ++side) {
           kinetic.edges[side] = Glue(value[side], line, what + ": an edge");

@@ -1,0 +1,145 @@
+#include "assembly/rgrow_file.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+std::string ParseError(const std::string& text) {
+  try {
+    ParseRgrowTileSet("r.json", text, 2);
+  } catch (const Fatal& fatal) {
+    return fatal.Message();
+  }
+  return "(no error)";
+}
+
+KineticExport SmallExport() {
+  TileList tiles(2);
+  tiles[0].name = "SEED";
+  tiles[0].SetSide(kNorth, "_*", 2);
+  tiles[1].colour = "RGB(100,100,100)";
+  tiles[1].SetSide(kSouth, "_*", 1);
+  tiles[1].SetSide(kWest, "a\"b", 1);
+  KineticExport exported = MakeKineticExport(tiles, 0, -1, 0, -3, 0, 0, 1);
+  exported.source = "small";
+  return exported;
+}
+
+TEST(RgrowFileTest, WritesTilesBondsGluesSeedAndModel) {
+  const std::string text = FormatRgrowTileSet(SmallExport());
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_EQ(json["tiles"].size(), 2u);
+  EXPECT_EQ(json["tiles"][0], nlohmann::json::parse(
+                                  R"({"name": "SEED", "edges": ["__2a_s2", 0, 0, 0],
+                                      "color": "#e8e8e8"})"));
+  EXPECT_EQ(json["tiles"][1]["edges"], nlohmann::json::parse(R"([0, 0, "__2a_s1", "a_22b"])"));
+  EXPECT_EQ(json["tiles"][1]["color"], "#646464");
+  EXPECT_EQ(json["bonds"], nlohmann::json::parse(R"([{"name": "__2a_s2", "strength": 2},
+                                                      {"name": "__2a_s1", "strength": 1},
+                                                      {"name": "a_22b", "strength": 1}])"));
+  EXPECT_EQ(json["glues"], nlohmann::json::parse(R"([["__2a_s2", "__2a_s1", 1]])"));
+  // (-1, 0) in a box from x = -3 and up to y = 1: row 1 + 4, column 2 + 4.
+  EXPECT_EQ(json["seed"], nlohmann::json::parse(R"([5, 6, "SEED"])"));
+  EXPECT_EQ(json["size"], 16);
+  EXPECT_EQ(json["model"], "aTAM");
+  EXPECT_EQ(json["threshold"], 2);
+  EXPECT_EQ(json["canvas_type"], "square");
+  // One tile per line.
+  EXPECT_NE(text.find("\n    {\"name\":\"SEED\",\"edges\":[\"__2a_s2\",0,0,0]"), std::string::npos);
+}
+
+TEST(RgrowFileTest, ReadsWhatItWrites) {
+  const ImportedTileSet read = ParseRgrowTileSet("r.json", FormatRgrowTileSet(SmallExport()), 2);
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.tiles.size(), 2u);
+  EXPECT_EQ(read.tiles[0].name, "SEED");
+  EXPECT_EQ(read.tiles[1].colour, "RGB(100,100,100)");
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, read.tiles[1].sides[kSouth].label);
+  EXPECT_EQ(read.tiles[1].sides[kSouth].strength, 1);
+  EXPECT_EQ(read.seedName, "SEED");
+  EXPECT_EQ(read.seedRow, 5);
+  EXPECT_EQ(read.seedColumn, 6);
+}
+
+TEST(RgrowFileTest, GluesWithoutBondsAndSeedsByNumber) {
+  const ImportedTileSet read = ParseRgrowTileSet("r.json", R"({
+    "tiles": [{"edges": ["x", 3, 0, "0"], "stoic": 2}, {"name": "t", "edges": [0, 0, "x", 0]}],
+    "bonds": [{"name": 3, "strength": 2}],
+    "seed": [1, 2, 2], "size": 32, "gse": 9})",
+                                                 2);
+  EXPECT_TRUE(read.warnings.empty());
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, "x");
+  EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 1);
+  EXPECT_EQ(read.tiles[0].sides[kEast].label, "3");
+  EXPECT_EQ(read.tiles[0].sides[kEast].strength, 2);
+  EXPECT_EQ(read.tiles[0].sides[kWest].label, kNoGlue);
+  EXPECT_EQ(read.seedName, "t");
+}
+
+TEST(RgrowFileTest, WarnsOfWhatChangesTheGrowth) {
+  const ImportedTileSet read = ParseRgrowTileSet("r.json",
+                                                 "{\"tiles\": [],\n"
+                                                 " \"model\": \"kTAM\",\n"
+                                                 " \"threshold\": 1,\n"
+                                                 " \"canvas_type\": \"periodic\",\n"
+                                                 " \"options\": {}}",
+                                                 2);
+  const std::vector<std::string> expected = {
+      "Warning:  r.json:2: model \"kTAM\" is grown here in the abstract model (aTAM)\n",
+      "Warning:  r.json:3: threshold 1, but the tile set is grown at temperature 2 "
+      "(-temperature)\n",
+      "Warning:  r.json:4: canvas_type \"periodic\" is grown here on an unbounded square grid\n",
+      "Warning:  r.json:5: key 'options' means nothing to an abstract growth and is ignored\n"};
+  // The reader's own order of keys is alphabetical.
+  std::vector<std::string> warnings = read.warnings;
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_EQ(warnings, expected);
+}
+
+TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"{\n\"tiles\": [\n}",
+       "r.json:3: not valid JSON: syntax error while parsing value - unexpected '}'; expected "
+       "'[', '{', or a literal"},
+      {"[]", "r.json:1: an rgrow tile set is a JSON object, not a list"},
+      {"{\"size\": 3}", "r.json:1: no list of \"tiles\""},
+      {"{\"tiles\": [\n {\"edges\": [0, 0, 0, 0]},\n {\"name\": \"b\"}]}",
+       "r.json:3: tile 2 has no \"edges\""},
+      {"{\"tiles\": [\n {\"edges\": [0, 0, 0]}]}",
+       "r.json:2: tile 1: \"edges\" lists four glues, N E S W, not 3"},
+      {"{\"tiles\": [\n {\"edges\": [0, 0, 0, -1]}]}",
+       "r.json:2: tile 1: an edge is a glue name or a number from 0, not -1"},
+      {"{\"tiles\": [\n {\"edges\": [0, 0, 0, true]}]}",
+       "r.json:2: tile 1: an edge is a glue name or a number, not true"},
+      {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"bonds\": [\n"
+       "{\"name\": \"a\", \"strength\": 1.5}]}",
+       "r.json:3: bond 1: the strength is a whole number from 0 to 2147483647 here, not 1.5"},
+      {"{\"tiles\": [{\"edges\": [\"a\", \"b\", 0, 0]}],\n"
+       "\"bonds\": [{\"name\": \"a\", \"strength\": 2}],\n"
+       "\"glues\": [\n[\"a\", \"c\", 1],\n[\"a\", \"b\", 2]]}",
+       "r.json:5: binding type 1 ('a', strength 2) and binding type 2 ('b', strength 1) are "
+       "joined at strength 2; joined binding types bond at the weaker of their two strengths "
+       "here, as one glue"},
+      {"{\"tiles\": [],\n\"seed\": [1, 2]}",
+       "r.json:2: the seed is [ROW, COLUMN, TILE] with a tile name or number, not a list"},
+      {"{\"tiles\": [],\n\"seed\": [1, 2, \"s\"]}", "r.json:2: the seed tile 's' is not a tile"},
+  };
+  for (const auto& [text, message] : kCases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseError(text), std::string("Error:  ") + message + "\n");
+  }
+}
+
+TEST(RgrowFileTest, ToldByContent) {
+  EXPECT_TRUE(LooksLikeRgrowJson("\n  {\"tiles\": []}"));
+  EXPECT_FALSE(LooksLikeRgrowJson("tiles:\n"));
+  EXPECT_FALSE(LooksLikeRgrowJson(""));
+}
+
+}  // namespace
+}  // namespace brickweave

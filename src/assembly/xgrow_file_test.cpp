@@ -1,0 +1,199 @@
+#include "assembly/xgrow_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/fatal.h"
+
+namespace brickweave {
+namespace {
+
+ImportedTileSet Parse(const std::string& text, std::int32_t temperature = 2) {
+  std::istringstream in(text);
+  return ParseXgrowTiles("x.tiles", in, temperature);
+}
+
+std::string ParseError(const std::string& text) {
+  try {
+    Parse(text);
+  } catch (const Fatal& fatal) {
+    return fatal.Message();
+  }
+  return "(no error)";
+}
+
+// The lines of `text` that do not begin with "%".
+std::string WithoutComments(const std::string& text) {
+  std::istringstream in(text);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("%")) kept += line + "\n";
+  }
+  return kept;
+}
+
+// SEED binds the counter glue _* at strength 2 to the north, where tile b
+// offers it at strength 1; b is red.
+KineticExport SmallExport() {
+  TileList tiles(2);
+  tiles[0].name = "SEED";
+  tiles[0].SetSide(kNorth, "_*", 2);
+  tiles[0].SetSide(kEast, "-99", 2);
+  tiles[1].colour = "RGB(255,0,0)";
+  tiles[1].SetSide(kSouth, "_*", 1);
+  tiles[1].SetSide(kWest, "0(M0*L)", 1);
+  KineticExport exported = MakeKineticExport(tiles, 0, 0, 1, 0, 0, 1, 2);
+  exported.source = "small";
+  exported.grown = 2;
+  exported.values = 4;
+  return exported;
+}
+
+TEST(XgrowFileTest, WritesTheTilesTheirBindingTypesAndTheSeed) {
+  const std::string text = FormatXgrowTiles(SmallExport());
+  EXPECT_EQ(WithoutComments(text),
+            "tile edges matches {{N E S W}*}\n"
+            "num tile types=2\n"
+            "num binding types=3\n"
+            "binding type names={ __2a_s2 __2a_s1 g0_28M0_2aL_29 }\n"
+            "tile edges={\n"
+            "{1 0 0 0}(#e8e8e8) % SEED\n"
+            "{0 0 2 3}(#ff0000) % -99|-99|_*|0(M0*L)\n"
+            "}\n"
+            "binding strengths={ 2 1 1 }\n"
+            "g(1,2)=1\n"
+            "g(2,1)=1\n"
+            "size=16\n"
+            "seed=5,4,1\n"
+            "T=2\n"
+            "Gse=10\n"
+            "Gmc=19\n"
+            "no_fission\n");
+  // The header names the mapping of every binding type.
+  EXPECT_NE(text.find("%   3: g0_28M0_2aL_29 = 0(M0*L) / 1\n"), std::string::npos);
+  EXPECT_NE(text.find("row 6 - y, column 4 + x"), std::string::npos);
+}
+
+TEST(XgrowFileTest, ReadsWhatItWrites) {
+  const ImportedTileSet read = Parse(FormatXgrowTiles(SmallExport()));
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.tiles.size(), 2u);
+  EXPECT_EQ(read.tiles[0].name, "SEED");
+  EXPECT_EQ(read.tiles[0].colour, "");
+  EXPECT_EQ(read.tiles[1].colour, "RGB(255,0,0)");
+  // The two strengths of _* are one glue again.
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, read.tiles[1].sides[kSouth].label);
+  EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
+  EXPECT_EQ(read.tiles[1].sides[kSouth].strength, 1);
+  EXPECT_EQ(read.tiles[0].sides[kEast].label, kNoGlue);
+  EXPECT_TRUE(read.hasSeed);
+  EXPECT_EQ(read.seedName, "SEED");
+  EXPECT_EQ(read.seedRow, 5);
+  EXPECT_EQ(read.seedColumn, 4);
+}
+
+TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
+  // Edges by name, several tiles on a line, stoichiometry, colour names,
+  // blocks over several lines, parameters on one line, no counts.
+  const ImportedTileSet read = Parse(
+      "% a hand-made file\n"
+      "binding type names={ a\n b }\n"
+      "tile edges=\n"
+      "{\n"
+      "  {a 0 0 b}[0.5](blue) {0 b a 0}  % first\n"
+      "  { 1 1 2 2 }(#00FF00)%second\n"
+      "}\n"
+      "binding strengths={2 1.0}\n"
+      "seed=3,4,2 Gse=8.1 Gmc=16 fission\n");
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.tiles.size(), 3u);
+  EXPECT_EQ(read.tiles[0].name, "first");
+  EXPECT_EQ(read.tiles[0].colour, "blue");
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, "a");
+  EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
+  EXPECT_EQ(read.tiles[0].sides[kWest].label, "b");
+  EXPECT_EQ(read.tiles[0].sides[kWest].strength, 1);
+  EXPECT_EQ(read.tiles[1].name, "-99|b|a|-99");
+  EXPECT_EQ(read.tiles[2].name, "second");
+  EXPECT_EQ(read.tiles[2].colour, "RGB(0,255,0)");
+  EXPECT_EQ(read.seedName, "-99|b|a|-99");
+  EXPECT_EQ(read.seedRow, 3);
+  EXPECT_EQ(read.seedColumn, 4);
+}
+
+TEST(XgrowFileTest, WarnsOfParametersThatChangeTheGrowth) {
+  const ImportedTileSet read = Parse(
+      "tile edges={\n{0 0 0 0}\n}\n"
+      "T=3\n"
+      "wander periodic=1\n"
+      "size=64 Gse=10 no_fission\n");
+  ASSERT_EQ(read.warnings.size(), 3u);
+  EXPECT_EQ(
+      read.warnings[0],
+      "Warning:  x.tiles:4: T=3, but the tile set is grown at temperature 2 (-temperature)\n");
+  EXPECT_EQ(read.warnings[1],
+            "Warning:  x.tiles:5: parameter 'wander' means nothing to an abstract growth and is "
+            "ignored\n");
+  EXPECT_EQ(read.warnings[2],
+            "Warning:  x.tiles:5: parameter 'periodic' means nothing to an abstract growth and is "
+            "ignored\n");
+  EXPECT_TRUE(Parse("tile edges={\n{0 0 0 0}\n}\nT=3\n", 3).warnings.empty());
+}
+
+TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"% nothing\n", "x.tiles:1: no 'tile edges={...}': the file lists no tiles"},
+      {"tile edges={\n{1 0 0}\n}\nbinding strengths={1}\n",
+       "x.tiles:2: a tile has four edges, N E S W, not 3"},
+      {"tile edges={\n{0 0 0 0}\n",
+       "x.tiles:2: the file ends inside 'tile edges={' opened on "
+       "line 1 (no closing '}')"},
+      {"tile edges=[\n", "x.tiles:1: 'tile edges=' is followed by a list in braces, not '['"},
+      {"tile edges={\n0 0 0 0\n}\n", "x.tiles:2: a tile is written {N E S W}, not '0 0 0 0'"},
+      {"num binding types=1\ntile edges={\n{2 0 0 0}\n}\nbinding strengths={1}\n",
+       "x.tiles:3: binding type 2 is beyond the 1 binding types"},
+      {"binding type names={a}\ntile edges={\n{b 0 0 0}\n}\nbinding strengths={1}\n",
+       "x.tiles:3: 'b' is neither a binding type number nor one of the binding type names"},
+      {"num tile types=2\ntile edges={\n{0 0 0 0}\n}\n",
+       "x.tiles:4: 'tile edges' lists 1 tiles, but 'num tile types=2' (line 1)"},
+      {"num binding types=2\ntile edges={\n{0 0 0 0}\n}\nbinding strengths={1}\n",
+       "x.tiles:5: 'binding strengths' lists 1 strengths for 2 binding types"},
+      {"num binding types=1\ntile edges={\n{0 0 0 0}\n}\n",
+       "x.tiles:4: no 'binding strengths={...}' for the 1 binding types"},
+      {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={1.5}\n",
+       "x.tiles:4: binding strength '1.5' is not a whole number from 0 to 2147483647"},
+      {"num tile types=x\n", "x.tiles:1: 'num tile types=' needs a whole number, not 'x'"},
+      {"num tile types=1\nnum tile types=1\n",
+       "x.tiles:2: 'num tile types' is given twice (first on line 1)"},
+      {"tile edges={\n{1 2 0 0}\n}\nbinding strengths={2 1}\ng(1,2)=2\n",
+       "x.tiles:5: binding type 1 ('', strength 2) and binding type 2 ('', strength 1) are "
+       "joined at strength 2; joined binding types bond at the weaker of their two strengths "
+       "here, as one glue"},
+      {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={2}\ng(1,x)=2\n",
+       "x.tiles:5: a join is written g(i,j)=s with binding types i and j from 1 on, not "
+       "'g(1,x)=2'"},
+      {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={2}\ng(1,3)=2\n",
+       "x.tiles:5: g(1,3) names a binding type beyond the 1"},
+      {"tile edges={\n{0 0 0 0}\n}\nseed=1,2\n",
+       "x.tiles:4: the seed is written seed=ROW,COLUMN,TILE with whole numbers, not 'seed=1,2'"},
+      {"tile edges={\n{0 0 0 0}\n}\nseed=1,2,2\n",
+       "x.tiles:4: the seed is tile 2, but there are 1 tiles"},
+      {"tile edges={\n{0 0 0 0}(red\n}\n", "x.tiles:2: no closing ')' on this line"},
+  };
+  for (const auto& [text, message] : kCases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseError(text), std::string("Error:  ") + message + "\n");
+  }
+}
+
+TEST(XgrowFileTest, ToldByContent) {
+  EXPECT_TRUE(LooksLikeXgrowTiles("% comment\n\ntile edges matches {{N E S W}*}\n"));
+  EXPECT_TRUE(LooksLikeXgrowTiles("  num tile types=3\r\n"));
+  EXPECT_FALSE(LooksLikeXgrowTiles("TILENAME a\n"));
+  EXPECT_FALSE(LooksLikeXgrowTiles("{\"tiles\": []}"));
+  EXPECT_FALSE(LooksLikeXgrowTiles(""));
+}
+
+}  // namespace
+}  // namespace brickweave

@@ -1,0 +1,113 @@
+// Every bundled example, in every layout, exported to xgrow's and rgrow's
+// files and read back, grows the same assembly as the tile set it came
+// from: the same tile at every site. The seed comes back from the file's
+// own seed, placed through the board's origin.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "assembly/growth.h"
+#include "assembly/rgrow_file.h"
+#include "assembly/xgrow_file.h"
+#include "construct/tile_set.h"
+#include "machine/loader.h"
+
+namespace brickweave {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LayoutCase {
+  const char* name;
+  bool quadOpt;
+  bool rotate;
+  std::int64_t seedX;
+  std::int64_t seedY;
+};
+constexpr LayoutCase kLayouts[] = {{"rotated", false, true, -1, 0},
+                                   {"norotate", false, false, 0, 1},
+                                   {"quadopt", true, false, 0, 0}};
+// Few values keep the test fast; the machine that never halts grows to the
+// tile limit.
+constexpr std::uint64_t kValues = 3;
+constexpr std::uint64_t kMaxTiles = 200'000;
+
+struct Grown {
+  std::unique_ptr<Assembly> assembly = std::make_unique<Assembly>();
+  GrowthStop stop = GrowthStop::kNothingAttaches;
+};
+
+Grown GrowFrom(const TileIndex& index, std::uint32_t seed, std::int64_t x, std::int64_t y) {
+  Grown grown;
+  ResultWatch watch(LayoutOfSeed(x, y), x, y, kValues, index);
+  GrowthOptions options;
+  options.maxTiles = kMaxTiles;
+  grown.stop = Grow(index, seed, x, y, options, *grown.assembly, watch).stop;
+  return grown;
+}
+
+void ExpectSameAssembly(const TileIndex& original, const Grown& a, const TileIndex& imported,
+                        const Grown& b) {
+  EXPECT_EQ(a.stop, b.stop);
+  ASSERT_EQ(a.assembly->Placed(), b.assembly->Placed());
+  std::size_t differences = 0;
+  a.assembly->ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    const std::uint32_t other = b.assembly->At(x, y);
+    Tile tile = original.TileAt(cell - 1);
+    tile.FillDefaultName();
+    if (other != cell || imported.TileAt(other - 1).name != tile.name) {
+      if (differences++ < 3) ADD_FAILURE() << "at (" << x << ", " << y << "): " << tile.name;
+    }
+  });
+  EXPECT_EQ(differences, 0u);
+}
+
+TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
+  std::vector<fs::path> machines;
+  for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".tm") machines.push_back(entry.path());
+  }
+  ASSERT_FALSE(machines.empty());
+  std::sort(machines.begin(), machines.end());
+  for (const fs::path& path : machines) {
+    std::ostringstream console;
+    const TuringMachine machine = LoadDefinition(console, path.string());
+    for (const LayoutCase& layout : kLayouts) {
+      SCOPED_TRACE(path.filename().string() + " " + layout.name);
+      const TileIndex original(BuildTileSet(machine, layout.quadOpt, layout.rotate));
+      std::uint32_t seed = 0;
+      ASSERT_TRUE(original.Find("SEED", seed));
+      const Grown grown = GrowFrom(original, seed, layout.seedX, layout.seedY);
+      TileList tiles;
+      for (std::uint32_t id = 0; id < original.Size(); ++id) tiles.push_back(original.TileAt(id));
+      const Assembly& assembly = *grown.assembly;
+      KineticExport exported =
+          MakeKineticExport(tiles, seed, layout.seedX, layout.seedY, assembly.MinX(),
+                            assembly.MaxX(), assembly.MinY(), assembly.MaxY());
+      exported.source = layout.name;
+      std::istringstream xgrow(FormatXgrowTiles(exported));
+      const ImportedTileSet fromXgrow = ParseXgrowTiles("x.tiles", xgrow, 2);
+      const ImportedTileSet fromRgrow =
+          ParseRgrowTileSet("r.json", FormatRgrowTileSet(exported), 2);
+      for (const ImportedTileSet* read : {&fromXgrow, &fromRgrow}) {
+        SCOPED_TRACE(read == &fromXgrow ? "xgrow" : "rgrow");
+        EXPECT_TRUE(read->warnings.empty());
+        ASSERT_TRUE(read->hasSeed);
+        const std::int64_t x = read->seedColumn - exported.board.originColumn;
+        const std::int64_t y = exported.board.originRow - read->seedRow;
+        EXPECT_EQ(x, layout.seedX);
+        EXPECT_EQ(y, layout.seedY);
+        const TileIndex imported(read->tiles);
+        std::uint32_t importedSeed = 0;
+        ASSERT_TRUE(imported.Find(read->seedName, importedSeed));
+        ExpectSameAssembly(original, grown, imported, GrowFrom(imported, importedSeed, x, y));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brickweave
