@@ -7,7 +7,7 @@ DEMO_MACHINE := examples/odd.tm
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS ?= definition_fuzzer tile_set_fuzzer
+FUZZERS ?= definition_fuzzer tile_set_fuzzer kinetic_fuzzer
 BENCH_DIR ?= build-bench
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRICKWEAVE_WERROR=ON as CI passes.
 CMAKE_ARGS ?=

@@ -67,8 +67,8 @@ class Groups {
 };
 
 std::string TypeText(const KineticTileSet& set, std::uint32_t type) {
-  return "binding type " + std::to_string(type) + " ('" + set.types[type].name + "', strength " +
-         std::to_string(set.types[type].strength) + ")";
+  return "binding type " + std::to_string(type) + " ('" + EscapedInput(set.types[type].name) +
+         "', strength " + std::to_string(set.types[type].strength) + ")";
 }
 
 }  // namespace

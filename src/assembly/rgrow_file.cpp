@@ -101,8 +101,7 @@ std::string Shown(const Json& value) {
   if (value.is_object()) return "an object";
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
-    return Json(text.size() > 40 ? text.substr(0, 40) + "..." : text)
-        .dump(-1, ' ', false, Json::error_handler_t::replace);
+    return "\"" + EscapedInput(text, 40) + "\"";
   }
   return value.dump();
 }
@@ -219,7 +218,8 @@ ImportedTileSet RgrowReader::Read() {
       } else if (key == "shape" && value.is_string() && value.get<std::string>() != "single") {
         Fail(line, what + ": only single tiles are grown here, not the shape " + Shown(value));
       } else if (key != "stoic" && key != "shape") {
-        Warn(line, what + ": key '" + key + "' means nothing to an abstract growth and is ignored");
+        Warn(line, what + ": key '" + EscapedInput(key) +
+                       "' means nothing to an abstract growth and is ignored");
       }
     }
     if (!tile.contains("edges")) Fail(line, what + " has no \"edges\"");
@@ -237,7 +237,8 @@ ImportedTileSet RgrowReader::Read() {
       }
       const std::uint32_t glue = Glue(bond["name"], line, what + ": the name");
       if (glue == 0) Fail(line, what + " gives a strength to glue 0, which is no glue");
-      if (bonded_[glue]) Fail(line, what + ": glue '" + set_.types[glue].name + "' bonded twice");
+      if (bonded_[glue])
+        Fail(line, what + ": glue '" + EscapedInput(set_.types[glue].name) + "' bonded twice");
       bonded_[glue] = true;
       set_.types[glue].strength = Strength(bond["strength"], line, what + ": the strength");
     }
@@ -281,7 +282,8 @@ ImportedTileSet RgrowReader::Read() {
       const std::string name = seed[2].get<std::string>();
       std::size_t i = 0;
       while (i < set_.tiles.size() && set_.tiles[i].name != name) ++i;
-      if (i == set_.tiles.size()) Fail(seedLine, "the seed tile '" + name + "' is not a tile");
+      if (i == set_.tiles.size())
+        Fail(seedLine, "the seed tile '" + EscapedInput(name) + "' is not a tile");
       seedTile = i + 1;
     } else {
       const std::int64_t number = seed[2].get<std::int64_t>();
@@ -311,7 +313,8 @@ ImportedTileSet RgrowReader::Read() {
         Warn(line, "canvas_type " + Shown(value) + " is grown here on an unbounded square grid");
       }
     } else if (kKineticKeys.count(key) == 0) {
-      Warn(line, "key '" + key + "' means nothing to an abstract growth and is ignored");
+      Warn(line,
+           "key '" + EscapedInput(key) + "' means nothing to an abstract growth and is ignored");
     }
   }
   try {

@@ -128,7 +128,7 @@ class XgrowReader {
     if (!SkipSpace()) Fail(keyLine, "the file ends before the '{' of '" + std::string(key) + "='");
     if (content_[position_] != '{') {
       Fail(lineNumber_, "'" + std::string(key) + "=' is followed by a list in braces, not '" +
-                            std::string(content_.substr(position_)) + "'");
+                            EscapedInput(content_.substr(position_)) + "'");
     }
     ++position_;
   }
@@ -149,7 +149,8 @@ class XgrowReader {
         return words;
       }
       if (!IsWordCharacter(c)) {
-        Fail(lineNumber_, std::string("'") + c + "' inside '" + std::string(key) + "={...}'");
+        Fail(lineNumber_, "'" + EscapedInput(std::string_view(&c, 1)) + "' inside '" +
+                              std::string(key) + "={...}'");
       }
       words.push_back({ReadWord(), lineNumber_});
     }
@@ -225,7 +226,7 @@ void XgrowReader::ReadTiles(std::size_t keyLine) {
     }
     if (c != '{') {
       Fail(lineNumber_,
-           "a tile is written {N E S W}, not '" + std::string(content_.substr(position_)) + "'");
+           "a tile is written {N E S W}, not '" + EscapedInput(content_.substr(position_)) + "'");
     }
     ++position_;
     RawTile tile;
@@ -243,7 +244,8 @@ void XgrowReader::ReadTiles(std::size_t keyLine) {
         ++position_;
         break;
       }
-      if (!IsWordCharacter(d)) Fail(lineNumber_, std::string("'") + d + "' inside a tile's edges");
+      if (!IsWordCharacter(d))
+        Fail(lineNumber_, "'" + EscapedInput(std::string_view(&d, 1)) + "' inside a tile's edges");
       tile.edges.push_back({ReadWord(), lineNumber_});
     }
     if (tile.edges.size() != 4) {
@@ -286,11 +288,11 @@ void XgrowReader::ReadJoin() {
                   a) ||
       !ParseWhole(Trim(content_.substr(comma + 1, close - comma - 1)), 1, kStrengthLimit, b)) {
     Fail(lineNumber_, "a join is written g(i,j)=s with binding types i and j from 1 on, not '" +
-                          std::string(whole) + "'");
+                          EscapedInput(whole) + "'");
   }
   const std::string_view value = content_.substr(equals + 1, end - equals - 1);
   if (!ParseStrength(value, strength)) {
-    Fail(lineNumber_, "the strength of '" + std::string(whole) +
+    Fail(lineNumber_, "the strength of '" + EscapedInput(whole) +
                           "' is a whole number from 0 to 2147483647 here");
   }
   joins_.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
@@ -313,21 +315,21 @@ void XgrowReader::ReadParameter(std::string_view word) {
                     kCoordinateLimit, seedColumn_) ||
         !ParseWhole(value.substr(second + 1), 1, kStrengthLimit, seedType_)) {
       Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
-                            std::string(word) + "'");
+                            EscapedInput(word) + "'");
     }
     return;
   }
   if (key == "T") {
     std::int64_t t = 0;
     if (!ParseWhole(value, 0, kStrengthLimit, t) || t != temperature_) {
-      warnings_.push_back("Warning:  " + Here(lineNumber_) + ": T=" + std::string(value) +
+      warnings_.push_back("Warning:  " + Here(lineNumber_) + ": T=" + EscapedInput(value) +
                           ", but the tile set is grown at temperature " +
                           std::to_string(temperature_) + " (-temperature)\n");
     }
     return;
   }
   if (kKineticParameters.count(key) == 0) {
-    warnings_.push_back(Format(kUnknownParameter, Here(lineNumber_), std::string(key)));
+    warnings_.push_back(Format(kUnknownParameter, Here(lineNumber_), EscapedInput(key)));
   }
 }
 
@@ -356,14 +358,14 @@ std::uint32_t XgrowReader::ResolveEdge(
   std::int64_t number = 0;
   if (ParseWhole(word.text, 0, kStrengthLimit, number)) {
     if (number > bindingTypes) {
-      Fail(word.line, "binding type " + word.text + " is beyond the " +
+      Fail(word.line, "binding type " + EscapedInput(word.text) + " is beyond the " +
                           std::to_string(bindingTypes) + " binding types");
     }
     return static_cast<std::uint32_t>(number);
   }
   const auto it = byName.find(word.text);
   if (it == byName.end()) {
-    Fail(word.line, "'" + word.text +
+    Fail(word.line, "'" + EscapedInput(word.text) +
                         "' is neither a binding type number nor one of the binding "
                         "type names");
   }
@@ -416,7 +418,7 @@ ImportedTileSet XgrowReader::Read() {
         const std::string_view value = Trim(content_.substr(position_, end - position_));
         if (!ParseWhole(value, 0, kStrengthLimit, count)) {
           Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number, not '" +
-                            std::string(value) + "'");
+                            EscapedInput(value) + "'");
         }
         Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
         (id == 0 ? tileTypes_ : bindingTypes_) = count;
@@ -512,6 +514,14 @@ ImportedTileSet XgrowReader::Read() {
   return imported;
 }
 
+// Text for a comment, which ends at the line's end.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
 void AppendList(std::string& out, const char* key, const std::vector<std::string>& items) {
   out += key;
   out += "={";
@@ -528,7 +538,7 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   const KineticTileSet& set = exported.set;
   const std::size_t types = set.types.size() - 1;
   std::string out;
-  out += "% xgrow tile set of " + exported.source + ", written by brickweave-sim\n";
+  out += "% xgrow tile set of " + OneLine(exported.source) + ", written by brickweave-sim\n";
   out +=
       "% Grown by brickweave-sim at temperature 2 for the results of 0 to " +
       std::to_string(exported.values == 0 ? 0 : exported.values - 1) + ": " +
@@ -548,8 +558,8 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
       "and two hex digits, and g in front of a leading digit.\n";
   out += "% binding types, number: name = glue label / strength\n";
   for (std::size_t t = 1; t <= types; ++t) {
-    out += "%   " + std::to_string(t) + ": " + set.types[t].name + " = " + set.types[t].label +
-           " / " + std::to_string(set.types[t].strength) + "\n";
+    out += "%   " + std::to_string(t) + ": " + set.types[t].name + " = " +
+           OneLine(set.types[t].label) + " / " + std::to_string(set.types[t].strength) + "\n";
   }
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
@@ -568,7 +578,7 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
       if (side > 0) out += ' ';
       out += std::to_string(tile.edges[side]);
     }
-    out += "}(" + tile.colour + ") % " + tile.name + "\n";
+    out += "}(" + tile.colour + ") % " + OneLine(tile.name) + "\n";
   }
   out += "}\n";
   AppendList(out, "binding strengths", strengths);

@@ -139,6 +139,10 @@ TEST(XgrowFileTest, WarnsOfParametersThatChangeTheGrowth) {
             "Warning:  x.tiles:5: parameter 'periodic' means nothing to an abstract growth and is "
             "ignored\n");
   EXPECT_TRUE(Parse("tile edges={\n{0 0 0 0}\n}\nT=3\n", 3).warnings.empty());
+  // A parameter's name is quoted with control bytes escaped.
+  EXPECT_EQ(Parse("tile edges={\n{0 0 0 0}\n}\n\x1b[2J=1\n").warnings.at(0),
+            "Warning:  x.tiles:4: parameter '\\x1b[2J' means nothing to an abstract growth and is "
+            "ignored\n");
 }
 
 TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
