@@ -183,6 +183,18 @@ ImportedTileSet RgrowReader::Read() {
     std::string what = error.what();
     const std::size_t colon = what.find("syntax error");
     Fail(line, "not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon)));
+  } catch (const Json::exception& error) {
+    // A number too large for any type: the message quotes it, which finds
+    // its line.
+    const std::string what = error.what();
+    const std::size_t quote = what.find('\'');
+    const std::size_t last = what.rfind('\'');
+    std::size_t line = 1;
+    if (quote != std::string::npos && last > quote) {
+      const std::size_t at = text_.find(what.substr(quote + 1, last - quote - 1));
+      for (std::size_t i = 0; at != std::string::npos && i < at; ++i) line += text_[i] == '\n';
+    }
+    Fail(line, "not valid JSON: a number too large to read");
   }
   if (!root.is_object()) Fail(1, "an rgrow tile set is a JSON object, not " + Shown(root));
   lines_ = FindLines(text_);

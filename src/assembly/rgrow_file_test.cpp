@@ -106,6 +106,8 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\n\"tiles\": [\n}",
        "r.json:3: not valid JSON: syntax error while parsing value - unexpected '}'; expected "
        "'[', '{', or a literal"},
+      {"{\n\"tiles\": [],\n\"size\": 44e4474\n}",
+       "r.json:3: not valid JSON: a number too large to read"},
       {"[]", "r.json:1: an rgrow tile set is a JSON object, not a list"},
       {"{\"size\": 3}", "r.json:1: no list of \"tiles\""},
       {"{\"tiles\": [\n {\"edges\": [0, 0, 0, 0]},\n {\"name\": \"b\"}]}",

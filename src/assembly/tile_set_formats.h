@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "assembly/kinetic_tile_set.h"
+
+namespace brickweave {
+
+// The formats that -tiles reads, told by content.
+enum class TileSetFormat {
+  kTileSetFile,  // our records, TILENAME to CREATE
+  kXgrow,        // xgrow's .tiles file
+  kRgrow,        // rgrow's tile set in JSON
+};
+
+// The format of a file that begins with `start`: JSON when its first
+// character that is not blank is "{", xgrow's when its first line that is
+// neither blank nor a comment begins with one of xgrow's keys, else ours.
+TileSetFormat TileSetFormatOf(const std::string& start);
+
+// Reads a tile set file in any of the formats; a file of ours comes back
+// without a seed. `temperature` is the one the tiles will be grown at, of
+// which a file that names another is warned. Throws Fatal as the readers
+// do, and with "Error:  Unable to open the tile set file '<file>'\n".
+ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
+                               TileSetFormat& format);
+
+}  // namespace brickweave
