@@ -9,14 +9,9 @@
 #include <sys/mman.h>
 #endif
 
+#include "tiles/tile.h"
+
 namespace brickweave {
-namespace {
-
-constexpr int kOpposite[4] = {2, 3, 0, 1};
-constexpr std::int64_t kStepX[4] = {0, 1, 0, -1};
-constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
-
-}  // namespace
 
 template <typename Cell>
 void Grid<Cell>::Free::operator()(Block* blocks) const {

@@ -9,9 +9,6 @@
 namespace brickweave {
 namespace {
 
-constexpr int kOpposite[4] = {kSouth, kWest, kNorth, kEast};
-constexpr std::int64_t kStepX[4] = {0, 1, 0, -1};
-constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
 constexpr std::uint64_t kProgressEvery = 1 << 16;
 constexpr std::uint64_t kPrefetchDistance = 16;
 

@@ -5,6 +5,10 @@
 namespace brickweave {
 namespace {
 
+// Conflicts of each kind listed one per line, the first few of them in full.
+constexpr std::size_t kListedConflicts = 20;
+constexpr std::size_t kConflictsInFull = 3;
+
 void AppendCsvCell(std::string& out, const std::string& cell) {
   if (cell.find_first_of(",\"\r\n") == std::string::npos) {
     out += cell;
@@ -16,6 +20,21 @@ void AppendCsvCell(std::string& out, const std::string& cell) {
     out += c;
   }
   out += '"';
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string SideText(const TileSide& side) {
+  return side.label + " / " + std::to_string(side.strength);
+}
+
+std::string TileText(const Tile& tile) {
+  std::string text = Quoted(tile.name) + ":";
+  for (int side = 0; side < 4; ++side) {
+    text +=
+        std::string(side == 0 ? " " : ", ") + kSideNames[side] + " " + SideText(tile.sides[side]);
+  }
+  return text;
 }
 
 }  // namespace
@@ -66,6 +85,71 @@ std::string WithThousands(std::uint64_t n) {
   std::string digits = std::to_string(n);
   for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
   return digits;
+}
+
+std::string CountOf(std::uint64_t n, const char* one, const char* many) {
+  return WithThousands(n) + " " + (n == 1 ? one : many);
+}
+
+std::string PointText(std::int64_t x, std::int64_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+void PrintConflicts(std::ostream& console, const std::string& name, const TileIndex& index,
+                    const Assembly& assembly, const GrowthReport& report) {
+  std::size_t listed = 0;
+  for (const CompetingAttachment& c : report.competing) {
+    if (listed == kListedConflicts) break;
+    console << name << ": competing attachment at " << PointText(c.x, c.y) << ": "
+            << Quoted(index.TileAt(c.placed).name) << " or " << Quoted(index.TileAt(c.other).name);
+    if (c.candidates > 2) console << " (" << c.candidates << " tile types fit)";
+    console << "\n";
+    if (listed++ < kConflictsInFull) {
+      console << "  placed " << TileText(index.TileAt(c.placed)) << "\n";
+      console << "  also   " << TileText(index.TileAt(c.other)) << "\n";
+      for (int side = 0; side < 4; ++side) {
+        const std::uint32_t cell = assembly.At(c.x + kStepX[side], c.y + kStepY[side]);
+        if (cell == Assembly::kEmpty) continue;
+        const Tile& neighbour = index.TileAt(cell - 1);
+        console << "  " << kSideNames[side] << " neighbour " << Quoted(neighbour.name) << " offers "
+                << SideText(neighbour.sides[kOpposite[side]]) << "\n";
+      }
+    }
+  }
+  if (report.competingCount > listed) {
+    console << name << ": "
+            << CountOf(report.competingCount - listed, "more competing attachment",
+                       "more competing attachments")
+            << "\n";
+  }
+  listed = 0;
+  for (const Mismatch& m : report.mismatches) {
+    if (listed++ == kListedConflicts) break;
+    const Tile& placed = index.TileAt(m.placed);
+    const Tile& neighbour = index.TileAt(m.neighbour);
+    const TileSide& mine = placed.sides[m.side];
+    const TileSide& theirs = neighbour.sides[kOpposite[m.side]];
+    const std::string where = PointText(m.x + kStepX[m.side], m.y + kStepY[m.side]);
+    if (m.strengthOnly) {
+      console << name << ": strength disagreement at " << PointText(m.x, m.y) << ": glue "
+              << Quoted(mine.label) << " has strength " << mine.strength << " on the "
+              << kSideNames[m.side] << " side of " << Quoted(placed.name) << " and "
+              << theirs.strength << " on the " << kSideNames[kOpposite[m.side]] << " side of "
+              << Quoted(neighbour.name) << " at " << where << "\n";
+    } else {
+      console << name << ": mismatch at " << PointText(m.x, m.y) << ": the " << kSideNames[m.side]
+              << " glue " << Quoted(mine.label) << " of " << Quoted(placed.name) << " faces "
+              << Quoted(theirs.label) << " of " << Quoted(neighbour.name) << " at " << where
+              << "\n";
+    }
+  }
+  const std::uint64_t all = report.mismatchCount + report.strengthCount;
+  if (all > kListedConflicts) {
+    console << name << ": "
+            << CountOf(all - kListedConflicts, "more mismatch or strength disagreement",
+                       "more mismatches and strength disagreements")
+            << "\n";
+  }
 }
 
 }  // namespace brickweave

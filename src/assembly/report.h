@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "assembly/assembly.h"
+#include "assembly/growth.h"
+#include "assembly/tile_index.h"
 
 namespace brickweave {
 
@@ -24,5 +29,17 @@ std::string FormatCsv(const Table& table);
 
 // A count with thousands separators: 18342 gives "18,342".
 std::string WithThousands(std::uint64_t n);
+
+// A count and its noun: "1 mismatch", "2,048 mismatches".
+std::string CountOf(std::uint64_t n, const char* one, const char* many);
+
+// A site as the report writes it: "(3, -1)".
+std::string PointText(std::int64_t x, std::int64_t y);
+
+// The conflicts of a growth of the tile set `name`, one per line: the first
+// 20 of each kind (the first three competing attachments in full, with the
+// tiles and the glues of their neighbours) and a count of the rest.
+void PrintConflicts(std::ostream& console, const std::string& name, const TileIndex& index,
+                    const Assembly& assembly, const GrowthReport& report);
 
 }  // namespace brickweave

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <limits>
 #include <string_view>
 
 #include "support/fatal.h"
 #include "support/same_file.h"
+#include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
@@ -72,12 +72,6 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-bool ParseInteger(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
 }
 
 std::ifstream OpenInput(const std::string& path, const char* openMessage) {
@@ -167,7 +161,8 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
       case Field::kSouthBind:
       case Field::kWestBind: {
         std::int64_t strength = 0;
-        if (!ParseInteger(value, 0, std::numeric_limits<std::int32_t>::max(), strength)) {
+        if (!ParseWholeNumber<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max(),
+                                            strength)) {
           throw Fatal(Where(fileName, lineNumber) +
                       Format(kBadStrength, std::string(keyword), EscapedInput(value)));
         }
@@ -230,8 +225,8 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   const std::size_t nameEnd = rest.find_last_not_of(" \t");
   const std::size_t nameBegin = rest.find_first_not_of(" \t");
   if (nameEnd == std::string_view::npos ||
-      !ParseInteger(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
-      !ParseInteger(yText, -kCoordinateLimit, kCoordinateLimit, seed.y)) {
+      !ParseWholeNumber(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
+      !ParseWholeNumber(yText, -kCoordinateLimit, kCoordinateLimit, seed.y)) {
     throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, EscapedInput(line)));
   }
   seed.tileName = std::string(rest.substr(nameBegin, nameEnd + 1 - nameBegin));

@@ -1,28 +1,47 @@
 #include "driver/sim_command_line.h"
 
-#include <charconv>
 #include <limits>
+#include <string_view>
+
+#include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
 
-bool ParseCount(const std::string& text, std::uint64_t low, std::uint64_t high,
-                std::uint64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
-}
+constexpr std::uint64_t kMost = std::numeric_limits<std::int64_t>::max();
+constexpr std::uint64_t kMostInt32 = std::numeric_limits<std::int32_t>::max();
+// Each value gets a run of the machine and a row of the table; a million is
+// more than any growth reaches.
+constexpr std::uint64_t kMostValues = 1'000'000;
 
-SimCommand UsageError(std::string error) {
-  SimCommand command;
-  command.kind = SimCommand::Kind::kUsageError;
-  command.error = std::move(error);
-  return command;
-}
+using Kind = SimCommand::Kind;
 
-}  // namespace
+const SimOptionRow kOptions[] = {
+    {"-tiles", "FILE", &SimOptions::tileSetFile, "tile set file to grow (with -seed)"},
+    {"-seed", "FILE", &SimOptions::seedFile, "seed file: the seed tile and its position"},
+    {"-tm", "FILE", &SimOptions::definitionFile,
+     "Turing machine definition to run and compare with"},
+    {"-values", "N", &SimOptions::values, "read the results of 0 to N-1 (default 64)", 1,
+     kMostValues},
+    {"-max-tiles", "K", &SimOptions::maxTiles, "stop growing after K tiles (default 20000000)", 1,
+     kMost},
+    {"-temperature", "T", &SimOptions::temperature, "attachment threshold (default 2)", 1,
+     kMostInt32},
+    {"-max-steps", "S", &SimOptions::maxSteps,
+     "step limit for each run of the machine (default 1000000)", 0, kMost},
+    {"-layout", "L", &SimOptions::layout,
+     "with -tm alone, only this layout: rotated, norotate or quadopt"},
+    {"-svg", "FILE", &SimOptions::svgFile,
+     "write the grown assembly as an SVG picture (with -tm alone and\n"
+     "more than one layout, one file each: FILE-rotated.svg, ...)"},
+    {"-csv", "FILE", &SimOptions::csvFile, "write the table of results as CSV"},
+    {"-random-order", "SEED", &SimOptions::randomSeed,
+     "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
+    {"-h, --help", "", Kind::kHelp, "print this text"},
+    {"--version", "", Kind::kVersion, "print the version"},
+};
 
-const char* const kSimHelpText =
+constexpr const char* kUsage =
     "Usage:  brickweave-sim -tiles T.txt -seed S.txt [-tm DEF] [options]\n"
     "        brickweave-sim -tm DEF [options]\n"
     "\n"
@@ -30,104 +49,125 @@ const char* const kSimHelpText =
     "result tile of every value 0 to N-1. With -tm the definition's machine is also run on\n"
     "each value and the answers are compared; -tm alone builds the tile set in memory in\n"
     "all three layouts (rotated, -norotate, -quadopt) and checks each.\n"
-    "\n"
-    "  -tiles FILE        tile set file to grow (with -seed)\n"
-    "  -seed FILE         seed file: the seed tile and its position\n"
-    "  -tm FILE           Turing machine definition to run and compare with\n"
-    "  -values N          read the results of 0 to N-1 (default 64)\n"
-    "  -max-tiles K       stop growing after K tiles (default 20000000)\n"
-    "  -temperature T     attachment threshold (default 2)\n"
-    "  -max-steps S       step limit for each run of the machine (default 1000000)\n"
-    "  -layout L          with -tm alone, only this layout: rotated, norotate or quadopt\n"
-    "  -svg FILE          write the grown assembly as an SVG picture (with -tm alone and\n"
-    "                     more than one layout, one file each: FILE-rotated.svg, ...)\n"
-    "  -csv FILE          write the table of results as CSV\n"
-    "  -random-order SEED try open sites in a random order drawn from SEED\n"
-    "  -h, --help         print this text\n"
-    "  --version          print the version\n"
+    "\n";
+constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 when every value agrees (or, without -tm, has a result) and no\n"
     "competing attachment or mismatch was found; 1 otherwise or on an error; 2 for a\n"
     "usage error.\n";
+// The help of every option starts in this column.
+constexpr std::size_t kHelpColumn = 21;
+
+bool HasName(const SimOptionRow& row, std::string_view name) {
+  std::string_view names = row.names;
+  while (!names.empty()) {
+    const std::size_t comma = names.find(", ");
+    if (names.substr(0, comma) == name) return true;
+    names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
+  }
+  return false;
+}
+
+SimCommand UsageError(std::string error) {
+  SimCommand command;
+  command.kind = Kind::kUsageError;
+  command.error = std::move(error);
+  return command;
+}
+
+// Stores `value` through the row's field; a reason when it does not fit.
+std::string Store(const SimOptionRow& row, const std::string& option, const std::string& value,
+                  SimOptions& options) {
+  if (const auto* text = std::get_if<std::string SimOptions::*>(&row.field)) {
+    if (value.empty()) return "option '" + option + "' needs a value";
+    options.** text = value;
+    return "";
+  }
+  std::uint64_t number = 0;
+  if (!ParseWholeNumber(value, row.low, row.high, number)) {
+    return "option '" + option + "' needs a whole number from " + std::to_string(row.low) + " to " +
+           std::to_string(row.high) + ", not '" + value + "'";
+  }
+  std::visit(
+      [&](auto field) {
+        using Field = decltype(field);
+        if constexpr (std::is_same_v<Field, std::uint64_t SimOptions::*> ||
+                      std::is_same_v<Field, std::int64_t SimOptions::*> ||
+                      std::is_same_v<Field, std::int32_t SimOptions::*>) {
+          using Number = std::remove_reference_t<decltype(options.*field)>;
+          options.*field = static_cast<Number>(number);
+        }
+      },
+      row.field);
+  return "";
+}
+
+// The rules between options, once all are read.
+std::string CheckCombination(const SimOptions& options) {
+  const bool files = !options.tileSetFile.empty() || !options.seedFile.empty();
+  if (!files && options.definitionFile.empty()) return "give -tiles and -seed, or -tm, or both";
+  if (files && (options.tileSetFile.empty() || options.seedFile.empty())) {
+    return options.tileSetFile.empty() ? "-seed needs -tiles" : "-tiles needs -seed";
+  }
+  if (!options.layout.empty()) {
+    if (files) return "-layout applies to -tm alone; the seed file tells the layout";
+    if (options.layout != "rotated" && options.layout != "norotate" &&
+        options.layout != "quadopt") {
+      return "-layout is rotated, norotate or quadopt, not '" + options.layout + "'";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::span<const SimOptionRow> SimOptionTable() { return kOptions; }
+
+std::string SimHelpText() {
+  std::string text = kUsage;
+  for (const SimOptionRow& row : kOptions) {
+    std::string entry = std::string("  ") + row.names;
+    if (*row.value != '\0') entry += std::string(" ") + row.value;
+    entry.resize(std::max(entry.size() + 1, kHelpColumn), ' ');
+    std::string_view help = row.help;
+    for (std::size_t feed; (feed = help.find('\n')) != std::string_view::npos;) {
+      text += entry;
+      text += help.substr(0, feed + 1);
+      help.remove_prefix(feed + 1);
+      entry.assign(kHelpColumn, ' ');
+    }
+    text += entry;
+    text += help;
+    text += '\n';
+  }
+  return text + kExitStatus;
+}
 
 SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
   SimCommand command;
   SimOptions& options = command.options;
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    if (option == "-h" || option == "--help") {
-      command.kind = SimCommand::Kind::kHelp;
+    const SimOptionRow* row = nullptr;
+    for (const SimOptionRow& candidate : kOptions) {
+      if (HasName(candidate, option)) row = &candidate;
+    }
+    if (row == nullptr) return UsageError("unknown option '" + option + "'");
+    if (const auto* kind = std::get_if<Kind>(&row->field)) {
+      command.kind = *kind;
       return command;
     }
-    if (option == "--version") {
-      command.kind = SimCommand::Kind::kVersion;
-      return command;
-    }
-    std::string* text = nullptr;
-    std::uint64_t* count = nullptr;
-    std::uint64_t low = 1;
-    std::uint64_t high = kMax;
-    std::uint64_t number = 0;
-    if (option == "-tiles") {
-      text = &options.tileSetFile;
-    } else if (option == "-seed") {
-      text = &options.seedFile;
-    } else if (option == "-tm") {
-      text = &options.definitionFile;
-    } else if (option == "-svg") {
-      text = &options.svgFile;
-    } else if (option == "-csv") {
-      text = &options.csvFile;
-    } else if (option == "-layout") {
-      text = &options.layout;
-    } else if (option == "-values") {
-      count = &options.values;
-      // Each value gets a run of the machine and a row of the table; a million
-      // is more than any growth reaches.
-      high = 1'000'000;
-    } else if (option == "-max-tiles") {
-      count = &options.maxTiles;
-    } else if (option == "-temperature" || option == "-max-steps" || option == "-random-order") {
-      count = &number;
-      if (option == "-temperature") high = std::numeric_limits<std::int32_t>::max();
-      if (option == "-max-steps") low = 0;
-      if (option == "-random-order") low = 0;
-    } else {
-      return UsageError("unknown option '" + option + "'");
-    }
-    if (i + 1 == arguments.size()) return UsageError("option '" + option + "' needs a value");
-    const std::string& value = arguments[++i];
-    if (text != nullptr) {
-      if (value.empty()) return UsageError("option '" + option + "' needs a value");
-      *text = value;
+    if (row->given != nullptr) options.*(row->given) = true;
+    if (const auto* flag = std::get_if<bool SimOptions::*>(&row->field)) {
+      options.** flag = true;
       continue;
     }
-    if (!ParseCount(value, low, high, *count)) {
-      return UsageError("option '" + option + "' needs a whole number from " + std::to_string(low) +
-                        " to " + std::to_string(high) + ", not '" + value + "'");
-    }
-    if (option == "-temperature") options.temperature = static_cast<std::int32_t>(number);
-    if (option == "-max-steps") options.maxSteps = static_cast<std::int64_t>(number);
-    if (option == "-random-order") {
-      options.randomOrder = true;
-      options.randomSeed = number;
-    }
+    if (i + 1 == arguments.size()) return UsageError("option '" + option + "' needs a value");
+    const std::string error = Store(*row, option, arguments[++i], options);
+    if (!error.empty()) return UsageError(error);
   }
-  const bool files = !options.tileSetFile.empty() || !options.seedFile.empty();
-  if (!files && options.definitionFile.empty()) {
-    return UsageError("give -tiles and -seed, or -tm, or both");
-  }
-  if (files && (options.tileSetFile.empty() || options.seedFile.empty())) {
-    return UsageError(options.tileSetFile.empty() ? "-seed needs -tiles" : "-tiles needs -seed");
-  }
-  if (!options.layout.empty()) {
-    if (files) return UsageError("-layout applies to -tm alone; the seed file tells the layout");
-    if (options.layout != "rotated" && options.layout != "norotate" &&
-        options.layout != "quadopt") {
-      return UsageError("-layout is rotated, norotate or quadopt, not '" + options.layout + "'");
-    }
-  }
+  const std::string error = CheckCombination(options);
+  if (!error.empty()) return UsageError(error);
   return command;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace brickweave {
@@ -33,8 +35,33 @@ struct SimCommand {
   std::string error;  // with kUsageError: what is wrong, one line
 };
 
-// The help text, exactly as -h prints it.
-extern const char* const kSimHelpText;
+// Where an option's value goes, which also tells what the value is: a flag
+// (no value), a text that may not be empty, or a whole number within the
+// row's bounds. An option that decides the run at once (-h, --version) names
+// the kind of run instead.
+using SimOptionField = std::variant<SimCommand::Kind, bool SimOptions::*, std::string SimOptions::*,
+                                    std::uint64_t SimOptions::*, std::int64_t SimOptions::*,
+                                    std::int32_t SimOptions::*>;
+
+// One option of brickweave-sim: the scan and the help text both read these.
+struct SimOptionRow {
+  const char* names;  // "-tiles", or "-h, --help" for several names
+  const char* value;  // what the help text calls the value ("FILE"), "" for none
+  SimOptionField field;
+  // The help text after the option; a line feed continues it on the next
+  // line, under the first.
+  const char* help;
+  std::uint64_t low = 0;  // a whole number's bounds
+  std::uint64_t high = 0;
+  bool SimOptions::*given = nullptr;  // set when the option is given, if not null
+};
+
+// The options, in the order of the help text.
+std::span<const SimOptionRow> SimOptionTable();
+
+// The help text, exactly as -h prints it: the usage lines, one entry per
+// row of the option table, and the exit statuses.
+std::string SimHelpText();
 
 // Reads the arguments after the program name. Options take the next argument
 // as their value; -h, --help and --version decide at once. Anything the

@@ -34,6 +34,25 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_EQ(ParseSimCommandLine({"-tm", "m.tm", "-layout", "quadopt"}).options.layout, "quadopt");
 }
 
+// Every row of the option table is scanned and has its line in the help
+// text, so that an option is added with one row.
+TEST(SimCommandLineTest, EveryOptionRowIsScannedAndHelped) {
+  const std::string help = SimHelpText();
+  for (const SimOptionRow& row : SimOptionTable()) {
+    SCOPED_TRACE(row.names);
+    EXPECT_NE(help.find(std::string("\n  ") + row.names), std::string::npos);
+    const std::string name = std::string(row.names).substr(0, std::string(row.names).find(','));
+    Args args = {name};
+    if (*row.value != '\0') args.push_back(std::to_string(row.low == 0 ? 1 : row.low));
+    if (name != "-tm") args.insert(args.end(), {"-tm", "m.tm"});
+    if (name == "-tiles") args.insert(args.end(), {"-seed", "s.txt"});
+    if (name == "-seed") args.insert(args.end(), {"-tiles", "t.txt"});
+    if (name == "-layout") args[1] = "rotated";
+    const SimCommand command = ParseSimCommandLine(args);
+    EXPECT_NE(command.kind, SimCommand::Kind::kUsageError) << command.error;
+  }
+}
+
 TEST(SimCommandLineTest, HelpAndVersionDecideAtOnce) {
   EXPECT_EQ(ParseSimCommandLine({"-h"}).kind, SimCommand::Kind::kHelp);
   EXPECT_EQ(ParseSimCommandLine({"-x", "--help"}).kind, SimCommand::Kind::kUsageError);

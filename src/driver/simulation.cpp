@@ -1,5 +1,6 @@
 #include "driver/simulation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -43,17 +44,18 @@ constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (-1 0, 0 1, 0 0); no results are "
     "read\n";
 
-// Conflicts of each kind listed one per line, the first few of them in full.
-constexpr std::size_t kListedConflicts = 20;
-constexpr std::size_t kConflictsInFull = 3;
 // The progress line appears once a growth has run this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
 constexpr std::chrono::milliseconds kProgressInterval{250};
 
-constexpr const char* kSideNames[4] = {"north", "east", "south", "west"};
-constexpr int kOpposite[4] = {kSouth, kWest, kNorth, kEast};
-constexpr std::int64_t kStepX[4] = {0, 1, 0, -1};
-constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
+// The machine of -tm and its run on every value; no runs without -tm.
+struct MachineRuns {
+  bool given = false;
+  TuringMachine machine;
+  std::vector<MachineRun> runs;  // by value
+
+  const MachineRun* Of(std::uint64_t n) const { return given ? &runs[n] : nullptr; }
+};
 
 // One tile set to grow.
 struct Job {
@@ -61,45 +63,59 @@ struct Job {
   TileList tiles;
   SeedPlacement seed;
   std::string seedSource;  // where the seed line came from, for messages
-  std::string svgFile;
+  // With -tm alone and all layouts, each layout writes its own files:
+  // FILE-rotated.svg, ...
+  bool ownFiles = false;
+};
+
+// What a tile set's assembly shows for one value.
+struct AssemblyAnswer {
+  TileAnswer answer = TileAnswer::kNone;
+  std::string text;  // as the table prints it: "accept", "stalled", ...
 };
 
 // What is kept of a growth once its assembly is gone.
-struct JobResult {
+struct GrownTileSet {
   std::string name;
   Layout layout = Layout::kUnknown;
-  std::vector<std::string> answers;  // per value; empty without results
-  std::vector<bool> answered;        // the tile set gave accept or reject
-  std::vector<bool> accepted;
+  std::vector<AssemblyAnswer> answers;  // by value; empty when no results are read
   std::uint64_t placed = 0;
   std::uint64_t competing = 0;
   std::uint64_t mismatches = 0;
   std::uint64_t strengths = 0;
 };
 
-std::string Point(std::int64_t x, std::int64_t y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
+// One value of the run: one line of the table.
+struct ValueRecord {
+  std::uint64_t n = 0;
+  std::vector<AssemblyAnswer> assembly;  // one per tile set grown, in order
+  const MachineRun* machine = nullptr;   // with -tm
+  bool agrees = false;                   // with -tm: every tile set shows the machine's answer
+};
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// What an output of a grown tile set is made from, while its assembly still
+// exists.
+struct GrownAssembly {
+  const Job& job;
+  const TileIndex& index;
+  const Assembly& assembly;
+  const GrowthReport& report;
+  const PictureMarks& marks;
+};
 
-// "1 mismatch", "2 mismatches", with thousands separators.
-std::string Count(std::uint64_t n, const char* one, const char* many) {
-  return WithThousands(n) + " " + (n == 1 ? one : many);
-}
-
-std::string SideText(const TileSide& side) {
-  return side.label + " / " + std::to_string(side.strength);
-}
-
-std::string TileText(const Tile& tile) {
-  std::string text = Quoted(tile.name) + ":";
-  for (int side = 0; side < 4; ++side) {
-    text +=
-        std::string(side == 0 ? " " : ", ") + kSideNames[side] + " " + SideText(tile.sides[side]);
-  }
-  return text;
-}
+// The files written from each grown assembly: the option that names the
+// file and the writer. An output added here is written for every tile set
+// grown, in this order.
+struct AssemblyOutput {
+  std::string SimOptions::*file;
+  void (*write)(const std::string& path, const GrownAssembly& grown);
+};
+const AssemblyOutput kAssemblyOutputs[] = {
+    {&SimOptions::svgFile,
+     [](const std::string& path, const GrownAssembly& grown) {
+       WriteSvgPicture(path, grown.assembly, grown.index, grown.marks);
+     }},
+};
 
 // The sentence that tells where the layout puts its results.
 std::string ResultPlace(Layout layout) {
@@ -128,76 +144,129 @@ std::string StopText(GrowthStop stop, const SimOptions& options) {
   return "";
 }
 
-// The SVG file of one layout when several are grown: FILE-rotated.svg.
-std::string PictureFileFor(const std::string& svgFile, const std::string& layout) {
-  const std::size_t slash = svgFile.find_last_of('/');
-  const std::size_t dot = svgFile.find_last_of('.');
+// The file of one layout when several are grown: FILE-rotated.svg.
+std::string LayoutFileFor(const std::string& file, const std::string& layout) {
+  const std::size_t slash = file.find_last_of('/');
+  const std::size_t dot = file.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return svgFile + "-" + layout;
+    return file + "-" + layout;
   }
-  return svgFile.substr(0, dot) + "-" + layout + svgFile.substr(dot);
+  return file.substr(0, dot) + "-" + layout + file.substr(dot);
 }
 
-void PrintConflicts(std::ostream& console, const std::string& name, const TileIndex& index,
-                    const Assembly& assembly, const GrowthReport& report) {
-  std::size_t listed = 0;
-  for (const CompetingAttachment& c : report.competing) {
-    if (listed == kListedConflicts) break;
-    console << name << ": competing attachment at " << Point(c.x, c.y) << ": "
-            << Quoted(index.TileAt(c.placed).name) << " or " << Quoted(index.TileAt(c.other).name);
-    if (c.candidates > 2) console << " (" << c.candidates << " tile types fit)";
-    console << "\n";
-    if (listed++ < kConflictsInFull) {
-      console << "  placed " << TileText(index.TileAt(c.placed)) << "\n";
-      console << "  also   " << TileText(index.TileAt(c.other)) << "\n";
-      for (int side = 0; side < 4; ++side) {
-        const std::uint32_t cell = assembly.At(c.x + kStepX[side], c.y + kStepY[side]);
-        if (cell == Assembly::kEmpty) continue;
-        const Tile& neighbour = index.TileAt(cell - 1);
-        console << "  " << kSideNames[side] << " neighbour " << Quoted(neighbour.name) << " offers "
-                << SideText(neighbour.sides[kOpposite[side]]) << "\n";
+// The rule that decides every "agree": the assembly's answer is the machine's
+// halting answer, or, without a machine, an answer at all.
+bool Agrees(const AssemblyAnswer& answer, const MachineRun* run) {
+  const bool answered =
+      answer.answer == TileAnswer::kAccept || answer.answer == TileAnswer::kReject;
+  if (run == nullptr) return answered;
+  const bool halted =
+      run->outcome == RunOutcome::kAccepted || run->outcome == RunOutcome::kRejected;
+  return halted && answered &&
+         (answer.answer == TileAnswer::kAccept) == (run->outcome == RunOutcome::kAccepted);
+}
+
+// Step 1: with -tm, the definition loaded, checked and linted, and its
+// machine run on every value.
+MachineRuns RunTheMachine(std::ostream& console, const SimOptions& options) {
+  MachineRuns machine;
+  if (options.definitionFile.empty()) return machine;
+  machine.given = true;
+  DefinitionLines lines;
+  machine.machine = LoadCheckedDefinition(console, options.definitionFile, &lines);
+  for (const Finding& finding : LintDefinition(machine.machine, lines)) {
+    console << FindingText(options.definitionFile, finding);
+  }
+  for (std::uint64_t n = 0; n < options.values; ++n) {
+    machine.runs.push_back(RunMachine(machine.machine, n, options.maxSteps));
+  }
+  for (const Finding& finding : LintRuns(machine.machine, lines, machine.runs)) {
+    console << FindingText(options.definitionFile, finding);
+  }
+  return machine;
+}
+
+// Step 2: the tile sets, from the files or built in memory for each layout.
+std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& machine) {
+  std::vector<Job> jobs;
+  if (!options.tileSetFile.empty()) {
+    Job job;
+    job.name = options.tileSetFile;
+    job.seed = ReadSeedFile(options.seedFile);
+    job.tiles = ReadTileSetFile(options.tileSetFile);
+    job.seedSource = options.seedFile + ":2";
+    jobs.push_back(std::move(job));
+    return jobs;
+  }
+  struct LayoutFlags {
+    const char* name;
+    bool quadOpt;
+    bool rotate;
+  };
+  const LayoutFlags layouts[] = {
+      {"rotated", false, true}, {"norotate", false, false}, {"quadopt", true, false}};
+  for (const LayoutFlags& layout : layouts) {
+    if (!options.layout.empty() && options.layout != layout.name) continue;
+    Job job;
+    job.name = layout.name;
+    // The seed line is the one the generator writes, so that both always
+    // place the seed alike.
+    std::istringstream seedFile("\n" + SeedLine(layout.quadOpt, layout.rotate));
+    job.seed = ParseSeed(job.name, seedFile);
+    job.tiles = BuildTileSet(machine.machine, layout.quadOpt, layout.rotate);
+    job.seedSource = std::string("built for ") + layout.name;
+    job.ownFiles = options.layout.empty();
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// The answers that the grown assembly shows where the layout puts them.
+std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileIndex& index,
+                                        const GrowthReport& report, PictureMarks& marks) {
+  std::vector<AssemblyAnswer> answers;
+  if (watch.GetLayout() == Layout::kUnknown) return answers;
+  for (std::uint64_t n = 0; n < watch.Values(); ++n) {
+    const std::uint32_t cell = watch.ResultTile(n);
+    AssemblyAnswer answer;
+    if (cell == Assembly::kEmpty) {
+      answer.text = report.stop == GrowthStop::kTileLimit ? "not reached" : "stalled";
+    } else {
+      const Tile& tile = index.TileAt(cell - 1);
+      marks.results.emplace_back(watch.ResultX(n), watch.ResultY(n));
+      answer.answer = AnswerOfTile(tile);
+      switch (answer.answer) {
+        case TileAnswer::kAccept:
+          answer.text = "accept";
+          break;
+        case TileAnswer::kReject:
+          answer.text = "reject";
+          break;
+        default:
+          answer.text = tile.colour.empty() ? "uncoloured" : "colour " + tile.colour;
       }
     }
+    answers.push_back(std::move(answer));
   }
-  if (report.competingCount > listed) {
-    console << name << ": "
-            << Count(report.competingCount - listed, "more competing attachment",
-                     "more competing attachments")
-            << "\n";
-  }
-  listed = 0;
-  for (const Mismatch& m : report.mismatches) {
-    if (listed++ == kListedConflicts) break;
-    const Tile& placed = index.TileAt(m.placed);
-    const Tile& neighbour = index.TileAt(m.neighbour);
-    const TileSide& mine = placed.sides[m.side];
-    const TileSide& theirs = neighbour.sides[kOpposite[m.side]];
-    const std::string where = Point(m.x + kStepX[m.side], m.y + kStepY[m.side]);
-    if (m.strengthOnly) {
-      console << name << ": strength disagreement at " << Point(m.x, m.y) << ": glue "
-              << Quoted(mine.label) << " has strength " << mine.strength << " on the "
-              << kSideNames[m.side] << " side of " << Quoted(placed.name) << " and "
-              << theirs.strength << " on the " << kSideNames[kOpposite[m.side]] << " side of "
-              << Quoted(neighbour.name) << " at " << where << "\n";
-    } else {
-      console << name << ": mismatch at " << Point(m.x, m.y) << ": the " << kSideNames[m.side]
-              << " glue " << Quoted(mine.label) << " of " << Quoted(placed.name) << " faces "
-              << Quoted(theirs.label) << " of " << Quoted(neighbour.name) << " at " << where
-              << "\n";
-    }
-  }
-  const std::uint64_t all = report.mismatchCount + report.strengthCount;
-  if (all > kListedConflicts) {
-    console << name << ": "
-            << Count(all - kListedConflicts, "more mismatch or strength disagreement",
-                     "more mismatches and strength disagreements")
-            << "\n";
+  return answers;
+}
+
+// Every output of the grown assembly that the options ask for.
+void WriteAssemblyOutputs(std::ostream& console, const SimOptions& options,
+                          const GrownAssembly& grown) {
+  for (const AssemblyOutput& output : kAssemblyOutputs) {
+    const std::string& file = options.*output.file;
+    if (file.empty()) continue;
+    console.flush();  // ahead of the file, which may go to the console itself
+    output.write(grown.job.ownFiles ? LayoutFileFor(file, grown.job.name) : file, grown);
   }
 }
 
-JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressClock& now,
-                  const SimOptions& options, Job& job) {
-  JobResult result;
+// Step 3: one tile set grown from its seed; the conflicts printed, the
+// answers read, and the outputs of its assembly written.
+GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const ProgressClock& now,
+                         const SimOptions& options, Job& job) {
+  GrownTileSet result;
   result.name = job.name;
   const TileIndex index(std::move(job.tiles));
   std::uint32_t seedId = 0;
@@ -210,7 +279,7 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressC
   }
   result.layout = LayoutOfSeed(job.seed.x, job.seed.y);
   console << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
-          << job.seed.tileName << " at " << Point(job.seed.x, job.seed.y);
+          << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
   if (result.layout != Layout::kUnknown) console << ", " << ResultPlace(result.layout);
   console << "\n";
   if (result.layout == Layout::kUnknown) console << Format(kUnknownLayout, job.name);
@@ -235,45 +304,82 @@ JobResult GrowJob(std::ostream& console, std::ostream* progress, const ProgressC
   result.competing = report.competingCount;
   result.mismatches = report.mismatchCount;
   result.strengths = report.strengthCount;
-  console << job.name << ": grew " << Count(result.placed, "tile", "tiles") << "; stopped because "
-          << StopText(report.stop, options) << "\n";
+  console << job.name << ": grew " << CountOf(result.placed, "tile", "tiles")
+          << "; stopped because " << StopText(report.stop, options) << "\n";
   PrintConflicts(console, job.name, index, *assembly, report);
 
   PictureMarks marks{job.seed.x, job.seed.y, {}};
-  if (result.layout != Layout::kUnknown) {
-    for (std::uint64_t n = 0; n < watch.Values(); ++n) {
-      const std::uint32_t cell = watch.ResultTile(n);
-      std::string answer;
-      bool answered = false;
-      bool accepted = false;
-      if (cell == Assembly::kEmpty) {
-        answer = report.stop == GrowthStop::kTileLimit ? "not reached" : "stalled";
-      } else {
-        const Tile& tile = index.TileAt(cell - 1);
-        marks.results.emplace_back(watch.ResultX(n), watch.ResultY(n));
-        switch (AnswerOfTile(tile)) {
-          case TileAnswer::kAccept:
-            answer = "accept";
-            answered = accepted = true;
-            break;
-          case TileAnswer::kReject:
-            answer = "reject";
-            answered = true;
-            break;
-          default:
-            answer = tile.colour.empty() ? "uncoloured" : "colour " + tile.colour;
-        }
-      }
-      result.answers.push_back(answer);
-      result.answered.push_back(answered);
-      result.accepted.push_back(accepted);
+  result.answers = ReadAnswers(watch, index, report, marks);
+  WriteAssemblyOutputs(console, options, {job, index, *assembly, report, marks});
+  return result;
+}
+
+// Step 4: one record per value, from the machine's runs and every tile set's
+// answers.
+std::vector<ValueRecord> ValueRecords(const SimOptions& options, const MachineRuns& machine,
+                                      const std::vector<GrownTileSet>& grown) {
+  std::vector<ValueRecord> values(options.values);
+  for (std::uint64_t n = 0; n < options.values; ++n) {
+    ValueRecord& value = values[n];
+    value.n = n;
+    value.machine = machine.Of(n);
+    value.agrees = value.machine != nullptr;
+    for (const GrownTileSet& tileSet : grown) {
+      value.assembly.push_back(tileSet.answers.empty() ? AssemblyAnswer{TileAnswer::kNone, "-"}
+                                                       : tileSet.answers[n]);
+      value.agrees = value.agrees && Agrees(value.assembly.back(), value.machine);
     }
   }
-  if (!job.svgFile.empty()) {
-    console.flush();  // ahead of the picture, which may go to the console itself
-    WriteSvgPicture(job.svgFile, *assembly, index, marks);
+  return values;
+}
+
+// The table: one row per value, one answer column per tile set, and the
+// machine's columns with -tm.
+Table ResultTable(const SimOptions& options, const MachineRuns& machine,
+                  const std::vector<GrownTileSet>& grown, const std::vector<ValueRecord>& values) {
+  Table table;
+  table.headings = {"n", "binary"};
+  table.alignRight = {true, false};
+  for (const GrownTileSet& tileSet : grown) {
+    table.headings.push_back(options.tileSetFile.empty() ? tileSet.name : "tile set");
+    table.alignRight.push_back(false);
   }
-  return result;
+  if (machine.given) {
+    table.headings.insert(table.headings.end(), {"machine", "steps", "cells", "agree"});
+    table.alignRight.insert(table.alignRight.end(), {false, true, true, false});
+  }
+  for (const ValueRecord& value : values) {
+    std::vector<std::string> row = {std::to_string(value.n), BinaryForm(value.n)};
+    for (const AssemblyAnswer& answer : value.assembly) row.push_back(answer.text);
+    if (value.machine != nullptr) {
+      row.push_back(DescribeRun(*value.machine));
+      row.push_back(std::to_string(value.machine->steps));
+      row.push_back(std::to_string(value.machine->cells));
+      row.push_back(value.agrees ? "yes" : "no");
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+// The first run that does not halt decides what the assembly does for all
+// values after it; say so in words.
+void PrintMachineNote(std::ostream& console, const MachineRuns& machine) {
+  for (std::uint64_t n = 0; n < machine.runs.size(); ++n) {
+    const MachineRun& run = machine.runs[n];
+    const std::string value = std::to_string(n);
+    if (run.outcome == RunOutcome::kFellOffLeft) {
+      console << Format(kFellOffNote, value, std::to_string(run.steps)) << "\n";
+    } else if (run.outcome == RunOutcome::kNoHalt) {
+      console << Format(kNoHaltNote, value, WithThousands(run.steps)) << "\n";
+    } else if (run.outcome == RunOutcome::kStuck) {
+      console << Format(kStuckNote, value, std::to_string(run.steps + 1))
+              << Format(kStuckNoteEnd, run.state, run.symbol) << "\n";
+    } else {
+      continue;
+    }
+    return;
+  }
 }
 
 void WriteCsv(const std::string& path, const Table& table) {
@@ -281,6 +387,39 @@ void WriteCsv(const std::string& path, const Table& table) {
   if (!file.Open(path)) throw Fatal(Format(kCsvOpenError, path));
   file.Write(FormatCsv(table));
   if (!file.Close()) throw Fatal(Format(kCsvWriteError, path));
+}
+
+// Step 6: one summary line per tile set; true when all of them are good:
+// every value agrees (without -tm: has a result) and no conflict was found.
+bool PrintSummaries(std::ostream& console, const SimOptions& options, const MachineRuns& machine,
+                    const std::vector<GrownTileSet>& grown) {
+  bool good = true;
+  for (const GrownTileSet& tileSet : grown) {
+    std::uint64_t goodValues = 0;
+    for (std::uint64_t n = 0; n < tileSet.answers.size(); ++n) {
+      goodValues += Agrees(tileSet.answers[n], machine.Of(n)) ? 1 : 0;
+    }
+    console << tileSet.name << ": ";
+    if (tileSet.layout == Layout::kUnknown) {
+      console << "no results read";
+    } else {
+      console << WithThousands(goodValues) << " of " << WithThousands(options.values)
+              << (machine.given ? " values agree" : " values have a result");
+    }
+    console << "; " << CountOf(tileSet.placed, "tile", "tiles") << " placed; "
+            << CountOf(tileSet.competing, "competing attachment", "competing attachments") << "; "
+            << CountOf(tileSet.mismatches, "mismatch", "mismatches");
+    if (tileSet.strengths > 0) {
+      console << "; "
+              << CountOf(tileSet.strengths, "strength disagreement", "strength disagreements");
+    }
+    console << "\n";
+    const bool valuesGood =
+        tileSet.layout == Layout::kUnknown ? !machine.given : goodValues == options.values;
+    good = good && valuesGood && tileSet.competing == 0 && tileSet.mismatches == 0 &&
+           tileSet.strengths == 0;
+  }
+  return good;
 }
 
 }  // namespace
@@ -306,155 +445,26 @@ void ProgressLine::Update(std::uint64_t placed, std::uint64_t found) {
 
 int RunSimulation(std::ostream& console, std::ostream* progress, const SimOptions& options,
                   const ProgressClock& now) {
-  // The machine: loaded, checked and linted, then run on every value.
-  const bool withMachine = !options.definitionFile.empty();
-  TuringMachine machine;
-  std::vector<MachineRun> runs;
-  if (withMachine) {
-    DefinitionLines lines;
-    machine = LoadCheckedDefinition(console, options.definitionFile, &lines);
-    for (const Finding& finding : LintDefinition(machine, lines)) {
-      console << FindingText(options.definitionFile, finding);
-    }
-    for (std::uint64_t n = 0; n < options.values; ++n) {
-      runs.push_back(RunMachine(machine, n, options.maxSteps));
-    }
-    for (const Finding& finding : LintRuns(machine, lines, runs)) {
-      console << FindingText(options.definitionFile, finding);
-    }
-  }
+  const MachineRuns machine = RunTheMachine(console, options);
+  std::vector<Job> jobs = TileSetsToGrow(options, machine);
+  std::vector<GrownTileSet> grown;
+  for (Job& job : jobs) grown.push_back(GrowTileSet(console, progress, now, options, job));
+  const std::vector<ValueRecord> values = ValueRecords(options, machine, grown);
 
-  // The tile sets: from the files, or built in memory for each layout.
-  std::vector<Job> jobs;
-  if (!options.tileSetFile.empty()) {
-    Job job;
-    job.name = options.tileSetFile;
-    job.seed = ReadSeedFile(options.seedFile);
-    job.tiles = ReadTileSetFile(options.tileSetFile);
-    job.seedSource = options.seedFile + ":2";
-    job.svgFile = options.svgFile;
-    jobs.push_back(std::move(job));
-  } else {
-    struct LayoutFlags {
-      const char* name;
-      bool quadOpt;
-      bool rotate;
-    };
-    const LayoutFlags layouts[] = {
-        {"rotated", false, true}, {"norotate", false, false}, {"quadopt", true, false}};
-    for (const LayoutFlags& layout : layouts) {
-      if (!options.layout.empty() && options.layout != layout.name) continue;
-      Job job;
-      job.name = layout.name;
-      // The seed line is the one the generator writes, so that both always
-      // place the seed alike.
-      std::istringstream seedFile("\n" + SeedLine(layout.quadOpt, layout.rotate));
-      job.seed = ParseSeed(job.name, seedFile);
-      job.tiles = BuildTileSet(machine, layout.quadOpt, layout.rotate);
-      job.seedSource = std::string("built for ") + layout.name;
-      if (!options.svgFile.empty()) {
-        job.svgFile =
-            options.layout.empty() ? PictureFileFor(options.svgFile, layout.name) : options.svgFile;
-      }
-      jobs.push_back(std::move(job));
-    }
-  }
-
-  std::vector<JobResult> results;
-  for (Job& job : jobs) results.push_back(GrowJob(console, progress, now, options, job));
-
-  // The table: one row per value, one answer column per tile set.
-  bool anyResults = false;
-  for (const JobResult& r : results) anyResults = anyResults || !r.answers.empty();
+  // Step 5: the table, the machine's note and the CSV file.
+  const bool anyResults = std::any_of(grown.begin(), grown.end(),
+                                      [](const GrownTileSet& t) { return !t.answers.empty(); });
   Table table;
-  if (anyResults || withMachine) {
-    table.headings = {"n", "binary"};
-    table.alignRight = {true, false};
-    for (const JobResult& r : results) {
-      table.headings.push_back(options.tileSetFile.empty() ? r.name : "tile set");
-      table.alignRight.push_back(false);
-    }
-    if (withMachine) {
-      for (const char* heading : {"machine", "steps", "cells", "agree"}) {
-        table.headings.push_back(heading);
-        table.alignRight.push_back(heading == std::string("steps") ||
-                                   heading == std::string("cells"));
-      }
-    }
-    for (std::uint64_t n = 0; n < options.values; ++n) {
-      std::vector<std::string> row = {std::to_string(n), BinaryForm(n)};
-      for (const JobResult& r : results) row.push_back(r.answers.empty() ? "-" : r.answers[n]);
-      if (withMachine) {
-        const MachineRun& run = runs[n];
-        const bool halted =
-            run.outcome == RunOutcome::kAccepted || run.outcome == RunOutcome::kRejected;
-        bool agree = halted;
-        for (const JobResult& r : results) {
-          agree = agree && !r.answers.empty() && r.answered[n] &&
-                  r.accepted[n] == (run.outcome == RunOutcome::kAccepted);
-        }
-        row.push_back(DescribeRun(run));
-        row.push_back(std::to_string(run.steps));
-        row.push_back(std::to_string(run.cells));
-        row.push_back(agree ? "yes" : "no");
-      }
-      table.rows.push_back(std::move(row));
-    }
+  if (anyResults || machine.given) {
+    table = ResultTable(options, machine, grown, values);
     console << "\n" << FormatTable(table) << "\n";
   }
-  // The first run that does not halt decides what the assembly does for all
-  // values after it; say so in words.
-  for (std::uint64_t n = 0; n < runs.size(); ++n) {
-    const MachineRun& run = runs[n];
-    const std::string value = std::to_string(n);
-    if (run.outcome == RunOutcome::kFellOffLeft) {
-      console << Format(kFellOffNote, value, std::to_string(run.steps)) << "\n";
-    } else if (run.outcome == RunOutcome::kNoHalt) {
-      console << Format(kNoHaltNote, value, WithThousands(run.steps)) << "\n";
-    } else if (run.outcome == RunOutcome::kStuck) {
-      console << Format(kStuckNote, value, std::to_string(run.steps + 1))
-              << Format(kStuckNoteEnd, run.state, run.symbol) << "\n";
-    } else {
-      continue;
-    }
-    break;
-  }
+  PrintMachineNote(console, machine);
   if (!options.csvFile.empty()) {
     console.flush();  // ahead of the rows, which may go to the console itself
     WriteCsv(options.csvFile, table);
   }
-
-  // The summaries decide the exit status.
-  bool good = true;
-  for (const JobResult& r : results) {
-    std::uint64_t good_values = 0;
-    for (std::uint64_t n = 0; n < r.answers.size(); ++n) {
-      const bool ok = withMachine ? (runs[n].outcome == RunOutcome::kAccepted ||
-                                     runs[n].outcome == RunOutcome::kRejected) &&
-                                        r.answered[n] &&
-                                        r.accepted[n] == (runs[n].outcome == RunOutcome::kAccepted)
-                                  : r.answered[n];
-      good_values += ok ? 1 : 0;
-    }
-    console << r.name << ": ";
-    if (r.layout == Layout::kUnknown) {
-      console << "no results read";
-    } else {
-      console << WithThousands(good_values) << " of " << WithThousands(options.values)
-              << (withMachine ? " values agree" : " values have a result");
-    }
-    console << "; " << Count(r.placed, "tile", "tiles") << " placed; "
-            << Count(r.competing, "competing attachment", "competing attachments") << "; "
-            << Count(r.mismatches, "mismatch", "mismatches");
-    if (r.strengths > 0) {
-      console << "; " << Count(r.strengths, "strength disagreement", "strength disagreements");
-    }
-    console << "\n";
-    const bool valuesGood =
-        r.layout == Layout::kUnknown ? !withMachine : good_values == options.values;
-    good = good && valuesGood && r.competing == 0 && r.mismatches == 0 && r.strengths == 0;
-  }
-  return good ? 0 : 1;
+  return PrintSummaries(console, options, machine, grown) ? 0 : 1;
 }
 
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
@@ -464,7 +474,7 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
   const SimCommand command = ParseSimCommandLine(arguments);
   switch (command.kind) {
     case SimCommand::Kind::kHelp:
-      console << kSimHelpText;
+      console << SimHelpText();
       return 0;
     case SimCommand::Kind::kVersion:
       console << "brickweave-sim " BRICKWEAVE_VERSION "\n";

@@ -6,6 +6,7 @@
 
 #include "support/fatal.h"
 #include "support/same_file.h"
+#include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
@@ -37,6 +38,20 @@ TEST(EscapedInputTest, ControlAndNonAsciiBytesEscapedLongTextsCut) {
     EXPECT_EQ(EscapedInput(c.text), c.quoted);
   }
   EXPECT_EQ(EscapedInput("\x01\x02\x03", 2), "\\x01\\x02...");
+}
+
+TEST(WholeNumberTest, AllOfTheTextWithinTheBounds) {
+  std::uint64_t count = 0;
+  EXPECT_TRUE(ParseWholeNumber<std::uint64_t>("1000000", 1, 1'000'000, count));
+  EXPECT_EQ(count, 1'000'000u);
+  std::int64_t place = 0;
+  EXPECT_TRUE(ParseWholeNumber<std::int64_t>("-7", -10, 10, place));
+  EXPECT_EQ(place, -7);
+  for (const char* text :
+       {"", "0", "1000001", "-1", "+1", " 1", "1 ", "1e6", "18446744073709551616"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseWholeNumber<std::uint64_t>(text, 1, 1'000'000, count));
+  }
 }
 
 TEST(SameFileTest, SeesThroughPaths) {

@@ -13,6 +13,13 @@ inline constexpr const char* kNoGlue = "-99";
 // Side indices, clockwise from north; rotation moves sides between them.
 enum SideIndex : int { kNorth = 0, kEast = 1, kSouth = 2, kWest = 3 };
 
+// The four directions, by side index: the side that faces each, the step
+// to the neighbour across it (north is +y, east is +x), and its name.
+inline constexpr int kOpposite[4] = {kSouth, kWest, kNorth, kEast};
+inline constexpr std::int64_t kStepX[4] = {0, 1, 0, -1};
+inline constexpr std::int64_t kStepY[4] = {1, 0, -1, 0};
+inline constexpr const char* kSideNames[4] = {"north", "east", "south", "west"};
+
 // One side of a tile: a glue label and its bind strength.
 struct TileSide {
   std::string label = kNoGlue;
