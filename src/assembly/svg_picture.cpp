@@ -166,10 +166,21 @@ std::vector<ResultRun> ResultRuns(std::vector<std::pair<std::int64_t, std::int64
   return runs;
 }
 
-}  // namespace
+// Where the picture puts the assembly: the drawn area (the tiles, the
+// origin when it is near, and a margin), the axes, and the size of a tile.
+struct Frame {
+  std::int64_t minX, maxX, minY, maxY;
+  std::int64_t axisX, axisY;  // where the axes cross: the origin, or the edge nearest it
+  std::int64_t width, height;
+  double tilePixels;
+  bool labels;  // tiles large and few enough to carry their labels
 
-void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
-                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
+  // Picture coordinates: one unit per tile, north up.
+  std::int64_t Px(std::int64_t x) const { return x - minX; }
+  std::int64_t Py(std::int64_t y) const { return maxY - y; }
+};
+
+Frame FrameOf(const Assembly& assembly) {
   // The drawn area holds every tile and, when it is near, the origin, where
   // the axes cross; an assembly grown far out is drawn with its axes along
   // the edges nearest the origin, so that the picture stays the size of the
@@ -208,33 +219,14 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   maxX += margin;
   minY -= margin;
   maxY += margin;
-  const std::int64_t width = maxX - minX + 1;
-  const std::int64_t height = maxY - minY + 1;
   const bool labels = tilePixels >= kMinLabelPixels && assembly.Placed() <= kMaxLabelledTiles;
-  // Picture coordinates: one unit per tile, north up.
-  auto px = [minX](std::int64_t x) { return x - minX; };
-  auto py = [maxY](std::int64_t y) { return maxY - y; };
+  return {minX,       maxX,  minY, maxY, axisX, axisY, maxX - minX + 1, maxY - minY + 1,
+          tilePixels, labels};
+}
 
-  out +=
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-      "width=\"";
-  AppendNumber(out, static_cast<double>(width) * tilePixels);
-  out += "\" height=\"";
-  AppendNumber(out, static_cast<double>(height) * tilePixels);
-  out += "\" viewBox=\"0 0 ";
-  AppendInteger(out, width);
-  out += ' ';
-  AppendInteger(out, height);
-  out += "\">\n<title>Assembly of ";
-  AppendInteger(out, static_cast<std::int64_t>(assembly.Placed()));
-  out += " tiles</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-
-  // One path per fill; a run of tiles of one fill in a row is one rectangle
-  // (single tiles when labelled, so that each keeps its outline).
-  std::vector<std::string> fills(index.Size());
-  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = FillOf(index.TileAt(id));
-  // The placed tiles row by row, north to south, each row west to east: a
-  // sparse assembly costs its tiles, not its bounding box.
+// The placed tiles row by row, north to south, each row west to east: a
+// sparse assembly costs its tiles, not its bounding box.
+std::vector<PlacedCell> PlacedCells(const Assembly& assembly) {
   std::vector<PlacedCell> cells;
   cells.reserve(assembly.Placed());
   assembly.ForEachPlaced([&cells](std::int64_t x, std::int64_t y, std::uint32_t cell) {
@@ -243,21 +235,47 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   std::sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
     return a.y != b.y ? a.y > b.y : a.x < b.x;
   });
+  return cells;
+}
+
+void AppendHeader(std::string& out, const Frame& frame, std::uint64_t placed) {
+  out +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"";
+  AppendNumber(out, static_cast<double>(frame.width) * frame.tilePixels);
+  out += "\" height=\"";
+  AppendNumber(out, static_cast<double>(frame.height) * frame.tilePixels);
+  out += "\" viewBox=\"0 0 ";
+  AppendInteger(out, frame.width);
+  out += ' ';
+  AppendInteger(out, frame.height);
+  out += "\">\n<title>Assembly of ";
+  AppendInteger(out, static_cast<std::int64_t>(placed));
+  out += " tiles</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
+
+// The tiles: one path per fill, in which a run of tiles of one fill in a row
+// is one rectangle (single tiles when labelled, so that each keeps its
+// outline).
+void AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
+                 const std::vector<PlacedCell>& cells, const TileIndex& index) {
+  std::vector<std::string> fills(index.Size());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = FillOf(index.TileAt(id));
   std::map<std::string, std::string> paths;
   for (std::size_t i = 0; i < cells.size();) {
     const PlacedCell& first = cells[i];
     const std::string& fill = fills[first.cell - 1];
     std::size_t run = 1;
-    while (!labels && i + run < cells.size() && cells[i + run].y == first.y &&
+    while (!frame.labels && i + run < cells.size() && cells[i + run].y == first.y &&
            cells[i + run].x == first.x + static_cast<std::int64_t>(run) &&
            fills[cells[i + run].cell - 1] == fill) {
       ++run;
     }
     std::string& path = paths[fill];
     path += 'M';
-    AppendInteger(path, px(first.x));
+    AppendInteger(path, frame.Px(first.x));
     path += ' ';
-    AppendInteger(path, py(first.y));
+    AppendInteger(path, frame.Py(first.y));
     path += 'h';
     AppendInteger(path, static_cast<std::int64_t>(run));
     path += "v1h-";
@@ -268,83 +286,89 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   for (const auto& [fill, path] : paths) {
     out += "<path fill=\"";
     out += fill;
-    out += labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
+    out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
     out += path;
     out += "\"/>\n";
     flush();
   }
+}
 
-  if (labels) {
-    out +=
-        "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
-        "fill=\"#222222\">\n";
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      const auto [x, y, cell] = cells[i];
-      if (i > 0 && y != cells[i - 1].y) flush();
-      const std::string& label = index.TileAt(cell - 1).label;
-      if (label.empty()) continue;
-      // A long label breaks before its mark suffix "(...)", so that both
-      // halves can be drawn larger.
-      const std::size_t paren = label.rfind('(');
-      const bool split = label.size() > 6 && paren != std::string::npos && paren > 0;
-      const std::string_view lines[2] = {
-          std::string_view(label).substr(0, split ? paren : label.size()),
-          split ? std::string_view(label).substr(paren) : std::string_view()};
-      const std::size_t longest = std::max(lines[0].size(), lines[1].size());
-      // Capitals, as in ACCEPT and REJECT, are about 0.7 of the font size
-      // wide: a label that long still fits its tile.
-      const double size = std::min(0.3, 0.92 / (0.7 * static_cast<double>(longest)));
-      for (int line = 0; line < (split ? 2 : 1); ++line) {
-        out += "<text x=\"";
-        AppendNumber(out, static_cast<double>(px(x)) + 0.5);
-        out += "\" y=\"";
-        AppendNumber(out,
-                     static_cast<double>(py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
-        out += "\" font-size=\"";
-        AppendNumber(out, size);
-        out += "\">";
-        AppendXmlText(out, lines[line]);
-        out += "</text>\n";
-      }
+// The label of every tile that has one, centred on it.
+void AppendLabels(std::string& out, const std::function<void()>& flush, const Frame& frame,
+                  const std::vector<PlacedCell>& cells, const TileIndex& index) {
+  out +=
+      "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+      "fill=\"#222222\">\n";
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto [x, y, cell] = cells[i];
+    if (i > 0 && y != cells[i - 1].y) flush();
+    const std::string& label = index.TileAt(cell - 1).label;
+    if (label.empty()) continue;
+    // A long label breaks before its mark suffix "(...)", so that both
+    // halves can be drawn larger.
+    const std::size_t paren = label.rfind('(');
+    const bool split = label.size() > 6 && paren != std::string::npos && paren > 0;
+    const std::string_view lines[2] = {
+        std::string_view(label).substr(0, split ? paren : label.size()),
+        split ? std::string_view(label).substr(paren) : std::string_view()};
+    const std::size_t longest = std::max(lines[0].size(), lines[1].size());
+    // Capitals, as in ACCEPT and REJECT, are about 0.7 of the font size
+    // wide: a label that long still fits its tile.
+    const double size = std::min(0.3, 0.92 / (0.7 * static_cast<double>(longest)));
+    for (int line = 0; line < (split ? 2 : 1); ++line) {
+      out += "<text x=\"";
+      AppendNumber(out, static_cast<double>(frame.Px(x)) + 0.5);
+      out += "\" y=\"";
+      AppendNumber(
+          out, static_cast<double>(frame.Py(y)) + 0.5 + (split ? (line == 0 ? -0.17 : 0.17) : 0.0));
+      out += "\" font-size=\"";
+      AppendNumber(out, size);
+      out += "\">";
+      AppendXmlText(out, lines[line]);
+      out += "</text>\n";
     }
-    out += "</g>\n";
   }
+  out += "</g>\n";
+}
 
-  // Axes through the centres of the tiles at x = 0 and y = 0 (or as near to
-  // them as the picture reaches), ticks every round number of tiles at least
-  // 50 pixels apart.
-  const double line = std::max(0.06, 1.0 / tilePixels);
-  const double fontSize = std::max(0.5, 11.0 / tilePixels);
+// The axes through the centres of the tiles at x = 0 and y = 0 (or as near
+// to them as the picture reaches), with ticks every round number of tiles at
+// least 50 pixels apart, and their labels.
+void AppendAxes(std::string& out, const Frame& frame) {
+  const double line = std::max(0.06, 1.0 / frame.tilePixels);
+  const double fontSize = std::max(0.5, 11.0 / frame.tilePixels);
   // 1, 2, 5, 10, 20, 50, ...
   std::int64_t tick = 1;
-  for (int i = 0; static_cast<double>(tick) * tilePixels < 50; ++i)
+  for (int i = 0; static_cast<double>(tick) * frame.tilePixels < 50; ++i)
     tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
+  const double axisPx = static_cast<double>(frame.Px(frame.axisX)) + 0.5;
+  const double axisPy = static_cast<double>(frame.Py(frame.axisY)) + 0.5;
   out += "<g stroke=\"#333333\" stroke-width=\"";
   AppendNumber(out, line);
   out += "\" fill=\"none\">\n<path d=\"M0 ";
-  AppendNumber(out, static_cast<double>(py(axisY)) + 0.5);
+  AppendNumber(out, axisPy);
   out += "H";
-  AppendInteger(out, width);
+  AppendInteger(out, frame.width);
   out += "M";
-  AppendNumber(out, static_cast<double>(px(axisX)) + 0.5);
+  AppendNumber(out, axisPx);
   out += " 0V";
-  AppendInteger(out, height);
-  const double tickLength = std::max(0.3, 5.0 / tilePixels);
-  for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
-    if (x < minX) continue;
+  AppendInteger(out, frame.height);
+  const double tickLength = std::max(0.3, 5.0 / frame.tilePixels);
+  for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
+    if (x < frame.minX) continue;
     out += "M";
-    AppendNumber(out, static_cast<double>(px(x)) + 0.5);
+    AppendNumber(out, static_cast<double>(frame.Px(x)) + 0.5);
     out += ' ';
-    AppendNumber(out, static_cast<double>(py(axisY)) + 0.5 - tickLength);
+    AppendNumber(out, axisPy - tickLength);
     out += "v";
     AppendNumber(out, 2 * tickLength);
   }
-  for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
-    if (y < minY) continue;
+  for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
+    if (y < frame.minY) continue;
     out += "M";
-    AppendNumber(out, static_cast<double>(px(axisX)) + 0.5 - tickLength);
+    AppendNumber(out, axisPx - tickLength);
     out += ' ';
-    AppendNumber(out, static_cast<double>(py(y)) + 0.5);
+    AppendNumber(out, static_cast<double>(frame.Py(y)) + 0.5);
     out += "h";
     AppendNumber(out, 2 * tickLength);
   }
@@ -362,36 +386,36 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
     out += s;
     out += "</text>\n";
   };
-  for (std::int64_t x = (minX / tick) * tick; x <= maxX; x += tick) {
-    if (x < minX || x == axisX) continue;
-    text(static_cast<double>(px(x)) + 0.5,
-         static_cast<double>(py(axisY)) + 0.5 + tickLength + fontSize, "middle", std::to_string(x));
+  for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
+    if (x < frame.minX || x == frame.axisX) continue;
+    text(static_cast<double>(frame.Px(x)) + 0.5, axisPy + tickLength + fontSize, "middle",
+         std::to_string(x));
   }
-  for (std::int64_t y = (minY / tick) * tick; y <= maxY; y += tick) {
-    if (y < minY || y == axisY) continue;
-    text(static_cast<double>(px(axisX)) + 0.5 - tickLength - fontSize * 0.3,
-         static_cast<double>(py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
+  for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
+    if (y < frame.minY || y == frame.axisY) continue;
+    text(axisPx - tickLength - fontSize * 0.3,
+         static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
   }
-  text(static_cast<double>(width) - 0.2, static_cast<double>(py(axisY)) + 0.5 - tickLength - 0.2,
-       "end", "x");
-  text(static_cast<double>(px(axisX)) + 0.5 + tickLength + 0.2, fontSize, "start", "y");
+  text(static_cast<double>(frame.width) - 0.2, axisPy - tickLength - 0.2, "end", "x");
+  text(axisPx + tickLength + 0.2, fontSize, "start", "y");
   out += "</g>\n";
+}
 
-  // Outlines last, so that nothing covers them; at least two pixels wide,
-  // so that they show on a picture of tiny tiles too. Each run of touching
-  // result tiles gets one frame just outside it, so that the tiles keep
-  // their colour, however small: the answers are what the picture is for.
-  const double frame = std::max(0.12, 2.0 / tilePixels);
+// One frame just outside each run of touching result tiles, so that the
+// tiles keep their colour, however small: the answers are what the picture
+// is for. At least two pixels wide, so that it shows on tiny tiles too.
+void AppendResultMarks(std::string& out, const Frame& frame, const PictureMarks& marks) {
+  const double width = std::max(0.12, 2.0 / frame.tilePixels);
   out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
-  AppendNumber(out, frame);
+  AppendNumber(out, width);
   out += "\" d=\"";
   for (const ResultRun& run : ResultRuns(marks.results)) {
-    const double runWidth = static_cast<double>(run.x1 - run.x0 + 1) + frame;
-    const double runHeight = static_cast<double>(run.y1 - run.y0 + 1) + frame;
+    const double runWidth = static_cast<double>(run.x1 - run.x0 + 1) + width;
+    const double runHeight = static_cast<double>(run.y1 - run.y0 + 1) + width;
     out += 'M';
-    AppendNumber(out, static_cast<double>(px(run.x0)) - frame / 2);
+    AppendNumber(out, static_cast<double>(frame.Px(run.x0)) - width / 2);
     out += ' ';
-    AppendNumber(out, static_cast<double>(py(run.y1)) - frame / 2);
+    AppendNumber(out, static_cast<double>(frame.Py(run.y1)) - width / 2);
     out += 'h';
     AppendNumber(out, runWidth);
     out += 'v';
@@ -400,13 +424,35 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
     AppendNumber(out, -runWidth);
     out += 'z';
   }
-  out += "\"/>\n<rect x=\"";
-  AppendNumber(out, static_cast<double>(px(marks.seedX)) + 0.08);
+  out += "\"/>\n";
+}
+
+// The seed tile outlined in black.
+void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& marks) {
+  out += "<rect x=\"";
+  AppendNumber(out, static_cast<double>(frame.Px(marks.seedX)) + 0.08);
   out += "\" y=\"";
-  AppendNumber(out, static_cast<double>(py(marks.seedY)) + 0.08);
+  AppendNumber(out, static_cast<double>(frame.Py(marks.seedY)) + 0.08);
   out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
-  AppendNumber(out, std::max(0.16, 3.0 / tilePixels));
-  out += "\"/>\n</svg>\n";
+  AppendNumber(out, std::max(0.16, 3.0 / frame.tilePixels));
+  out += "\"/>\n";
+}
+
+}  // namespace
+
+// The layers bottom up: the tiles, their labels, the axes, and the marks
+// last, so that nothing covers them.
+void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
+                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
+  const Frame frame = FrameOf(assembly);
+  const std::vector<PlacedCell> cells = PlacedCells(assembly);
+  AppendHeader(out, frame, assembly.Placed());
+  AppendTiles(out, flush, frame, cells, index);
+  if (frame.labels) AppendLabels(out, flush, frame, cells, index);
+  AppendAxes(out, frame);
+  AppendResultMarks(out, frame, marks);
+  AppendSeedMark(out, frame, marks);
+  out += "</svg>\n";
   flush();
 }
 
