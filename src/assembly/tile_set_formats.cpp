@@ -35,6 +35,18 @@ TileSetFormat TileSetFormatOf(const std::string& start) {
   return TileSetFormat::kTileSetFile;
 }
 
+std::optional<TileSetFormat> FormatOfFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  std::string start(kStartBytes, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  if (in.bad()) return std::nullopt;
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return TileSetFormatOf(start);
+}
+
 ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
                                TileSetFormat& format) {
   struct stat info {};

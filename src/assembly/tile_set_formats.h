@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "assembly/kinetic_tile_set.h"
@@ -18,6 +19,10 @@ enum class TileSetFormat {
 // character that is not blank is "{", xgrow's when its first line that is
 // neither blank nor a comment begins with one of xgrow's keys, else ours.
 TileSetFormat TileSetFormatOf(const std::string& start);
+
+// The format of a regular file, told from its start; nothing when it is no
+// regular file or cannot be read (a pipe is read only once, by the run).
+std::optional<TileSetFormat> FormatOfFile(const std::string& path);
 
 // Reads a tile set file in any of the formats; a file of ours comes back
 // without a seed. `temperature` is the one the tiles will be grown at, of

@@ -17,7 +17,9 @@ constexpr std::uint64_t kMostValues = 1'000'000;
 using Kind = SimCommand::Kind;
 
 const SimOptionRow kOptions[] = {
-    {"-tiles", "FILE", &SimOptions::tileSetFile, "tile set file to grow (with -seed)"},
+    {"-tiles", "FILE", &SimOptions::tileSetFile,
+     "tile set file to grow (with -seed), or an xgrow .tiles or rgrow\n"
+     "JSON file, told by content, whose own seed is used without -seed"},
     {"-seed", "FILE", &SimOptions::seedFile, "seed file: the seed tile and its position"},
     {"-tm", "FILE", &SimOptions::definitionFile,
      "Turing machine definition to run and compare with"},
@@ -35,6 +37,11 @@ const SimOptionRow kOptions[] = {
      "write the grown assembly as an SVG picture (with -tm alone and\n"
      "more than one layout, one file each: FILE-rotated.svg, ...)"},
     {"-csv", "FILE", &SimOptions::csvFile, "write the table of results as CSV"},
+    {"-xgrow", "FILE", &SimOptions::xgrowFile,
+     "write the tile set and its seed as an xgrow .tiles file whose board\n"
+     "fits the assembly grown (one per layout, as for -svg)"},
+    {"-rgrow", "FILE", &SimOptions::rgrowFile,
+     "write the tile set and its seed as an rgrow tile set file (JSON)"},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
     {"-h, --help", "", Kind::kHelp, "print this text"},
@@ -106,9 +113,9 @@ std::string Store(const SimOptionRow& row, const std::string& option, const std:
 std::string CheckCombination(const SimOptions& options) {
   const bool files = !options.tileSetFile.empty() || !options.seedFile.empty();
   if (!files && options.definitionFile.empty()) return "give -tiles and -seed, or -tm, or both";
-  if (files && (options.tileSetFile.empty() || options.seedFile.empty())) {
-    return options.tileSetFile.empty() ? "-seed needs -tiles" : "-tiles needs -seed";
-  }
+  // Whether -tiles needs -seed depends on the file's format, which the run
+  // tells (an xgrow or rgrow file names its own seed).
+  if (files && options.tileSetFile.empty()) return "-seed needs -tiles";
   if (!options.layout.empty()) {
     if (files) return "-layout applies to -tm alone; the seed file tells the layout";
     if (options.layout != "rotated" && options.layout != "norotate" &&

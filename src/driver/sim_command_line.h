@@ -16,6 +16,8 @@ struct SimOptions {
   std::string definitionFile;  // -tm
   std::string svgFile;         // -svg
   std::string csvFile;         // -csv
+  std::string xgrowFile;       // -xgrow
+  std::string rgrowFile;       // -rgrow
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
   // "quadopt"); empty for all three.
   std::string layout;

@@ -71,7 +71,6 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"unknown option", {"-tm", "m", "-value", "3"}, "unknown option '-value'"},
       {"value missing", {"-tm"}, "option '-tm' needs a value"},
       {"empty file name", {"-tm", ""}, "option '-tm' needs a value"},
-      {"tiles without seed", {"-tiles", "t"}, "-tiles needs -seed"},
       {"seed without tiles", {"-tm", "m", "-seed", "s"}, "-seed needs -tiles"},
       {"no values",
        {"-tm", "m", "-values", "0"},

@@ -7,8 +7,11 @@
 
 #include "assembly/growth.h"
 #include "assembly/report.h"
+#include "assembly/rgrow_file.h"
 #include "assembly/svg_picture.h"
+#include "assembly/tile_set_formats.h"
 #include "assembly/tile_set_reader.h"
+#include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
 #include "machine/checks.h"
 #include "machine/lint.h"
@@ -28,6 +31,12 @@ namespace {
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
 constexpr const char* kCsvOpenError = "Error:  Failed to open the CSV file '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
+constexpr const char* kKineticOpenError = "Error:  Failed to open the %s file '%s'\n";
+constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
+constexpr const char* kNoSeed =
+    "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
+constexpr const char* kRecordsNeedSeed =
+    "Error:  %s: a tile set file of records names no seed; give its seed file with -seed\n";
 constexpr const char* kDuplicates =
     "Warning:  %s: %s tiles are exact copies of earlier ones and are grown once\n";
 constexpr const char* kFellOffNote =
@@ -62,7 +71,8 @@ struct Job {
   std::string name;  // the layout, or the tile set file
   TileList tiles;
   SeedPlacement seed;
-  std::string seedSource;  // where the seed line came from, for messages
+  std::string seedSource;             // where the seed line came from, for messages
+  std::vector<std::string> warnings;  // from reading the tile set, printed before growth
   // With -tm alone and all layouts, each layout writes its own files:
   // FILE-rotated.svg, ...
   bool ownFiles = false;
@@ -101,7 +111,32 @@ struct GrownAssembly {
   const Assembly& assembly;
   const GrowthReport& report;
   const PictureMarks& marks;
+  std::uint64_t values;  // results asked for
 };
+
+// The tile set of a grown assembly with its seed, placed on a kinetic
+// simulator's board that fits the assembly.
+KineticExport ExportOf(const GrownAssembly& grown) {
+  TileList tiles;
+  tiles.reserve(grown.index.Size());
+  for (std::uint32_t id = 0; id < grown.index.Size(); ++id) tiles.push_back(grown.index.TileAt(id));
+  std::uint32_t seed = 0;
+  grown.index.Find(grown.job.seed.tileName, seed);
+  const Assembly& a = grown.assembly;
+  KineticExport exported = MakeKineticExport(tiles, seed, grown.job.seed.x, grown.job.seed.y,
+                                             a.MinX(), a.MaxX(), a.MinY(), a.MaxY());
+  exported.source = grown.job.name;
+  exported.grown = a.Placed();
+  exported.values = grown.values;
+  return exported;
+}
+
+void WriteKineticFile(const char* kind, const std::string& path, const std::string& text) {
+  OutputFile file;
+  if (!file.Open(path)) throw Fatal(Format(kKineticOpenError, kind, path));
+  file.Write(text);
+  if (!file.Close()) throw Fatal(Format(kKineticWriteError, kind, path));
+}
 
 // The files written from each grown assembly: the option that names the
 // file and the writer. An output added here is written for every tile set
@@ -114,6 +149,14 @@ const AssemblyOutput kAssemblyOutputs[] = {
     {&SimOptions::svgFile,
      [](const std::string& path, const GrownAssembly& grown) {
        WriteSvgPicture(path, grown.assembly, grown.index, grown.marks);
+     }},
+    {&SimOptions::xgrowFile,
+     [](const std::string& path, const GrownAssembly& grown) {
+       WriteKineticFile("xgrow", path, FormatXgrowTiles(ExportOf(grown)));
+     }},
+    {&SimOptions::rgrowFile,
+     [](const std::string& path, const GrownAssembly& grown) {
+       WriteKineticFile("rgrow", path, FormatRgrowTileSet(ExportOf(grown)));
      }},
 };
 
@@ -192,9 +235,23 @@ std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& ma
   if (!options.tileSetFile.empty()) {
     Job job;
     job.name = options.tileSetFile;
-    job.seed = ReadSeedFile(options.seedFile);
-    job.tiles = ReadTileSetFile(options.tileSetFile);
-    job.seedSource = options.seedFile + ":2";
+    TileSetFormat format = TileSetFormat::kTileSetFile;
+    ImportedTileSet read = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
+    job.tiles = std::move(read.tiles);
+    job.warnings = std::move(read.warnings);
+    if (!options.seedFile.empty()) {
+      job.seed = ReadSeedFile(options.seedFile);
+      job.seedSource = options.seedFile + ":2";
+    } else if (read.hasSeed) {
+      // The board's rows count down from the north edge: y up is row down.
+      job.seed.tileName = read.seedName;
+      job.seed.x = read.seedColumn;
+      job.seed.y = -read.seedRow;
+      job.seedSource = options.tileSetFile;
+    } else {
+      throw Fatal(Format(format == TileSetFormat::kTileSetFile ? kRecordsNeedSeed : kNoSeed,
+                         options.tileSetFile));
+    }
     jobs.push_back(std::move(job));
     return jobs;
   }
@@ -274,6 +331,7 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
     throw Fatal("Error:  " + job.seedSource + ": " +
                 Format(kNoSeedTile, job.seed.tileName, job.name));
   }
+  for (const std::string& warning : job.warnings) console << warning;
   if (index.DroppedDuplicates() > 0) {
     console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
@@ -310,7 +368,7 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
 
   PictureMarks marks{job.seed.x, job.seed.y, {}};
   result.answers = ReadAnswers(watch, index, report, marks);
-  WriteAssemblyOutputs(console, options, {job, index, *assembly, report, marks});
+  WriteAssemblyOutputs(console, options, {job, index, *assembly, report, marks, options.values});
   return result;
 }
 
@@ -484,6 +542,14 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
       return 2;
     case SimCommand::Kind::kRun:
       break;
+  }
+  // A tile set file of records has no seed of its own; an xgrow or rgrow
+  // file names one.
+  const SimOptions& options = command.options;
+  if (!options.tileSetFile.empty() && options.seedFile.empty() &&
+      FormatOfFile(options.tileSetFile) == TileSetFormat::kTileSetFile) {
+    errors << "brickweave-sim: -tiles needs -seed\nTry 'brickweave-sim --help'.\n";
+    return 2;
   }
   // A growth with a huge -max-tiles, or a table with a huge -values, can
   // outgrow the machine.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "assembly/growth.h"
 #include "assembly/tile_set_reader.h"
+#include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
 #include "machine/checks.h"
 #include "support/memory_limit_test_util.h"
@@ -158,6 +162,51 @@ TEST(ProgressLineTest, ShownOnATerminalOnlyAndErasedBeforeTheReport) {
       EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << text;
     }
   }
+}
+
+// The xgrow board holds the assembly grown for the values asked for: the
+// file's own tiles, grown from its seed where the board puts it (y up is row
+// down) as far as the export's growth went, stay inside the board with its
+// margin.
+TEST(SimulationTest, TheXgrowBoardFitsTheValuesAskedFor) {
+  const std::string file = ::testing::TempDir() + "odd_norotate.tiles";
+  std::ostringstream console;
+  ASSERT_EQ(SimMain({"brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "norotate",
+                     "-values", "32", "-xgrow", file},
+                    console, console, false),
+            0)
+      << console.str();
+  const std::string report = console.str();
+  const std::size_t placed = report.find("norotate: grew ");
+  ASSERT_NE(placed, std::string::npos);
+  std::string grown = report.substr(placed + 15, report.find(" tiles", placed) - placed - 15);
+  grown.erase(std::remove(grown.begin(), grown.end(), ','), grown.end());
+
+  std::ifstream in(file);
+  std::string size;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("size=")) size = line.substr(5);
+  }
+  in.clear();
+  in.seekg(0);
+  const ImportedTileSet read = ParseXgrowTiles(file, in, 2);
+  std::remove(file.c_str());
+  ASSERT_TRUE(read.hasSeed);
+  const TileIndex index(read.tiles);
+  std::uint32_t seed = 0;
+  ASSERT_TRUE(index.Find(read.seedName, seed));
+  Assembly assembly;
+  GrowthOptions options;
+  options.maxTiles = std::stoull(grown);
+  ResultWatch watch(Layout::kUnknown, 0, 0, 0, index);
+  Grow(index, seed, read.seedColumn, -read.seedRow, options, assembly, watch);
+  EXPECT_EQ(assembly.Placed(), options.maxTiles);
+  const std::int64_t board = std::stoll(size);
+  EXPECT_EQ(board, 1024);
+  EXPECT_GE(assembly.MinX(), 4);
+  EXPECT_LT(assembly.MaxX(), board - 4);
+  EXPECT_GE(-assembly.MaxY(), 4);
+  EXPECT_LT(-assembly.MinY(), board - 4);
 }
 
 }  // namespace
