@@ -7,13 +7,18 @@
 #   2. peak memory of that run against the size of its output;
 #   3. linearity: 100, 200 and 400 states at 18 symbols, so each step doubles
 #      the transitions (runs interleaved with those of 1.);
-#   4. start-up: the bundled example examples/odd.tm, many runs, median.
+#   4. start-up: the bundled example examples/odd.tm, many runs, median;
+#   5. a 1 GB tile set (the 1415 x 18 synthetic machine) on every core, pinned
+#      to 2 cores and to 1 core (taskset -c, the last cores of the affinity
+#      mask), each against cp of the same bytes pinned alike, all runs
+#      interleaved, with the peak memory of each.
 # Every figure is printed after the command that produced it ("$ ...").
 #
 # Usage: bench/compare_copy.sh BUILD_DIR [WORK_DIR]
 #   BENCH_RUNS (default 7) runs per large figure, BENCH_STARTUP_RUNS
-#   (default 200) runs for the start-up figure. The large files are removed
-#   at the end.
+#   (default 200) runs for the start-up figure, BENCH_GB_STATES (default
+#   1415) the states of the 1 GB machine. The large files are removed at the
+#   end.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +26,7 @@ build=$(cd "$1" && pwd)
 work=${2:-$build/bench-work}
 runs=${BENCH_RUNS:-7}
 startup_runs=${BENCH_STARTUP_RUNS:-200}
+gb_states=${BENCH_GB_STATES:-1415}
 brickweave=$build/src/driver/brickweave
 make_machine=$build/bench/make_machine
 measure=$build/bench/measure
@@ -147,6 +153,65 @@ t_startup=$(field median_s)
 startup_ms=$(awk -v t="$t_startup" 'BEGIN {printf "%.2f", t*1000}')
 true_ms=$(awk -v t="$t_true" 'BEGIN {printf "%.2f", t*1000}')
 note "start-up on examples/odd.tm: median $startup_ms ms whole process (goal < 5 ms: $(verdict "$startup_ms" 5 '<')); /bin/true, the cost of any process here: $true_ms ms"
+
+echo
+echo "== 5. A 1 GB tile set on all cores, 2 cores and 1 core, $runs rounds"
+# The cores this process may use, one number per line.
+allowed_cpus() {
+  local list range
+  list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+  for range in ${list//,/ }; do
+    if [[ $range == *-* ]]; then seq "${range%-*}" "${range#*-}"; else echo "$range"; fi
+  done
+}
+mapfile -t cpus < <(allowed_cpus)
+gb=$work/m${gb_states}x$symbols.tm
+show "$make_machine" "$gb_states" "$symbols" "$gb"
+show "$brickweave" -tm "$gb" -out "$work/source.txt" >/dev/null
+gb_bytes=$(stat -c %s "$work/source.txt")
+gb_tiles=$(grep -c '^CREATE$' "$work/source.txt" || true)
+echo "output: $gb_bytes bytes, $gb_tiles tiles"
+declare -A pins=([all]="" [two]="" [one]="")
+declare -A pin_names=([all]="all ${#cpus[@]} cores" [two]="2 cores" [one]="1 core")
+if [ "${#cpus[@]}" -ge 2 ]; then
+  pins[two]="taskset -c ${cpus[-2]},${cpus[-1]}"
+  pins[one]="taskset -c ${cpus[-1]}"
+fi
+declare -A gb_times gb_cpu gb_rss copy_pinned
+for ((r = 1; r <= runs; r++)); do
+  for set in all two one; do
+    # shellcheck disable=SC2086 # the pinning command is meant to be split
+    timed "$measure" -r "$work/tiles.txt" -- ${pins[$set]} "$brickweave" -tm "$gb" -out "$work/tiles.txt"
+    gb_times[$set]+=" $(field median_s)"
+    gb_cpu[$set]+=" $(field cpu_s)"
+    gb_rss[$set]+=" $(field max_rss_kib)"
+    rm -f "$work/tiles.txt"
+    # shellcheck disable=SC2086
+    timed "$measure" -r "$work/copy.txt" -- ${pins[$set]} cp "$work/source.txt" "$work/copy.txt"
+    copy_pinned[$set]+=" $(field median_s)"
+    rm -f "$work/copy.txt"
+  done
+done
+rm -f "$work/source.txt"
+note "1 GB tile set ($gb_states x $symbols, $gb_bytes bytes, $gb_tiles tiles), medians of $runs interleaved rounds, each against cp of the same bytes pinned alike:"
+for set in all two one; do
+  case $set in
+    all) goal=1.05 ;;
+    two) goal=1.3 ;;
+    one) goal=2.0 ;;
+  esac
+  # shellcheck disable=SC2086
+  t=$(median ${gb_times[$set]})
+  # shellcheck disable=SC2086
+  c=$(median ${copy_pinned[$set]})
+  # shellcheck disable=SC2086
+  cpu=$(median ${gb_cpu[$set]})
+  # shellcheck disable=SC2086
+  rss=$(median ${gb_rss[$set]})
+  r=$(ratio "$t" "$c")
+  pinned=${pins[$set]:-no taskset}
+  note "  ${pin_names[$set]} ($pinned): brickweave $t s (CPU $cpu s), cp $c s: ratio $r (goal <= $goal: $(verdict "$r" "$goal" '<=')); fastest runs $(minimum ${gb_times[$set]}) s against $(minimum ${copy_pinned[$set]}) s; peak memory $(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}') MiB (goal <= 22.5: $(verdict "$(awk -v k="$rss" 'BEGIN {print k/1024}')" 22.5 '<='))"
+done
 
 echo
 echo "== Generation figures"

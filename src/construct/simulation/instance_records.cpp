@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "construct/simulation/marks.h"
-#include "construct/templates/template_tiles.h"
+#include "construct/templates/transition_index.h"
 #include "tiles/labels.h"
 
 namespace brickweave {
@@ -72,6 +73,10 @@ class Cursor {
   char* at_;
 };
 
+// A state with more halting transitions than this finds the first for each
+// symbol through a table instead of a scan.
+constexpr std::size_t kFewHalting = 8;
+
 // Room past the end that CopyWithin may overwrite.
 constexpr std::size_t kCopySlack = 16;
 
@@ -137,18 +142,84 @@ char* PutRecords(char* at, RecordsOfTemplate& records, std::index_sequence<m...>
 }  // namespace
 
 InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
-    : machine_(machine), rotate_(rotate), index_(machine) {
-  const std::size_t count = machine.transitions.size();
-  heads_.reserve(count);
-  norths_.reserve(count);
-  leaving_.reserve(count);
-  for (const Transition& t : machine.transitions) heads_.push_back(HeadLabel(t.from, t.read));
+    : machine_(machine), rotate_(rotate) {
+  // Everything a template needs is found here, once per transition, so that
+  // making the records looks nothing up by name. This runs before the first
+  // piece, so it keeps to one hash per state name met.
+  const std::vector<Transition>& transitions = machine.transitions;
+  const std::size_t count = transitions.size();
+  std::unordered_map<std::string_view, std::size_t> states;
+  auto stateOf = [&states](std::string_view name) {
+    return states.try_emplace(name, states.size()).first->second;
+  };
+  std::vector<std::size_t> fromStates(count);
+  toStates_.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const Transition& t = machine.transitions[i];
-    // An arrival template for t and a transition u leaving t's to-state
-    // holds u's head, and halts where the machine halts from u's state and
-    // symbol: both depend on u alone.
-    switch (index_.FirstHalt(t.from, t.read)) {
+    // The transitions of a state mostly stand together.
+    const bool sameFrom = i > 0 && transitions[i].from == transitions[i - 1].from;
+    fromStates[i] = sameFrom ? fromStates[i - 1] : stateOf(transitions[i].from);
+    toStates_[i] = stateOf(transitions[i].to);
+  }
+  leavingStarts_.assign(states.size() + 1, 0);
+  for (const std::size_t state : fromStates) ++leavingStarts_[state + 1];
+  for (std::size_t s = 0; s < states.size(); ++s) leavingStarts_[s + 1] += leavingStarts_[s];
+  leaving_.resize(count);
+  std::vector<std::size_t> filled(leavingStarts_.begin(), leavingStarts_.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) leaving_[filled[fromStates[i]]++] = i;
+
+  std::size_t headBytes = 0;
+  for (const Transition& t : transitions) headBytes += t.from.size() + t.read.size() + 3;
+  headText_.reserve(headBytes);
+  heads_.reserve(count);
+  for (const Transition& t : transitions) {
+    const std::size_t at = headText_.size();
+    headText_ += '[';
+    headText_ += t.from;
+    headText_ += "],";
+    headText_ += t.read;
+    heads_.push_back(std::string_view(headText_).substr(at));
+  }
+
+  // An arrival template for t and a transition u leaving t's to-state holds
+  // u's head, and halts where the machine halts from u's state and symbol:
+  // the first transition for them into the accepting or the rejecting state
+  // decides, the accepting state tested first.
+  auto haltOf = [&machine](const Transition& t) {
+    if (t.to == machine.acceptingState) return Halt::kAccept;
+    if (t.to == machine.rejectingState) return Halt::kReject;
+    return Halt::kNone;
+  };
+  std::vector<Halt> halts(count, Halt::kNone);
+  std::vector<std::size_t> halting;
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    halting.clear();
+    for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
+      if (haltOf(transitions[leaving_[k]]) != Halt::kNone) halting.push_back(leaving_[k]);
+    }
+    if (halting.empty()) continue;
+    if (halting.size() <= kFewHalting) {
+      for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
+        const std::string& read = transitions[leaving_[k]].read;
+        for (const std::size_t h : halting) {
+          if (transitions[h].read == read) {
+            halts[leaving_[k]] = haltOf(transitions[h]);
+            break;
+          }
+        }
+      }
+      continue;
+    }
+    std::unordered_map<std::string_view, Halt> first;
+    for (const std::size_t h : halting)
+      first.try_emplace(transitions[h].read, haltOf(transitions[h]));
+    for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
+      const auto found = first.find(transitions[leaving_[k]].read);
+      if (found != first.end()) halts[leaving_[k]] = found->second;
+    }
+  }
+  norths_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (halts[i]) {
       case Halt::kAccept:
         norths_.push_back("ACCEPT");
         break;
@@ -159,7 +230,6 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
         norths_.push_back(heads_[i]);
         break;
     }
-    leaving_.push_back(&index_.Leaving(t.to));
   }
 }
 
@@ -178,10 +248,11 @@ void InstanceRecords::AppendTransitionRecords(std::size_t first, std::size_t las
     const Transition& t = transitions[i];
     const std::string_view from = heads_[i];
     const bool left = t.dir == kMoveLeft;
-    for (const Transition* u : *leaving_[i]) {
-      const std::size_t next = static_cast<std::size_t>(u - transitions);
+    const std::size_t state = toStates_[i];
+    for (std::size_t k = leavingStarts_[state]; k < leavingStarts_[state + 1]; ++k) {
+      const std::size_t next = leaving_[k];
       const Side north{norths_[next], 2};
-      const Side south{u->read, 1};
+      const Side south{transitions[next].read, 1};
       if (left) {
         AppendTemplate(heads_[next], north, {from, 1}, south, {"<", 1}, out);
       } else {

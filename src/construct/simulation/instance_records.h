@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "construct/templates/transition_index.h"
 #include "machine/turing_machine.h"
 #include "support/in_order.h"
 
@@ -30,7 +29,10 @@ class InstanceRecords {
 
   // The templates of transition i: one arrival template per transition
   // leaving its to-state, then its departure template.
-  std::size_t TemplatesOf(std::size_t transition) const { return leaving_[transition]->size() + 1; }
+  std::size_t TemplatesOf(std::size_t transition) const {
+    const std::size_t state = toStates_[transition];
+    return leavingStarts_[state + 1] - leavingStarts_[state] + 1;
+  }
 
   // Appends the records of the symbol templates' instances (two templates
   // per tape symbol).
@@ -52,13 +54,18 @@ class InstanceRecords {
 
   const TuringMachine& machine_;
   const bool rotate_;
-  const TransitionIndex index_;
-  // Per transition: the head label "[from],read", the north glue of the
-  // arrival templates that lead to it (the head label, or the halting glue
-  // when the machine halts there), and the transitions leaving its to-state.
-  std::vector<std::string> heads_;
+  // Per transition: the head label "[from],read" (a view into headText_),
+  // the north glue of the arrival templates that lead to it (its head
+  // label, or the halting glue when the machine halts there), and the
+  // number of its to-state.
+  std::string headText_;
+  std::vector<std::string_view> heads_;
   std::vector<std::string_view> norths_;
-  std::vector<const std::vector<const Transition*>*> leaving_;
+  std::vector<std::size_t> toStates_;
+  // The transitions leaving state s, in stored order:
+  // leaving_[leavingStarts_[s]] to leaving_[leavingStarts_[s + 1] - 1].
+  std::vector<std::size_t> leaving_;
+  std::vector<std::size_t> leavingStarts_;
 };
 
 }  // namespace brickweave

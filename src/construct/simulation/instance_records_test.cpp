@@ -80,6 +80,20 @@ std::vector<std::pair<std::string, TuringMachine>> Machines() {
       Step("q1", "0", "qa", "1", kMoveRight), Step("q1", "_", "q0", "_", kMoveLeft),
       Step("q0", "1", "qr", "0", kMoveLeft)};
   machines.emplace_back("halting and nondeterministic", halts);
+
+  // A state with many halting transitions, each symbol's first one deciding.
+  TuringMachine many = halts;
+  many.tapeAlphabet.clear();
+  for (int i = 0; i < 12; ++i) {
+    const std::string symbol = "s" + std::to_string(i);
+    many.tapeAlphabet.push_back(symbol);
+    const char* first = i % 2 == 0 ? "qa" : "qr";
+    const char* second = i % 2 == 0 ? "qr" : "qa";
+    if (i % 3 == 0) many.transitions.push_back(Step("q1", symbol, "q0", symbol, kMoveLeft));
+    many.transitions.push_back(Step("q1", symbol, first, symbol, kMoveRight));
+    many.transitions.push_back(Step("q1", symbol, second, symbol, kMoveLeft));
+  }
+  machines.emplace_back("many halting transitions", many);
   return machines;
 }
 
