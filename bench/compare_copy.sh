@@ -208,9 +208,13 @@ for set in all two one; do
   cpu=$(median ${gb_cpu[$set]})
   # shellcheck disable=SC2086
   rss=$(median ${gb_rss[$set]})
+  # shellcheck disable=SC2086
+  fastest=$(minimum ${gb_times[$set]})
+  # shellcheck disable=SC2086
+  fastest_copy=$(minimum ${copy_pinned[$set]})
   r=$(ratio "$t" "$c")
-  pinned=${pins[$set]:-no taskset}
-  note "  ${pin_names[$set]} ($pinned): brickweave $t s (CPU $cpu s), cp $c s: ratio $r (goal <= $goal: $(verdict "$r" "$goal" '<=')); fastest runs $(minimum ${gb_times[$set]}) s against $(minimum ${copy_pinned[$set]}) s; peak memory $(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}') MiB (goal <= 22.5: $(verdict "$(awk -v k="$rss" 'BEGIN {print k/1024}')" 22.5 '<='))"
+  mib=$(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}')
+  note "  ${pin_names[$set]} (${pins[$set]:-no taskset}): brickweave $t s (CPU $cpu s), cp $c s: ratio $r (goal <= $goal: $(verdict "$r" "$goal" '<=')); fastest runs $fastest s against $fastest_copy s, ratio $(ratio "$fastest" "$fastest_copy"); peak memory $mib MiB (goal <= 22.5: $(verdict "$mib" 22.5 '<='))"
 done
 
 echo
