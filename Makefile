@@ -60,8 +60,9 @@ demo:
 	$(BUILD_DIR)/src/driver/brickweave -tm $(DEMO_MACHINE) -out $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt
 	@echo "Tile set: $(DEMO_DIR)/odd_tiles.txt"
 	@echo "Seed:     $(DEMO_DIR)/odd_seed.txt"
-	$(BUILD_DIR)/src/driver/brickweave-sim -tiles $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt -tm $(DEMO_MACHINE) -values 8 -svg $(DEMO_DIR)/assembly.svg
+	$(BUILD_DIR)/src/driver/brickweave-sim -tiles $(DEMO_DIR)/odd_tiles.txt -seed $(DEMO_DIR)/odd_seed.txt -tm $(DEMO_MACHINE) -values 8 -svg $(DEMO_DIR)/assembly.svg -html $(DEMO_DIR)/assembly.html
 	@echo "Picture:  $(DEMO_DIR)/assembly.svg"
+	@echo "Viewer:   $(DEMO_DIR)/assembly.html (open it in a browser)"
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)

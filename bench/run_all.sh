@@ -29,3 +29,5 @@ echo
 bash "$here/compare_copy.sh" "$build"
 echo
 bash "$here/growth.sh" "$build"
+echo
+bash "$here/viewer.sh" "$build"

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "machine/loader.h"
-#include "tiles/layout.h"
 
 namespace brickweave {
 namespace {
@@ -31,16 +30,22 @@ TEST(TileSetTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
     if (entry.path().extension() != ".tm") continue;
     std::ostringstream console;
     const TuringMachine machine = LoadDefinition(console, entry.path().string());
-    for (const Layout layout : Layout::kAll) {
+    struct Layout {
+      const char* option;
+      bool quadOpt;
+      bool rotate;
+    };
+    for (const Layout& layout : {Layout{"", false, true}, Layout{"-norotate", false, false},
+                                 Layout{"-quadopt", true, false}}) {
       std::string expected;
-      for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
+      for (Tile& tile : BuildTileSet(machine, layout.quadOpt, layout.rotate)) {
         tile.Write(expected);
         expected += '\n';
       }
       for (const std::size_t templatesPerPiece : {1, 5, 512}) {
-        SCOPED_TRACE(entry.path().filename().string() + " " + layout.Name() + ", " +
+        SCOPED_TRACE(entry.path().filename().string() + " " + layout.option + ", " +
                      std::to_string(templatesPerPiece) + " templates per piece");
-        StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 4,
+        StreamTileSet(console, machine, out.string(), layout.quadOpt, layout.rotate, 4,
                       templatesPerPiece);
         EXPECT_EQ(ReadFile(out), expected);
       }

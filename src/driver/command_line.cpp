@@ -25,8 +25,6 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   Command command;
   if (arguments.empty()) return command;
   RunOptions& options = command.options;
-  bool rotate = true;
-  bool quadOpt = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     std::string* value = nullptr;
@@ -42,9 +40,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       command.templateFile = arguments[i + 1];
       return command;
     } else if (argument == "-norotate") {
-      rotate = false;
+      options.rotate = false;
     } else if (argument == "-quadopt") {
-      quadOpt = true;
+      options.quadOpt = true;
     }
     if (value != nullptr) {
       if (i + 1 == arguments.size()) return Command{};
@@ -52,7 +50,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (options.definitionFile.empty() || options.tileSetFile.empty()) return Command{};
-  options.layout = Layout::OfFlags(quadOpt, rotate);
+  if (options.quadOpt) options.rotate = false;
   command.kind = Command::Kind::kGenerate;
   return command;
 }

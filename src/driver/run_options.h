@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "tiles/layout.h"
-
 namespace brickweave {
 
 // What the command line asks of a generation run. File names are used
@@ -12,7 +10,8 @@ struct RunOptions {
   std::string definitionFile;
   std::string tileSetFile;
   std::string seedFile;
-  Layout layout = Layout::kRotated;  // -norotate, -quadopt (which wins)
+  bool rotate = true;  // false with -norotate, and always with -quadopt
+  bool quadOpt = false;
 };
 
 }  // namespace brickweave

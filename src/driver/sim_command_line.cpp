@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "support/whole_number.h"
-#include "tiles/layout.h"
 
 namespace brickweave {
 namespace {
@@ -43,6 +42,9 @@ const SimOptionRow kOptions[] = {
      "fits the assembly grown (one per layout, as for -svg)"},
     {"-rgrow", "FILE", &SimOptions::rgrowFile,
      "write the tile set and its seed as an rgrow tile set file (JSON)"},
+    {"-html", "FILE", &SimOptions::htmlFile,
+     "write an interactive viewer of the grown assembly: one HTML file\n"
+     "that opens offline (with -tm alone, every layout in one file)"},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
     {"-h, --help", "", Kind::kHelp, "print this text"},
@@ -119,7 +121,8 @@ std::string CheckCombination(const SimOptions& options) {
   if (files && options.tileSetFile.empty()) return "-seed needs -tiles";
   if (!options.layout.empty()) {
     if (files) return "-layout applies to -tm alone; the seed file tells the layout";
-    if (Layout::Named(options.layout) == Layout::kUnknown) {
+    if (options.layout != "rotated" && options.layout != "norotate" &&
+        options.layout != "quadopt") {
       return "-layout is rotated, norotate or quadopt, not '" + options.layout + "'";
     }
   }

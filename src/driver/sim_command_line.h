@@ -18,6 +18,7 @@ struct SimOptions {
   std::string csvFile;         // -csv
   std::string xgrowFile;       // -xgrow
   std::string rgrowFile;       // -rgrow
+  std::string htmlFile;        // -html
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
   // "quadopt"); empty for all three.
   std::string layout;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 
 #include "assembly/growth.h"
+#include "assembly/html_viewer.h"
 #include "assembly/report.h"
 #include "assembly/rgrow_file.h"
 #include "assembly/svg_picture.h"
@@ -17,7 +19,7 @@
 #include "machine/run_machine.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
-#include "tiles/layout.h"
+#include "tiles/seed_file.h"
 
 #ifndef BRICKWEAVE_VERSION
 #define BRICKWEAVE_VERSION "unknown"
@@ -36,6 +38,8 @@ constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
 constexpr const char* kRecordsNeedSeed =
     "Error:  %s: a tile set file of records names no seed; give its seed file with -seed\n";
+constexpr const char* kViewerOpenError = "Error:  Failed to open the viewer file '%s'\n";
+constexpr const char* kViewerWriteError = "Error:  Failed to write the viewer file '%s'\n";
 constexpr const char* kDuplicates =
     "Warning:  %s: %s tiles are exact copies of earlier ones and are grown once\n";
 constexpr const char* kFellOffNote =
@@ -49,7 +53,8 @@ constexpr const char* kStuckNoteEnd =
     "has no transition for state '%s' and symbol '%s'; the assembly stalls there and no later "
     "value is computed\n";
 constexpr const char* kUnknownLayout =
-    "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
+    "%s: the seed position is none of the generator's layouts (-1 0, 0 1, 0 0); no results are "
+    "read\n";
 
 // The progress line appears once a growth has run this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
@@ -158,14 +163,19 @@ const AssemblyOutput kAssemblyOutputs[] = {
      }},
 };
 
-// The seed positions of the generator's layouts: "-1 0, 0 1, 0 0".
-std::string SeedPositions() {
-  std::string positions;
-  for (const Layout layout : Layout::kAll) {
-    if (!positions.empty()) positions += ", ";
-    positions += std::to_string(layout.SeedX()) + " " + std::to_string(layout.SeedY());
+// The sentence that tells where the layout puts its results.
+std::string ResultPlace(Layout layout) {
+  switch (layout) {
+    case Layout::kRotated:
+      return "the result for n at (n, 0)";
+    case Layout::kUnrotated:
+      return "the result for n at (0, -n)";
+    case Layout::kQuadrant:
+      return "the results on the seed row east of SEEDE, west to east";
+    case Layout::kUnknown:
+      break;
   }
-  return positions;
+  return "";
 }
 
 std::string StopText(GrowthStop stop, const SimOptions& options) {
@@ -248,15 +258,23 @@ std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& ma
     jobs.push_back(std::move(job));
     return jobs;
   }
-  for (const Layout layout : Layout::kAll) {
-    if (!options.layout.empty() && options.layout != layout.Name()) continue;
+  struct LayoutFlags {
+    const char* name;
+    bool quadOpt;
+    bool rotate;
+  };
+  const LayoutFlags layouts[] = {
+      {"rotated", false, true}, {"norotate", false, false}, {"quadopt", true, false}};
+  for (const LayoutFlags& layout : layouts) {
+    if (!options.layout.empty() && options.layout != layout.name) continue;
     Job job;
-    job.name = layout.Name();
-    // The seed where the generator's seed file puts it, so that both always
+    job.name = layout.name;
+    // The seed line is the one the generator writes, so that both always
     // place the seed alike.
-    job.seed = {"", "SEED", layout.SeedX(), layout.SeedY()};
-    job.tiles = BuildTileSet(machine.machine, layout.QuadOpt(), layout.Rotate());
-    job.seedSource = std::string("built for ") + layout.Name();
+    std::istringstream seedFile("\n" + SeedLine(layout.quadOpt, layout.rotate));
+    job.seed = ParseSeed(job.name, seedFile);
+    job.tiles = BuildTileSet(machine.machine, layout.quadOpt, layout.rotate);
+    job.seedSource = std::string("built for ") + layout.name;
     job.ownFiles = options.layout.empty();
     jobs.push_back(std::move(job));
   }
@@ -304,10 +322,31 @@ void WriteAssemblyOutputs(std::ostream& console, const SimOptions& options,
   }
 }
 
+// The viewer's picture of one grown tile set.
+ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grown,
+                            const ResultWatch& watch) {
+  ViewerLayout layout;
+  layout.name = grown.job.name;
+  layout.assembly = &grown.assembly;
+  layout.index = &grown.index;
+  layout.seedX = grown.job.seed.x;
+  layout.seedY = grown.job.seed.y;
+  layout.temperature = options.temperature;
+  layout.valuesRequested = watch.Values();
+  layout.report = &grown.report;
+  for (std::uint64_t n = 0; n < watch.Values(); ++n) {
+    if (watch.ResultTile(n) != Assembly::kEmpty) {
+      layout.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
+    }
+  }
+  return layout;
+}
+
 // Step 3: one tile set grown from its seed; the conflicts printed, the
-// answers read, and the outputs of its assembly written.
+// answers read, and the outputs of its assembly written, the viewer's part
+// too with -html.
 GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const ProgressClock& now,
-                         const SimOptions& options, Job& job) {
+                         const SimOptions& options, Job& job, HtmlViewerWriter* viewer) {
   GrownTileSet result;
   result.name = job.name;
   const TileIndex index(std::move(job.tiles));
@@ -320,14 +359,12 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
   if (index.DroppedDuplicates() > 0) {
     console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
-  result.layout = Layout::OfSeed(job.seed.x, job.seed.y);
+  result.layout = LayoutOfSeed(job.seed.x, job.seed.y);
   console << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
           << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
-  if (result.layout != Layout::kUnknown) console << ", " << result.layout.ResultPlace();
+  if (result.layout != Layout::kUnknown) console << ", " << ResultPlace(result.layout);
   console << "\n";
-  if (result.layout == Layout::kUnknown) {
-    console << Format(kUnknownLayout, job.name, SeedPositions());
-  }
+  if (result.layout == Layout::kUnknown) console << Format(kUnknownLayout, job.name);
 
   auto assembly = std::make_unique<Assembly>();
   ResultWatch watch(result.layout, job.seed.x, job.seed.y, options.values, index);
@@ -355,7 +392,9 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
 
   PictureMarks marks{job.seed.x, job.seed.y, {}};
   result.answers = ReadAnswers(watch, index, report, marks);
-  WriteAssemblyOutputs(console, options, {job, index, *assembly, report, marks, options.values});
+  const GrownAssembly grownAssembly{job, index, *assembly, report, marks, options.values};
+  WriteAssemblyOutputs(console, options, grownAssembly);
+  if (viewer != nullptr) viewer->AddLayout(ViewerLayoutOf(options, grownAssembly, watch));
   return result;
 }
 
@@ -408,23 +447,21 @@ Table ResultTable(const SimOptions& options, const MachineRuns& machine,
 }
 
 // The first run that does not halt decides what the assembly does for all
-// values after it; say so in words.
-void PrintMachineNote(std::ostream& console, const MachineRuns& machine) {
+// values after it; the note that says so in words, or "" when all halt.
+std::string MachineNote(const MachineRuns& machine) {
   for (std::uint64_t n = 0; n < machine.runs.size(); ++n) {
     const MachineRun& run = machine.runs[n];
     const std::string value = std::to_string(n);
     if (run.outcome == RunOutcome::kFellOffLeft) {
-      console << Format(kFellOffNote, value, std::to_string(run.steps)) << "\n";
+      return Format(kFellOffNote, value, std::to_string(run.steps));
     } else if (run.outcome == RunOutcome::kNoHalt) {
-      console << Format(kNoHaltNote, value, WithThousands(run.steps)) << "\n";
+      return Format(kNoHaltNote, value, WithThousands(run.steps));
     } else if (run.outcome == RunOutcome::kStuck) {
-      console << Format(kStuckNote, value, std::to_string(run.steps + 1))
-              << Format(kStuckNoteEnd, run.state, run.symbol) << "\n";
-    } else {
-      continue;
+      return Format(kStuckNote, value, std::to_string(run.steps + 1)) +
+             Format(kStuckNoteEnd, run.state, run.symbol);
     }
-    return;
   }
+  return "";
 }
 
 void WriteCsv(const std::string& path, const Table& table) {
@@ -492,8 +529,21 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
                   const ProgressClock& now) {
   const MachineRuns machine = RunTheMachine(console, options);
   std::vector<Job> jobs = TileSetsToGrow(options, machine);
+  // The viewer holds every tile set grown: opened before the first growth,
+  // each one's part written while its assembly exists.
+  OutputFile viewerFile;
+  std::unique_ptr<HtmlViewerWriter> viewer;
+  if (!options.htmlFile.empty()) {
+    if (!viewerFile.Open(options.htmlFile)) {
+      throw Fatal(Format(kViewerOpenError, options.htmlFile));
+    }
+    viewer = std::make_unique<HtmlViewerWriter>(
+        viewerFile, options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile);
+  }
   std::vector<GrownTileSet> grown;
-  for (Job& job : jobs) grown.push_back(GrowTileSet(console, progress, now, options, job));
+  for (Job& job : jobs) {
+    grown.push_back(GrowTileSet(console, progress, now, options, job, viewer.get()));
+  }
   const std::vector<ValueRecord> values = ValueRecords(options, machine, grown);
 
   // Step 5: the table, the machine's note and the CSV file.
@@ -504,10 +554,16 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
     table = ResultTable(options, machine, grown, values);
     console << "\n" << FormatTable(table) << "\n";
   }
-  PrintMachineNote(console, machine);
+  const std::string note = MachineNote(machine);
+  if (!note.empty()) console << note << "\n";
   if (!options.csvFile.empty()) {
     console.flush();  // ahead of the rows, which may go to the console itself
     WriteCsv(options.csvFile, table);
+  }
+  if (viewer != nullptr) {
+    console.flush();  // ahead of the page's end, which may go to the console itself
+    viewer->Finish(table, note.empty() ? std::vector<std::string>{} : std::vector{note});
+    if (!viewerFile.Close()) throw Fatal(Format(kViewerWriteError, options.htmlFile));
   }
   return PrintSummaries(console, options, machine, grown) ? 0 : 1;
 }

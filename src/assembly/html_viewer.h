@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/assembly.h"
+#include "assembly/growth.h"
+#include "assembly/report.h"
+#include "assembly/tile_index.h"
+#include "support/output_file.h"
+
+namespace brickweave {
+
+// Calls visit(x, y, cell) once for every placed tile of the assembly, in the
+// order in which a first-come-first-served growth from the seed at (seedX,
+// seedY) at `temperature` attaches them: the order that Grow follows without
+// -random-order. Rebuilt from the final assembly, so a growth need not note
+// it: an open site is queued, north, east, south, west of each tile placed,
+// as soon as its final tile binds there with enough strength. Tiles that
+// such a replay cannot reach (none, for an assembly that Grow made) come
+// last, in no particular order.
+void ForEachInAttachmentOrder(
+    const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
+    std::int32_t temperature,
+    const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit);
+
+// One grown tile set, as the viewer shows it.
+struct ViewerLayout {
+  struct Result {
+    std::uint64_t n = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+  std::string name;  // the tab: the layout, or the tile set file
+  const Assembly* assembly = nullptr;
+  const TileIndex* index = nullptr;
+  std::int64_t seedX = 0;
+  std::int64_t seedY = 0;
+  std::int32_t temperature = 2;
+  std::uint64_t valuesRequested = 0;
+  std::vector<Result> results;  // the result tiles found, by value
+  const GrowthReport* report = nullptr;
+};
+
+// Writes the interactive viewer: one HTML file holding the page (its script
+// and style built into the program) and the data of every layout added, so
+// that it opens from disk without a network. A layout's tiles are written as
+// soon as it is added, in attachment order, packed as base64 of
+// little-endian words (x - minX, y - minY, tile id; 16 bits each where the
+// assembly and its tile set allow, 32 otherwise), so memory stays that of
+// the replay and the file about 8 bytes a tile.
+class HtmlViewerWriter {
+ public:
+  // Writes into `file`, which must be open; `title` names the run.
+  HtmlViewerWriter(OutputFile& file, std::string_view title);
+
+  void AddLayout(const ViewerLayout& layout);
+
+  // Ends the page with the table of results (as printed on the console) and
+  // the notes printed below it.
+  void Finish(const Table& table, const std::vector<std::string>& notes);
+
+ private:
+  OutputFile& file_;
+  int layouts_ = 0;
+};
+
+// The page's own HTML, style and script, as built into the library.
+extern const char* const kViewerHtml;
+extern const char* const kViewerCss;
+extern const char* const kViewerJs;
+
+}  // namespace brickweave

@@ -1,0 +1,239 @@
+#include "assembly/html_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "assembly/results.h"
+#include "construct/tile_checks_test_util.h"
+#include "construct/tile_set.h"
+
+namespace brickweave {
+namespace {
+
+using testing::OddMachine;
+
+using Placement = std::tuple<std::int64_t, std::int64_t, std::uint32_t>;
+
+std::vector<Placement> Order(const Assembly& assembly, const TileIndex& index, std::int64_t x,
+                             std::int64_t y) {
+  std::vector<Placement> order;
+  ForEachInAttachmentOrder(assembly, index, x, y, 2,
+                           [&order](std::int64_t px, std::int64_t py, std::uint32_t cell) {
+                             order.emplace_back(px, py, cell);
+                           });
+  return order;
+}
+
+// The replayed order is the order of the growth itself: a growth stopped
+// after k tiles holds exactly the first k tiles of the order, for each
+// layout of a generated tile set.
+TEST(AttachmentOrderTest, FirstTilesAreThoseOfAGrowthStoppedEarly) {
+  const TuringMachine machine = OddMachine();
+  struct Case {
+    const char* name;
+    bool quadOpt;
+    bool rotate;
+    std::int64_t x;
+    std::int64_t y;
+  };
+  for (const Case& c : {Case{"rotated", false, true, -1, 0}, Case{"norotate", false, false, 0, 1},
+                        Case{"quadopt", true, false, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    const TileIndex index(BuildTileSet(machine, c.quadOpt, c.rotate));
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(index.Find("SEED", seed));
+    const auto grow = [&](std::uint64_t maxTiles, Assembly& assembly) {
+      ResultWatch watch(LayoutOfSeed(c.x, c.y), c.x, c.y, 6, index);
+      GrowthOptions options;
+      options.maxTiles = maxTiles;
+      Grow(index, seed, c.x, c.y, options, assembly, watch);
+    };
+    Assembly full;
+    grow(20'000'000, full);
+    const std::vector<Placement> order = Order(full, index, c.x, c.y);
+    ASSERT_EQ(order.size(), full.Placed());
+    EXPECT_EQ(std::get<0>(order[0]), c.x);
+    EXPECT_EQ(std::get<1>(order[0]), c.y);
+    for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{37}, full.Placed() / 3,
+                                  full.Placed() / 2 + 11, full.Placed() - 1}) {
+      SCOPED_TRACE(k);
+      Assembly early;
+      grow(k, early);
+      ASSERT_EQ(early.Placed(), k);
+      for (std::uint64_t i = 0; i < order.size(); ++i) {
+        const auto [x, y, cell] = order[i];
+        ASSERT_EQ(early.At(x, y), i < k ? cell : Assembly::kEmpty) << "tile " << i;
+      }
+    }
+  }
+}
+
+// A replay walks the same way over a hash map when the tiles are too far
+// apart for an array over their bounding box; tiles that it cannot reach from
+// the seed come last, each once.
+TEST(AttachmentOrderTest, SparseAssemblyAndUnreachableTilesAreVisitedOnce) {
+  Tile seed("s");
+  seed.SetSide(kEast, "a", 2);
+  Tile link("l");
+  link.SetSide(kWest, "a", 2);
+  link.SetSide(kEast, "a", 2);
+  Tile loose("x");
+  const TileIndex index({seed, link, loose});
+  for (const std::int64_t far : {std::int64_t{50}, std::int64_t{3'000'000}}) {
+    SCOPED_TRACE(far);
+    Assembly assembly;
+    assembly.Place(0, 0, 0);
+    for (std::int64_t x = 1; x <= 5; ++x) assembly.Place(x, 0, 1);
+    assembly.Place(far, far, 2);
+    assembly.Place(-far, 3, 1);  // glued, but touches nothing
+    const std::vector<Placement> order = Order(assembly, index, 0, 0);
+    ASSERT_EQ(order.size(), 8u);
+    for (std::int64_t x = 0; x <= 5; ++x) {
+      EXPECT_EQ(order[static_cast<std::size_t>(x)], Placement(x, 0, x == 0 ? 1u : 2u));
+    }
+    const std::set<Placement> rest(order.begin() + 6, order.end());
+    EXPECT_EQ(rest, (std::set<Placement>{{far, far, 3u}, {-far, 3, 2u}}));
+  }
+}
+
+// Decodes standard base64.
+std::string FromBase64(const std::string& text) {
+  std::string bytes;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t value = alphabet.find(c);
+    if (value == std::string::npos) break;
+    bits = bits << 6 | static_cast<std::uint32_t>(value);
+    if ((count += 6) >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to,
+                    std::size_t start = 0) {
+  const std::size_t a = text.find(from, start);
+  if (a == std::string::npos) return "";
+  const std::size_t b = text.find(to, a + from.size());
+  return text.substr(a + from.size(), b - a - from.size());
+}
+
+class HtmlViewerTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<ViewerLayout>& layouts, const Table& table) {
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "html_viewer_test.html").string();
+    OutputFile file;
+    EXPECT_TRUE(file.Open(path));
+    HtmlViewerWriter writer(file, "odd<&>.tm");
+    for (const ViewerLayout& layout : layouts) writer.AddLayout(layout);
+    writer.Finish(table, {"n = 3: a note"});
+    EXPECT_TRUE(file.Close());
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+  }
+};
+
+// The page is whole, with its script and style inline and no address to
+// fetch; names reach it as JSON text that cannot end the script early, and
+// the tiles as words of the width their range needs.
+TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
+  Tile seed("SEED</script><b>");
+  seed.label = "S\x01\xff";
+  seed.colour = "RGB(255,0,0)";
+  seed.SetSide(kEast, "a\"b", 2);
+  Tile next("N");
+  next.label = "[q0],1";
+  next.SetSide(kWest, "a\"b", 2);
+  const TileIndex index({seed, next});
+  struct Case {
+    const char* name;
+    std::int64_t far;  // where a third tile stands
+    int word;
+  };
+  for (const Case& c : {Case{"narrow", 9, 2}, Case{"wide", 70'000, 4}}) {
+    SCOPED_TRACE(c.name);
+    Assembly assembly;
+    assembly.Place(-2, 5, 0);
+    assembly.Place(-1, 5, 1);
+    assembly.Place(c.far, 5, 1);
+    GrowthReport report;
+    report.competingCount = 4;
+    report.competing.push_back({-1, 5, 1, 0, 3});
+    ViewerLayout layout;
+    layout.name = "rotated";
+    layout.assembly = &assembly;
+    layout.index = &index;
+    layout.seedX = -2;
+    layout.seedY = 5;
+    layout.valuesRequested = 2;
+    layout.results = {{0, -1, 5}};
+    layout.report = &report;
+    Table table;
+    table.headings = {"n", "binary", "rotated"};
+    table.rows = {{"0", "0", "accept"}, {"1", "1", "stalled"}};
+    const std::string page = Write({layout}, table);
+
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<title>Brickweave assembly: odd&lt;&amp;>.tm</title>"), std::string::npos);
+    EXPECT_NE(page.find(kViewerCss), std::string::npos);
+    EXPECT_NE(page.find(kViewerJs), std::string::npos);
+    EXPECT_EQ(page.find("<!--data-->"), std::string::npos);
+    EXPECT_EQ(page.find("http"), std::string::npos);
+    EXPECT_EQ(page.find("src="), std::string::npos);
+    // One closing tag per script: the layout, its tiles, the table, the code.
+    std::size_t scripts = 0;
+    for (std::size_t at = page.find("</script>"); at != std::string::npos;
+         at = page.find("</script>", at + 1)) {
+      ++scripts;
+    }
+    EXPECT_EQ(scripts, 4u);
+    const std::string meta = Between(page, "class=\"bw-layout\">", "</script>");
+    EXPECT_NE(meta.find("\"minX\":-2,\"minY\":5,\"width\":" + std::to_string(c.far + 3) +
+                        ",\"height\":1,\"word\":" + std::to_string(c.word)),
+              std::string::npos);
+    EXPECT_NE(meta.find("[\"SEED\\u003c/script>\\u003cb>\",\"S\\u0001\\ufffd\",\"RGB(255,0,0)\","
+                        "\"rgb(255,0,0)\",4,"),
+              std::string::npos)
+        << meta;
+    EXPECT_NE(meta.find("[\"N\",\"[q0],1\",\"\",\"#fbe7a1\",1,"), std::string::npos);
+    EXPECT_NE(meta.find("\"a\\\"b\""), std::string::npos);
+    EXPECT_NE(meta.find("\"results\":[[0,-1,5]]"), std::string::npos);
+    EXPECT_NE(meta.find("\"competing\":[[-1,5,1,0,3]],\"mismatches\":[],\"counts\":[4,0,0]"),
+              std::string::npos);
+
+    // Seed first, its neighbour next, the loose tile last: x - minX, y - minY, id.
+    const std::string bytes = FromBase64(Between(page, "class=\"bw-tiles\">", "</script>"));
+    ASSERT_EQ(bytes.size(), 9u * static_cast<std::size_t>(c.word));
+    std::vector<std::uint32_t> words;
+    for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(c.word)) {
+      std::uint32_t word = 0;
+      for (int b = c.word - 1; b >= 0; --b)
+        word = word << 8 | static_cast<std::uint8_t>(bytes[i + b]);
+      words.push_back(word);
+    }
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{0, 0, 0, 1, 0, 1,
+                                                 static_cast<std::uint32_t>(c.far + 2), 0, 1}));
+    EXPECT_NE(page.find("{\"headings\":[\"n\",\"binary\",\"rotated\"],\"rows\":[[\"0\",\"0\","
+                        "\"accept\"],[\"1\",\"1\",\"stalled\"]],\"notes\":[\"n = 3: a note\"]}"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace brickweave

@@ -1,0 +1,21 @@
+# Writes OUTPUT, a C++ file that defines each NAME=FILE pair of INPUTS
+# (separated by ';') as a string constant holding the file's text, so that the
+# viewer page's sources stay real files while the program carries them.
+set(code "// Made at build time by embed.cmake from the viewer page's sources.\n")
+string(APPEND code "namespace brickweave {\n")
+foreach(pair IN LISTS INPUTS)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")bw_page\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw string delimiter )bw_page\"")
+  endif()
+  string(APPEND code "extern const char* const ${name};\n")
+  string(APPEND code "const char* const ${name} = R\"bw_page(${text})bw_page\";\n")
+endforeach()
+string(APPEND code "}  // namespace brickweave\n")
+file(WRITE "${OUTPUT}.new" "${code}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

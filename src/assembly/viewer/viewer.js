@@ -1,0 +1,978 @@
+// The assembly viewer: reads the layouts packed into this page, keeps each
+// as a level-of-detail pyramid of 128 x 128 pixel pieces (level k: one pixel
+// per 2^k x 2^k cells, showing the highest-ranked tile among them, so that no
+// tile is ever dropped from a zoomed-out view), and draws only the pieces in
+// view, with labels and glues once the tiles are large enough to read.
+(() => {
+  'use strict';
+
+  const PIECE = 128;
+  const SIDE_NAMES = ['north', 'east', 'south', 'west'];
+  const CATEGORY_NAMES = ['uncoloured', 'head', 'coloured', 'reject', 'accept'];
+  const MIN_SCALE = 1 / 4096;
+  const MAX_SCALE = 160;
+  const LABEL_SCALE = 34;   // pixels per tile from which labels and glues are drawn
+  const GRID_SCALE = 7;     // pixels per tile from which tile edges show
+  const MARK = [214, 40, 160];       // the tiles that came last in a replay
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('view');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const fmt = (n) => Number(n).toLocaleString('en-US');
+
+  // ---------------------------------------------------------------- data
+
+  function decodeBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // Parses a CSS colour through the canvas, which knows every colour name.
+  const colourProbe = document.createElement('canvas').getContext('2d');
+  function rgbOf(css) {
+    colourProbe.fillStyle = '#000000';
+    colourProbe.fillStyle = css;
+    const text = colourProbe.fillStyle;
+    if (text[0] === '#') {
+      return [parseInt(text.slice(1, 3), 16), parseInt(text.slice(3, 5), 16), parseInt(text.slice(5, 7), 16)];
+    }
+    const parts = text.match(/[\d.]+/g) || [0, 0, 0];
+    return [+parts[0], +parts[1], +parts[2]];
+  }
+  const pack = (r, g, b) => (255 << 24 | b << 16 | g << 8 | r) >>> 0;  // ImageData order
+  const towardWhite = (rgb, t) => rgb.map((c) => Math.round(c + (255 - c) * t));
+  const cssOf = (rgb) => `rgb(${rgb[0]},${rgb[1]},${rgb[2]})`;
+
+  const metaNodes = document.querySelectorAll('script.bw-layout');
+  const tileNodes = document.querySelectorAll('script.bw-tiles');
+  const tableNode = $('bw-table');
+  const table = tableNode ? JSON.parse(tableNode.textContent) : { headings: [], rows: [], notes: [] };
+  const layouts = Array.from(metaNodes, (node, i) => ({ meta: JSON.parse(node.textContent), source: tileNodes[i], ready: false }));
+
+  // Decodes a layout's tiles and builds its cells and pyramid, once.
+  function prepare(layout) {
+    if (layout.ready) return layout;
+    const m = layout.meta;
+    const bytes = decodeBase64(layout.source.textContent.trim());
+    layout.source.textContent = '';
+    const n = m.tiles;
+    const words = m.word === 2 ? new Uint16Array(bytes.buffer, bytes.byteOffset, 3 * n)
+                               : new Uint32Array(bytes.buffer, bytes.byteOffset, 3 * n);
+    layout.words = words;
+    layout.n = n;
+    layout.types = m.types;
+    const typeCount = m.types.length;
+    layout.category = new Uint8Array(typeCount);
+    layout.rgb = [];
+    for (let t = 0; t < typeCount; ++t) {
+      layout.category[t] = m.types[t][4];
+      layout.rgb.push(rgbOf(m.types[t][3]));
+    }
+    // Fills dark enough to want white text on them.
+    layout.dark = layout.rgb.map(([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b < 140);
+    // Cells: level 0 of the pyramid, tile index + 1 per cell.
+    layout.cols = Math.max(1, Math.ceil(m.width / PIECE));
+    layout.rows = Math.max(1, Math.ceil(m.height / PIECE));
+    layout.levels = [];
+    let cols = layout.cols, rows = layout.rows;
+    for (let k = 0; ; ++k) {
+      layout.levels.push({ k, cols, rows, pieces: new Map() });
+      if (cols === 1 && rows === 1) break;
+      cols = Math.ceil(cols / 2);
+      rows = Math.ceil(rows / 2);
+    }
+    const level0 = layout.levels[0].pieces;
+    for (let i = 0; i < n; ++i) {
+      const gx = words[3 * i], gy = words[3 * i + 1];
+      const key = Math.floor(gy / PIECE) * layout.cols + Math.floor(gx / PIECE);
+      let piece = level0.get(key);
+      if (!piece) {
+        piece = { cells: new Int32Array(PIECE * PIECE), image: null, dirty: true };
+        level0.set(key, piece);
+      }
+      piece.cells[(gy % PIECE) * PIECE + (gx % PIECE)] = i + 1;
+    }
+    layout.resultAt = new Map();
+    for (const [value, x, y] of m.results) layout.resultAt.set(value, [x, y]);
+    layout.faded = fadedTiles(layout);
+    layout.ready = true;
+    return layout;
+  }
+
+  const typeOf = (L, i) => L.words[3 * i + 2];
+  const xOf = (L, i) => L.words[3 * i] + L.meta.minX;
+  const yOf = (L, i) => L.words[3 * i + 1] + L.meta.minY;
+
+  // The tile index at (x, y), or -1.
+  function tileAt(L, x, y) {
+    const gx = x - L.meta.minX, gy = y - L.meta.minY;
+    if (gx < 0 || gy < 0 || gx >= L.meta.width || gy >= L.meta.height) return -1;
+    const piece = L.levels[0].pieces.get(Math.floor(gy / PIECE) * L.cols + Math.floor(gx / PIECE));
+    return piece ? piece.cells[(gy % PIECE) * PIECE + (gx % PIECE)] - 1 : -1;
+  }
+
+  // Tiles that no result read depends on belong to values beyond those asked
+  // for: they are drawn faded, so as not to be taken for results. A tile is
+  // needed when a result tile is, or a needed tile bound to it on arrival:
+  // it came earlier and their facing glues hold.
+  function fadedTiles(L) {
+    const faded = new Uint8Array(L.n);
+    if (L.meta.results.length === 0) return faded;
+    faded.fill(1);
+    const stack = [];
+    const need = (i) => { if (i >= 0 && faded[i]) { faded[i] = 0; stack.push(i); } };
+    for (const [, x, y] of L.meta.results) need(tileAt(L, x, y));
+    need(tileAt(L, L.meta.seed[0], L.meta.seed[1]));
+    const dx = [0, 1, 0, -1], dy = [1, 0, -1, 0], opposite = [2, 3, 0, 1];
+    while (stack.length) {
+      const i = stack.pop();
+      const x = xOf(L, i), y = yOf(L, i), mine = L.types[typeOf(L, i)];
+      for (let side = 0; side < 4; ++side) {
+        if (mine[9 + side] <= 0) continue;
+        const j = tileAt(L, x + dx[side], y + dy[side]);
+        if (j < 0 || j > i || !faded[j]) continue;
+        const theirs = L.types[typeOf(L, j)];
+        if (theirs[9 + opposite[side]] > 0 && theirs[5 + opposite[side]] === mine[5 + side]) need(j);
+      }
+    }
+    return faded;
+  }
+
+  // ---------------------------------------------------------------- state
+
+  const state = {
+    layout: null, index: 0,
+    cx: 0, cy: 0, scale: 1,
+    step: 0,             // tiles shown: the first `step` in attachment order
+    highlight: null,     // Uint8Array per type, or null
+    selected: -1,        // tile index
+    hover: -1,
+    playing: false,
+  };
+
+  function speed() { return +$('speed').value; }
+  // Tiles that count as the latest in a replay: the last tenth of a second
+  // at the chosen speed.
+  function latestCount() { return Math.max(1, Math.round(speed() / 10)); }
+  function replaying() { return state.layout && state.step < state.layout.n; }
+
+  // Rank of tile i for a pixel it shares with others: the latest tiles of a
+  // replay, then highlighted types, then answers (accept and reject alike)
+  // over other colours over heads over plain tiles, faded tiles last.
+  function makeRank(L) {
+    const hl = state.highlight, step = state.step, latestFrom = replaying() ? step - latestCount() : Infinity;
+    return (i) => {
+      const t = typeOf(L, i);
+      let r = L.faded[i] ? 0 : 1 + Math.min(3, L.category[t]);
+      if (hl && hl[t]) r += 10;
+      if (i >= latestFrom) r += 20;
+      return r;
+    };
+  }
+
+  // The colour of tile i as drawn now.
+  function makeColour(L) {
+    const hl = state.highlight, latestFrom = replaying() ? state.step - latestCount() : Infinity;
+    const plain = L.rgb.map((c) => pack(...c));
+    const dim = L.rgb.map((c) => pack(...towardWhite(c, 0.72)));
+    const fade = L.rgb.map((c) => pack(...towardWhite(c, 0.6)));
+    const mark = pack(...MARK);
+    return (i) => {
+      if (i >= latestFrom) return mark;
+      const t = typeOf(L, i);
+      if (hl && !hl[t]) return dim[t];
+      return L.faded[i] ? fade[t] : plain[t];
+    };
+  }
+
+  // Rebuilds levels 1 and up from the cells, for the tiles shown and the
+  // ranks in force; pieces are turned into images when drawn.
+  function rebuild(L) {
+    const rank = makeRank(L), step = state.step;
+    const rankOf = new Uint8Array(L.n);
+    for (let i = 0; i < step; ++i) rankOf[i] = rank(i) + 1;
+    for (const piece of L.levels[0].pieces.values()) piece.dirty = true;
+    for (let k = 1; k < L.levels.length; ++k) {
+      const below = L.levels[k - 1], level = L.levels[k];
+      for (const piece of level.pieces.values()) { piece.cells.fill(0); piece.dirty = true; }
+      for (const [key, child] of below.pieces) {
+        const ccol = key % below.cols, crow = Math.floor(key / below.cols);
+        const pkey = (crow >> 1) * level.cols + (ccol >> 1);
+        let piece = level.pieces.get(pkey);
+        if (!piece) {
+          piece = { cells: new Int32Array(PIECE * PIECE), image: null, dirty: true };
+          level.pieces.set(pkey, piece);
+        }
+        const ox = (ccol & 1) * (PIECE / 2), oy = (crow & 1) * (PIECE / 2);
+        const src = child.cells, dst = piece.cells;
+        for (let y = 0; y < PIECE; y += 2) {
+          const row = y * PIECE, out = ((oy + (y >> 1)) * PIECE) + ox;
+          for (let x = 0; x < PIECE; x += 2) {
+            let best = 0, bestRank = 0;
+            const a = src[row + x], b = src[row + x + 1], c = src[row + PIECE + x], d = src[row + PIECE + x + 1];
+            if (a && rankOf[a - 1] > bestRank) { best = a; bestRank = rankOf[a - 1]; }
+            if (b && rankOf[b - 1] > bestRank) { best = b; bestRank = rankOf[b - 1]; }
+            if (c && rankOf[c - 1] > bestRank) { best = c; bestRank = rankOf[c - 1]; }
+            if (d && rankOf[d - 1] > bestRank) { best = d; bestRank = rankOf[d - 1]; }
+            dst[out + (x >> 1)] = best;
+          }
+        }
+      }
+    }
+    L.colour = makeColour(L);
+    L.built = true;
+  }
+
+  // The piece as an image, north up.
+  const scratch = new ImageData(PIECE, PIECE);
+  const scratch32 = new Uint32Array(scratch.data.buffer);
+  function pieceImage(L, piece) {
+    if (!piece.dirty && piece.image) return piece.image;
+    const colour = L.colour, step = state.step, cells = piece.cells;
+    const background = pack(255, 255, 255);
+    for (let y = 0; y < PIECE; ++y) {
+      const row = y * PIECE, out = (PIECE - 1 - y) * PIECE;
+      for (let x = 0; x < PIECE; ++x) {
+        const c = cells[row + x];
+        scratch32[out + x] = c && c <= step ? colour(c - 1) : background;
+      }
+    }
+    if (!piece.image) {
+      piece.image = document.createElement('canvas');
+      piece.image.width = piece.image.height = PIECE;
+    }
+    piece.image.getContext('2d').putImageData(scratch, 0, 0);
+    piece.dirty = false;
+    return piece.image;
+  }
+
+  // ---------------------------------------------------------------- view
+
+  let width = 0, height = 0, ratio = 1;
+  function resize() {
+    ratio = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
+    width = rect.width;
+    height = rect.height;
+    canvas.width = Math.max(1, Math.round(width * ratio));
+    canvas.height = Math.max(1, Math.round(height * ratio));
+    requestDraw();
+  }
+  // Screen position of world point (x, y), and back; cell (x, y) spans x..x+1, y..y+1.
+  const sx = (x) => width / 2 + (x - state.cx) * state.scale;
+  const sy = (y) => height / 2 - (y - state.cy) * state.scale;
+  const wx = (px) => state.cx + (px - width / 2) / state.scale;
+  const wy = (py) => state.cy - (py - height / 2) / state.scale;
+
+  function clampScale(s) { return Math.min(MAX_SCALE, Math.max(MIN_SCALE, s)); }
+  function zoomAbout(px, py, factor) {
+    const x = wx(px), y = wy(py);
+    state.scale = clampScale(state.scale * factor);
+    state.cx = x - (px - width / 2) / state.scale;
+    state.cy = y + (py - height / 2) / state.scale;
+    viewChanged();
+  }
+  function fit() {
+    const m = state.layout.meta;
+    const w = Math.max(1, m.width), h = Math.max(1, m.height);
+    state.scale = clampScale(Math.min((width - 70) / w, (height - 50) / h));
+    state.cx = m.minX + w / 2;
+    state.cy = m.minY + h / 2;
+    viewChanged();
+  }
+  function frame(x, y, scale) {
+    state.scale = clampScale(scale || Math.max(state.scale, LABEL_SCALE + 6));
+    state.cx = x + 0.5;
+    state.cy = y + 0.5;
+    viewChanged();
+  }
+
+  let drawPending = false;
+  function requestDraw() {
+    if (drawPending) return;
+    drawPending = true;
+    requestAnimationFrame(() => { drawPending = false; draw(); });
+  }
+
+  let lastDrawMs = 0;
+  // When the input that the next frame answers came, for timing.
+  let inputAt = null, lastInputMs = 0;
+  const noteInput = (e) => { if (inputAt === null) inputAt = e.timeStamp; };
+  function draw() {
+    const t0 = performance.now();
+    const L = state.layout;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = '#ffffff';
+    ctx.fillRect(0, 0, width, height);
+    if (!L) return;
+    if (!L.built) rebuild(L);
+    const s = state.scale, m = L.meta;
+    // Axes behind the tiles.
+    ctx.strokeStyle = '#b8c0cc';
+    ctx.lineWidth = 1;
+    ctx.beginPath();
+    const ax = Math.round(sx(0.5)) + 0.5, ay = Math.round(sy(0.5)) + 0.5;
+    if (ax > 0 && ax < width) { ctx.moveTo(ax, 0); ctx.lineTo(ax, height); }
+    if (ay > 0 && ay < height) { ctx.moveTo(0, ay); ctx.lineTo(width, ay); }
+    ctx.stroke();
+
+    // The pieces in view, at the level whose pixels are 1 to 2 screen pixels wide.
+    const k = Math.min(L.levels.length - 1, Math.max(0, Math.ceil(-Math.log2(s) - 1e-9)));
+    const level = L.levels[k];
+    const span = PIECE * 2 ** k;   // cells a piece covers
+    const gx0 = wx(0) - m.minX, gx1 = wx(width) - m.minX;
+    const gy0 = wy(height) - m.minY, gy1 = wy(0) - m.minY;
+    const c0 = Math.max(0, Math.floor(gx0 / span)), c1 = Math.min(level.cols - 1, Math.floor(gx1 / span));
+    const r0 = Math.max(0, Math.floor(gy0 / span)), r1 = Math.min(level.rows - 1, Math.floor(gy1 / span));
+    ctx.imageSmoothingEnabled = false;
+    for (let r = r0; r <= r1; ++r) {
+      for (let c = c0; c <= c1; ++c) {
+        const piece = level.pieces.get(r * level.cols + c);
+        if (!piece) continue;
+        const left = sx(m.minX + c * span), top = sy(m.minY + (r + 1) * span);
+        const size = span * s;
+        // Whole pixels, so that neighbouring pieces meet without a seam.
+        const l = Math.round(left * ratio) / ratio, t = Math.round(top * ratio) / ratio;
+        const rr = Math.round((left + size) * ratio) / ratio, b = Math.round((top + size) * ratio) / ratio;
+        ctx.drawImage(pieceImage(L, piece), l, t, rr - l, b - t);
+      }
+    }
+    if (s >= GRID_SCALE) drawCells(L);
+    drawMarks(L);
+    drawRulers(L);
+    $('scale').textContent = s >= 1 ? `${s.toFixed(s >= 10 ? 0 : 1)} px per tile`
+                                    : `1 px per ${fmt(Math.round(1 / s))} tiles across`;
+    lastDrawMs = performance.now() - t0;
+    if (inputAt !== null) { lastInputMs = performance.now() - inputAt; inputAt = null; }
+    window.bwViewer.frames += 1;
+  }
+
+  // Visible tiles one by one: edges, and from LABEL_SCALE on labels and glues.
+  function drawCells(L) {
+    const s = state.scale, step = state.step;
+    const x0 = Math.floor(wx(0)), x1 = Math.ceil(wx(width));
+    const y0 = Math.floor(wy(height)), y1 = Math.ceil(wy(0));
+    const labels = s >= LABEL_SCALE;
+    ctx.strokeStyle = '#ffffff';
+    ctx.lineWidth = Math.min(2, s / 16);
+    ctx.beginPath();
+    for (let x = x0; x <= x1; ++x) { const p = sx(x); ctx.moveTo(p, 0); ctx.lineTo(p, height); }
+    for (let y = y0; y <= y1; ++y) { const p = sy(y); ctx.moveTo(0, p); ctx.lineTo(width, p); }
+    ctx.stroke();
+    if (!labels) return;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    const glueFont = Math.max(7, Math.min(12, s / 7));
+    for (let y = y0; y <= y1; ++y) {
+      for (let x = x0; x <= x1; ++x) {
+        const i = tileAt(L, x, y);
+        if (i < 0 || i >= step) continue;
+        const type = L.types[typeOf(L, i)];
+        const left = sx(x), top = sy(y + 1);
+        // Glue strength as the weight of a bar along the side.
+        for (let side = 0; side < 4; ++side) {
+          const strength = type[9 + side];
+          if (strength <= 0 || L.meta.glues[type[5 + side]] === '-99') continue;
+          const w = strength >= 2 ? Math.min(s / 12, 4) : Math.min(s / 24, 2);
+          ctx.fillStyle = strength >= 2 ? '#111827d0' : '#4b5563c0';
+          if (side === 0) ctx.fillRect(left + 2, top + 1, s - 4, w);
+          if (side === 1) ctx.fillRect(left + s - 1 - w, top + 2, w, s - 4);
+          if (side === 2) ctx.fillRect(left + 2, top + s - 1 - w, s - 4, w);
+          if (side === 3) ctx.fillRect(left + 1, top + 2, w, s - 4);
+        }
+        // The label, broken before its mark suffix "(...)" when long.
+        const label = type[1];
+        const paren = label.lastIndexOf('(');
+        const lines = label.length > 6 && paren > 0 ? [label.slice(0, paren), label.slice(paren)] : [label];
+        const longest = Math.max(...lines.map((t) => t.length), 1);
+        const size = Math.max(6, Math.min(s * 0.26, (s * 0.62) / (0.62 * longest)));
+        const dark = L.dark[typeOf(L, i)];
+        ctx.fillStyle = dark ? '#ffffff' : '#111827';
+        ctx.font = `600 ${size}px system-ui, sans-serif`;
+        lines.forEach((line, n) => {
+          const dy = lines.length === 2 ? (n === 0 ? -0.55 : 0.55) * size : 0;
+          ctx.fillText(line, left + s / 2, top + s / 2 + dy, s * 0.7);
+        });
+        // Glue labels inside each side.
+        if (s >= 60) {
+          ctx.font = `${glueFont}px ui-monospace, monospace`;
+          ctx.fillStyle = dark ? '#f3f4f6' : '#374151';
+          const g = (side) => { const t = L.meta.glues[type[5 + side]]; return t === '-99' ? '' : t; };
+          const pad = glueFont * 0.9 + 4;
+          ctx.fillText(g(0), left + s / 2, top + pad, s - 8);
+          ctx.fillText(g(2), left + s / 2, top + s - pad, s - 8);
+          ctx.save();
+          ctx.translate(left + s - pad, top + s / 2);
+          ctx.rotate(Math.PI / 2);
+          ctx.fillText(g(1), 0, 0, s - 8);
+          ctx.restore();
+          ctx.save();
+          ctx.translate(left + pad, top + s / 2);
+          ctx.rotate(-Math.PI / 2);
+          ctx.fillText(g(3), 0, 0, s - 8);
+          ctx.restore();
+        }
+      }
+    }
+  }
+
+  // An outline around cell (x, y), at least `min` pixels across.
+  function ring(x, y, colour, lineWidth, min) {
+    const s = state.scale;
+    const size = Math.max(min, s);
+    const cx = sx(x + 0.5), cy = sy(y + 0.5);
+    if (cx < -size || cy < -size || cx > width + size || cy > height + size) return;
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = lineWidth;
+    ctx.strokeRect(cx - size / 2 - lineWidth / 2, cy - size / 2 - lineWidth / 2, size + lineWidth, size + lineWidth);
+  }
+
+  function drawMarks(L) {
+    const m = L.meta, s = state.scale;
+    // Result tiles: outlined, each labelled with its value (every k-th when dense).
+    const results = m.results;
+    const every = Math.max(1, niceStep(16 / Math.max(s, 1e-9)));
+    ctx.font = '600 11px system-ui, sans-serif';
+    ctx.textBaseline = 'middle';
+    const bad = badValues(L);
+    for (const [value, x, y] of results) {
+      const shown = tileAt(L, x, y);
+      if (shown < 0 || shown >= state.step) continue;
+      const isBad = bad.has(value);
+      if (s >= 3 || isBad) ring(x, y, isBad ? '#ea580c' : '#2563eb', isBad ? 2.5 : Math.min(2, s / 6 + 0.5), isBad ? 10 : 0);
+      if (value % every === 0 || isBad) {
+        const text = 'n=' + value;
+        const horizontal = m.results.length > 1 && m.results[1][2] === m.results[0][2];
+        ctx.fillStyle = isBad ? '#c2410c' : '#1d4ed8';
+        if (horizontal) {
+          ctx.textAlign = 'center';
+          ctx.fillText(text, sx(x + 0.5), sy(y) + 9);
+        } else {
+          ctx.textAlign = 'left';
+          ctx.fillText(text, sx(x + 1) + 4, sy(y + 0.5));
+        }
+      }
+    }
+    // Conflicts, always visible.
+    for (const [x, y] of conflictSites(L)) {
+      const i = tileAt(L, x, y);
+      if (i >= 0 && i >= state.step) continue;
+      ring(x, y, '#e11d48', 2.5, 14);
+    }
+    // The seed.
+    ring(m.seed[0], m.seed[1], '#000000', 2, 8);
+    // Highlighted types, one by one when large enough to tell apart.
+    if (state.highlight && s >= 4) {
+      const x0 = Math.floor(wx(0)), x1 = Math.ceil(wx(width)), y0 = Math.floor(wy(height)), y1 = Math.ceil(wy(0));
+      if ((x1 - x0) * (y1 - y0) < 400000) {
+        for (let y = y0; y <= y1; ++y) for (let x = x0; x <= x1; ++x) {
+          const i = tileAt(L, x, y);
+          if (i >= 0 && i < state.step && state.highlight[typeOf(L, i)]) ring(x, y, '#7c3aed', Math.min(3, s / 8 + 0.5), 0);
+        }
+      }
+    }
+    if (state.selected >= 0) ring(xOf(L, state.selected), yOf(L, state.selected), '#7c3aed', 3, 12);
+    if (state.hover >= 0 && state.hover !== state.selected) ring(xOf(L, state.hover), yOf(L, state.hover), '#111827', 1.5, 8);
+  }
+
+  function niceStep(raw) {
+    const p = 10 ** Math.floor(Math.log10(Math.max(raw, 1e-12)));
+    for (const f of [1, 2, 5, 10]) if (f * p >= raw) return f * p;
+    return 10 * p;
+  }
+
+  // Coordinates along the bottom and left edges.
+  function drawRulers() {
+    const s = state.scale;
+    const step = Math.max(1, niceStep(70 / s));
+    ctx.fillStyle = '#ffffffd9';
+    ctx.fillRect(0, height - 20, width, 20);
+    ctx.fillRect(0, 0, 44, height - 20);
+    ctx.fillStyle = '#4b5563';
+    ctx.strokeStyle = '#9ca3af';
+    ctx.lineWidth = 1;
+    ctx.font = '10px system-ui, sans-serif';
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'top';
+    ctx.beginPath();
+    for (let x = Math.ceil(wx(44) / step) * step; sx(x) < width; x += step) {
+      const p = Math.round(sx(x + 0.5)) + 0.5;
+      ctx.moveTo(p, height - 20);
+      ctx.lineTo(p, height - 15);
+      ctx.fillText(fmt(x), p, height - 13);
+    }
+    ctx.textAlign = 'right';
+    ctx.textBaseline = 'middle';
+    for (let y = Math.ceil(wy(height - 20) / step) * step; sy(y) > 0; y += step) {
+      const p = Math.round(sy(y + 0.5)) + 0.5;
+      ctx.moveTo(39, p);
+      ctx.lineTo(44, p);
+      ctx.fillText(fmt(y), 37, p);
+    }
+    ctx.stroke();
+    ctx.fillStyle = '#6b7280';
+    ctx.textAlign = 'left';
+    ctx.fillText('x', width - 10, height - 26);
+    ctx.fillText('y', 6, 10);
+  }
+
+  // ---------------------------------------------------------------- results and conflicts
+
+  const machineColumn = () => table.headings.indexOf('machine');
+  function layoutColumn(L) {
+    const named = table.headings.indexOf(L.meta.name);
+    return named >= 0 ? named : table.headings.indexOf('tile set');
+  }
+  // Values whose answer in this layout differs from the machine's, or that have none.
+  function badValues(L) {
+    if (L.bad) return L.bad;
+    const bad = new Set(), col = layoutColumn(L), machine = machineColumn();
+    if (col >= 0) {
+      for (const row of table.rows) {
+        const answer = row[col];
+        const ok = machine >= 0 ? answer === row[machine] : answer === 'accept' || answer === 'reject';
+        if (!ok) bad.add(+row[0]);
+      }
+    }
+    L.bad = bad;
+    return bad;
+  }
+  function conflictSites(L) {
+    if (!L.conflicts) {
+      L.conflicts = [];
+      for (const c of L.meta.competing) L.conflicts.push([c[0], c[1]]);
+      for (const c of L.meta.mismatches) L.conflicts.push([c[0], c[1]]);
+    }
+    return L.conflicts;
+  }
+
+  const typeName = (L, t) => `'${L.types[t][0]}'`;
+  function problemList(L) {
+    const items = [], m = L.meta, glue = (t, side) => m.glues[L.types[t][5 + side]];
+    for (const [x, y, placed, other, candidates] of m.competing) {
+      items.push([x, y, `competing attachment at (${x}, ${y}): ${typeName(L, placed)} or ${typeName(L, other)}` +
+        (candidates > 2 ? ` (${candidates} tile types fit)` : '')]);
+    }
+    const step = [[0, 1], [1, 0], [0, -1], [-1, 0]], opposite = [2, 3, 0, 1];
+    for (const [x, y, side, placed, neighbour, strengthOnly] of m.mismatches) {
+      const at = `(${x + step[side][0]}, ${y + step[side][1]})`;
+      if (strengthOnly) {
+        items.push([x, y, `strength disagreement at (${x}, ${y}): glue '${glue(placed, side)}' has strength ` +
+          `${L.types[placed][9 + side]} on the ${SIDE_NAMES[side]} side of ${typeName(L, placed)} and ` +
+          `${L.types[neighbour][9 + opposite[side]]} on the ${SIDE_NAMES[opposite[side]]} side of ${typeName(L, neighbour)} at ${at}`]);
+      } else {
+        items.push([x, y, `mismatch at (${x}, ${y}): the ${SIDE_NAMES[side]} glue '${glue(placed, side)}' of ` +
+          `${typeName(L, placed)} faces '${glue(neighbour, opposite[side])}' of ${typeName(L, neighbour)} at ${at}`]);
+      }
+    }
+    const [competing, mismatches, strengths] = m.counts;
+    const listed = m.competing.length + m.mismatches.length;
+    if (competing + mismatches + strengths > listed) {
+      items.push([null, null, `${fmt(competing + mismatches + strengths - listed)} more not kept`]);
+    }
+    const col = layoutColumn(L), machine = machineColumn();
+    for (const value of badValues(L)) {
+      const row = table.rows[value];
+      const where = L.resultAt.get(value);
+      const text = `n = ${value}: the tile set gives ${row[col]}` + (machine >= 0 ? `, the machine ${row[machine]}` : '');
+      items.push(where ? [where[0], where[1], text] : [null, null, text]);
+    }
+    return items;
+  }
+
+  // ---------------------------------------------------------------- panels
+
+  function tileDetails(L, i) {
+    const t = typeOf(L, i), type = L.types[t], x = xOf(L, i), y = yOf(L, i);
+    const esc = (text) => String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+    const swatch = `<span class="swatch" style="background:${cssOf(L.rgb[t])}"></span>`;
+    let rows = `<tr><td>position</td><td class="mono">(${x}, ${y})</td></tr>` +
+      `<tr><td>name</td><td class="mono">${esc(type[0])}</td></tr>` +
+      `<tr><td>label</td><td class="mono">${esc(type[1]) || '<span class="muted">none</span>'}</td></tr>` +
+      `<tr><td>colour</td><td>${swatch}${type[2] ? esc(type[2]) : CATEGORY_NAMES[L.category[t]]}</td></tr>`;
+    for (let side = 0; side < 4; ++side) {
+      const label = L.meta.glues[type[5 + side]];
+      rows += `<tr><td>${SIDE_NAMES[side]}</td><td class="mono">${label === '-99' ? '<span class="muted">no glue</span>' : esc(label) + ' / ' + type[9 + side]}</td></tr>`;
+    }
+    rows += `<tr><td>attached</td><td>#${fmt(i + 1)} of ${fmt(L.n)}</td></tr>`;
+    return `<table class="details">${rows}</table>`;
+  }
+
+  function showTooltip(px, py) {
+    const tip = $('tooltip'), L = state.layout;
+    if (state.hover < 0) { tip.hidden = true; return; }
+    tip.innerHTML = `<b>${typeName(L, typeOf(L, state.hover)).slice(1, -1).replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c])}</b>` + tileDetails(L, state.hover);
+    tip.hidden = false;
+    const w = tip.offsetWidth, h = tip.offsetHeight;
+    tip.style.left = Math.min(px + 16, width - w - 4) + 'px';
+    tip.style.top = (py + 16 + h > height ? py - h - 10 : py + 16) + 'px';
+  }
+
+  function select(i) {
+    const L = state.layout;
+    state.selected = i;
+    if (i < 0) {
+      $('selected').innerHTML = '<p class="muted">Click a tile to pin its details here and mark every tile of its type.</p>';
+      setHighlight(searchHighlight());
+    } else {
+      const t = typeOf(L, i);
+      let count = 0;
+      for (let j = 0; j < L.n; ++j) if (typeOf(L, j) === t) ++count;
+      $('selected').innerHTML = tileDetails(L, i) + `<p class="muted">${fmt(count)} tile${count === 1 ? '' : 's'} of this type, marked in violet. Esc clears.</p>`;
+      const hl = new Uint8Array(L.types.length);
+      hl[t] = 1;
+      setHighlight(hl);
+    }
+    requestDraw();
+  }
+
+  function searchHighlight() {
+    const L = state.layout, query = $('search').value.trim().toLowerCase();
+    if (!query) { $('search-info').textContent = ''; return null; }
+    const hl = new Uint8Array(L.types.length);
+    let types = 0;
+    L.types.forEach((type, t) => {
+      if (type[0].toLowerCase().includes(query) || type[1].toLowerCase().includes(query)) { hl[t] = 1; ++types; }
+    });
+    let tiles = 0;
+    for (let i = 0; i < L.n; ++i) tiles += hl[typeOf(L, i)];
+    $('search-info').textContent = `${fmt(types)} tile type${types === 1 ? '' : 's'} match, ${fmt(tiles)} tile${tiles === 1 ? '' : 's'} placed (marked in violet)`;
+    return hl;
+  }
+
+  function setHighlight(hl) {
+    state.highlight = hl;
+    state.layout.built = false;
+    requestDraw();
+  }
+
+  function fillResults(L) {
+    const head = table.headings, col = layoutColumn(L);
+    const right = new Set(['n', 'steps', 'cells']);
+    const bad = badValues(L);
+    let html = '<thead><tr>' + head.map((h) => `<th>${h}</th>`).join('') + '</tr></thead><tbody>';
+    for (const row of table.rows) {
+      const n = +row[0];
+      html += `<tr data-n="${n}" class="${bad.has(n) ? 'bad' : ''}">` + row.map((cell, c) => {
+        const cls = right.has(head[c]) ? 'num' : cell === 'accept' ? 'accept' : cell === 'reject' ? 'reject' : '';
+        return `<td class="${cls}">${cell.replace(/[&<>]/g, (ch) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[ch])}</td>`;
+      }).join('') + '</tr>';
+    }
+    $('results').innerHTML = html + '</tbody>';
+    if (col < 0 && table.rows.length === 0) $('results').innerHTML = '<tbody><tr><td class="muted">No results were read for this tile set.</td></tr></tbody>';
+    $('notes').innerHTML = table.notes.map((note) => `<p>${note.replace(/[&<>]/g, (ch) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[ch])}</p>`).join('');
+  }
+
+  function fillProblems(L) {
+    const items = problemList(L);
+    const list = $('problems');
+    list.innerHTML = '';
+    if (items.length === 0) {
+      const li = document.createElement('li');
+      li.className = 'none';
+      li.textContent = 'None: every value agrees and no conflict was found.';
+      list.appendChild(li);
+    }
+    for (const [x, y, text] of items) {
+      const li = document.createElement('li');
+      li.textContent = text;
+      if (x !== null) li.addEventListener('click', () => { frame(x, y); hoverAt(null); });
+      list.appendChild(li);
+    }
+  }
+
+  function fillLegend() {
+    const entries = [
+      ['swatch', '#e8e8e8', 'uncoloured tile'], ['swatch', '#fbe7a1', 'head of the machine'],
+      ['swatch', '#ff0000', 'accept'], ['swatch', '#646464', 'reject'],
+      ['swatch', cssOf(towardWhite([255, 0, 0], 0.6)), 'beyond the values asked for'],
+      ['ring', '#000000', 'seed'], ['ring', '#2563eb', 'result tile (n)'],
+      ['ring', '#ea580c', 'disagrees with the machine'], ['ring', '#e11d48', 'conflict'],
+      ['ring', '#7c3aed', 'selected or found type'], ['swatch', cssOf(MARK), 'latest tiles in a replay'],
+      ['bar', '#1f2937', 'glue of strength 2'], ['bar', '#6b7280', 'glue of strength 1'],
+    ];
+    $('legend').innerHTML = entries.map(([kind, colour, text]) => {
+      const style = kind === 'swatch' ? `background:${colour};border:1px solid #0002`
+        : kind === 'ring' ? `border:2px solid ${colour}` : `background:linear-gradient(${colour} 0 ${colour === '#1f2937' ? 5 : 2}px, #e8e8e8 0)`;
+      return `<li><span class="mark" style="${style}"></span>${text}</li>`;
+    }).join('');
+  }
+
+  function fillTotals(L) {
+    const m = L.meta, col = layoutColumn(L);
+    let agreeing = '';
+    if (col >= 0 && table.rows.length) {
+      const bad = badValues(L).size;
+      agreeing = ` · ${fmt(table.rows.length - bad)} of ${fmt(table.rows.length)} values ${machineColumn() >= 0 ? 'agree' : 'have a result'}`;
+    }
+    const [competing, mismatches, strengths] = m.counts;
+    $('totals').textContent = `${fmt(L.n)} tiles · ${fmt(m.types.length)} tile types · ` +
+      `x ${fmt(m.minX)} to ${fmt(m.minX + m.width - 1)}, y ${fmt(m.minY)} to ${fmt(m.minY + m.height - 1)} ` +
+      `(${fmt(m.width)} × ${fmt(m.height)})${agreeing} · ${fmt(competing + mismatches + strengths)} conflicts`;
+  }
+
+  function updateStepInfo() {
+    const L = state.layout;
+    $('step').value = state.step;
+    $('step-number').value = state.step;
+    $('step-info').textContent = replaying()
+      ? `${fmt(state.step)} of ${fmt(L.n)} tiles shown; the latest ${fmt(Math.min(state.step, latestCount()))} in magenta`
+      : `all ${fmt(L.n)} tiles shown, in the order they attached: drag the slider or press play`;
+  }
+
+  function setStep(k) {
+    const L = state.layout;
+    k = Math.max(0, Math.min(L.n, Math.round(k)));
+    if (k === state.step) return;
+    state.step = k;
+    L.built = false;
+    updateStepInfo();
+    viewChanged();
+  }
+
+  // ---------------------------------------------------------------- layouts and the fragment
+
+  function showLayout(index, view) {
+    const L = prepare(layouts[index]);
+    state.layout = L;
+    state.index = index;
+    state.selected = -1;
+    state.hover = -1;
+    state.step = L.n;
+    state.highlight = null;
+    L.built = false;
+    document.querySelectorAll('#tabs button').forEach((b, i) => b.setAttribute('aria-selected', i === index ? 'true' : 'false'));
+    $('step').max = L.n;
+    $('step-number').max = L.n;
+    if (view && view.step !== undefined) state.step = Math.max(0, Math.min(L.n, view.step));
+    updateStepInfo();
+    fillResults(L);
+    fillProblems(L);
+    fillTotals(L);
+    select(-1);
+    if (view && view.x !== undefined) {
+      state.cx = view.x; state.cy = view.y; state.scale = clampScale(view.z);
+      viewChanged();
+    } else {
+      fit();
+    }
+  }
+
+  function readFragment() {
+    const view = {};
+    for (const part of location.hash.replace(/^#/, '').split('&')) {
+      const [key, value] = part.split('=');
+      if (key === 'layout') view.layout = decodeURIComponent(value || '');
+      else if (['x', 'y', 'z', 'step'].includes(key) && value !== undefined && value !== '' && isFinite(+value)) view[key] = +value;
+    }
+    if (view.x === undefined || view.y === undefined || !(view.z > 0)) { delete view.x; delete view.y; delete view.z; }
+    return view;
+  }
+
+  let fragmentTimer = 0, writtenFragment = '';
+  function viewChanged() {
+    requestDraw();
+    clearTimeout(fragmentTimer);
+    fragmentTimer = setTimeout(() => {
+      const L = state.layout;
+      const round = (v) => Math.round(v * 100) / 100;
+      let hash = `#layout=${encodeURIComponent(L.meta.name)}&x=${round(state.cx)}&y=${round(state.cy)}&z=${+state.scale.toPrecision(5)}`;
+      if (state.step < L.n) hash += `&step=${state.step}`;
+      writtenFragment = hash;
+      history.replaceState(null, '', hash);
+    }, 120);
+  }
+
+  function applyFragment() {
+    const view = readFragment();
+    let index = layouts.findIndex((l) => l.meta.name === view.layout);
+    if (index < 0) index = 0;
+    showLayout(index, view);
+  }
+
+  // ---------------------------------------------------------------- input
+
+  function hoverAt(event) {
+    const L = state.layout;
+    let i = -1;
+    if (event) {
+      const rect = canvas.getBoundingClientRect();
+      const px = event.clientX - rect.left, py = event.clientY - rect.top;
+      i = tileAt(L, Math.floor(wx(px)), Math.floor(wy(py)));
+      if (i >= state.step) i = -1;
+      if (i !== state.hover) { state.hover = i; requestDraw(); }
+      showTooltip(px, py);
+    } else {
+      state.hover = -1;
+      $('tooltip').hidden = true;
+      requestDraw();
+    }
+  }
+
+  const pointers = new Map();
+  let drag = null, pinch = null;
+  canvas.addEventListener('pointerdown', (e) => {
+    canvas.focus();
+    canvas.setPointerCapture(e.pointerId);
+    pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (pointers.size === 1) {
+      drag = { x: e.clientX, y: e.clientY, cx: state.cx, cy: state.cy, moved: 0 };
+    } else if (pointers.size === 2) {
+      const [a, b] = [...pointers.values()];
+      pinch = { distance: Math.hypot(a.x - b.x, a.y - b.y), scale: state.scale };
+      drag = null;
+    }
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    noteInput(e);
+    if (pointers.has(e.pointerId)) pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (pinch && pointers.size === 2) {
+      const [a, b] = [...pointers.values()];
+      const rect = canvas.getBoundingClientRect();
+      const factor = (pinch.scale * Math.hypot(a.x - b.x, a.y - b.y) / Math.max(1, pinch.distance)) / state.scale;
+      zoomAbout((a.x + b.x) / 2 - rect.left, (a.y + b.y) / 2 - rect.top, factor);
+      return;
+    }
+    if (drag) {
+      const dx = e.clientX - drag.x, dy = e.clientY - drag.y;
+      drag.moved = Math.max(drag.moved, Math.abs(dx) + Math.abs(dy));
+      if (drag.moved > 3) {
+        canvas.classList.add('dragging');
+        state.cx = drag.cx - dx / state.scale;
+        state.cy = drag.cy + dy / state.scale;
+        $('tooltip').hidden = true;
+        viewChanged();
+        return;
+      }
+    }
+    hoverAt(e);
+  });
+  const release = (e) => {
+    pointers.delete(e.pointerId);
+    canvas.classList.remove('dragging');
+    if (drag && drag.moved <= 3 && e.type === 'pointerup') {
+      const rect = canvas.getBoundingClientRect();
+      const i = tileAt(state.layout, Math.floor(wx(e.clientX - rect.left)), Math.floor(wy(e.clientY - rect.top)));
+      select(i >= 0 && i < state.step ? i : -1);
+    }
+    drag = null;
+    if (pointers.size < 2) pinch = null;
+  };
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
+  canvas.addEventListener('pointerleave', () => { if (!drag) hoverAt(null); });
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    noteInput(e);
+    const rect = canvas.getBoundingClientRect();
+    const delta = e.deltaMode === 1 ? e.deltaY * 33 : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
+    zoomAbout(e.clientX - rect.left, e.clientY - rect.top, Math.exp(-delta * (e.ctrlKey ? 0.01 : 0.0015)));
+    hoverAt(e);
+  }, { passive: false });
+
+  document.addEventListener('keydown', (e) => {
+    if (e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) {
+      if (e.key === 'Escape') e.target.blur();
+      return;
+    }
+    const pan = 0.15 / state.scale;
+    switch (e.key) {
+      case '+': case '=': zoomAbout(width / 2, height / 2, 1.5); break;
+      case '-': case '_': zoomAbout(width / 2, height / 2, 1 / 1.5); break;
+      case 'ArrowLeft': state.cx -= pan * width; viewChanged(); break;
+      case 'ArrowRight': state.cx += pan * width; viewChanged(); break;
+      case 'ArrowUp': state.cy += pan * height; viewChanged(); break;
+      case 'ArrowDown': state.cy -= pan * height; viewChanged(); break;
+      case 'f': case 'F': case '0': fit(); break;
+      case ' ': togglePlay(); break;
+      case 'Escape': $('search').value = ''; select(-1); break;
+      default: return;
+    }
+    e.preventDefault();
+  });
+
+  $('fit').addEventListener('click', fit);
+  $('zoom-in').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1.5));
+  $('zoom-out').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1 / 1.5));
+  $('search').addEventListener('input', () => { state.selected = -1; $('selected').innerHTML = '<p class="muted">Click a tile to pin its details here and mark every tile of its type.</p>'; setHighlight(searchHighlight()); });
+  $('step').addEventListener('input', () => { stopPlay(); setStep(+$('step').value); });
+  $('step-number').addEventListener('change', () => { stopPlay(); setStep(+$('step-number').value); });
+  $('speed').addEventListener('change', () => { state.layout.built = false; updateStepInfo(); requestDraw(); });
+  $('results').addEventListener('click', (e) => {
+    const row = e.target.closest('tr[data-n]');
+    if (!row) return;
+    const where = state.layout.resultAt.get(+row.dataset.n);
+    document.querySelectorAll('#results tr.current').forEach((r) => r.classList.remove('current'));
+    row.classList.add('current');
+    if (where) frame(where[0], where[1]);
+  });
+  // The header and the side panel change the canvas's size as they fill.
+  new ResizeObserver(resize).observe(canvas);
+  window.addEventListener('hashchange', () => { if (location.hash !== writtenFragment) applyFragment(); });
+
+  // Replay: the step advances at the chosen speed on each frame.
+  let lastTick = 0;
+  function tick(now) {
+    if (!state.playing) return;
+    const L = state.layout;
+    const elapsed = lastTick ? Math.min(0.25, (now - lastTick) / 1000) : 0;
+    lastTick = now;
+    const next = Math.min(L.n, state.step + Math.max(1, Math.round(speed() * elapsed)));
+    setStep(next);
+    if (next >= L.n) { stopPlay(); return; }
+    requestAnimationFrame(tick);
+  }
+  function stopPlay() { state.playing = false; $('play').innerHTML = '&#9654;'; }
+  function togglePlay() {
+    if (state.playing) { stopPlay(); return; }
+    if (state.step >= state.layout.n) setStep(0);
+    state.playing = true;
+    lastTick = 0;
+    $('play').innerHTML = '&#10074;&#10074;';
+    requestAnimationFrame(tick);
+  }
+  $('play').addEventListener('click', togglePlay);
+
+  // ---------------------------------------------------------------- start
+
+  // What tests and scripts may ask of the page.
+  window.bwViewer = {
+    frames: 0,
+    get state() { return { layout: state.layout && state.layout.meta.name, x: state.cx, y: state.cy, scale: state.scale, step: state.step, selected: state.selected, tiles: state.layout ? state.layout.n : 0 }; },
+    lastDrawMs: () => lastDrawMs,
+    // From the last input event to the end of the frame drawn for it.
+    lastInputMs: () => lastInputMs,
+    // Where the centre of cell (x, y) is on the canvas, in CSS pixels.
+    screenOf: (x, y) => ({ x: sx(x + 0.5), y: sy(y + 0.5) }),
+    tileAt: (x, y) => tileAt(state.layout, x, y),
+    tile: (i) => ({ x: xOf(state.layout, i), y: yOf(state.layout, i), type: state.layout.types[typeOf(state.layout, i)][0] }),
+    drawNow: () => draw(),
+    ready: false,
+  };
+
+  $('title').textContent = document.title.replace(/^Brickweave assembly: /, '');
+  const tabs = $('tabs');
+  layouts.forEach((l, i) => {
+    const b = document.createElement('button');
+    b.textContent = l.meta.name;
+    b.setAttribute('role', 'tab');
+    b.addEventListener('click', () => showLayout(i));
+    tabs.appendChild(b);
+  });
+  fillLegend();
+  resize();
+  if (layouts.length === 0) {
+    $('loading').textContent = 'This file holds no assembly.';
+    return;
+  }
+  // Let the page paint its frame before the work of the first layout.
+  setTimeout(() => {
+    applyFragment();
+    draw();
+    $('loading').hidden = true;
+    window.bwViewer.readyMs = performance.now();
+    window.bwViewer.ready = true;
+  }, 0);
+})();

@@ -1,0 +1,254 @@
+// The viewer that `brickweave-sim -html` writes, used as a person uses it:
+// real mouse, wheel and key events in headless Chromium, on files written
+// by the built programs. Each test leaves a screenshot in the output folder.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  canvasBox, examples, fixtures, generate, hoverCell, launch, open, outDir, pixel, screenOf,
+  settle, shot, sim, viewState,
+} from './harness.mjs';
+
+const odd = join(examples, 'odd.tm');
+const files = {
+  all: join(outDir, 'odd16.html'),
+  fromFiles: join(outDir, 'odd_up.html'),
+  conflict: join(outDir, 'conflict.html'),
+};
+const RED = [255, 0, 0];
+const WHITE = [255, 255, 255];
+const AXIS = [184, 192, 204];
+let context;
+
+before(async () => {
+  assert.equal(sim(['-tm', odd, '-values', '16', '-html', files.all]), 0);
+  generate(['-tm', odd, '-out', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-norotate']);
+  assert.equal(sim(['-tiles', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-tm', odd, '-values', '4',
+    '-html', files.fromFiles]), 0);
+  // Two tile types fit one site: not directed, so the status is 1.
+  assert.equal(sim(['-tiles', join(fixtures, 'conflict_tiles.txt'), '-seed',
+    join(fixtures, 'conflict_seed.txt'), '-values', '4', '-html', files.conflict]), 1);
+  context = await launch();
+});
+
+after(async () => {
+  await context?.close();
+});
+
+const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
+
+// The world point under canvas point (px, py), from the view state.
+async function worldAt(page, px, py) {
+  const box = await canvasBox(page);
+  const s = await viewState(page);
+  return { x: s.x + (px - box.width / 2) / s.scale, y: s.y - (py - box.height / 2) / s.scale };
+}
+
+test('wheel zooms about the pointer, keys and the fit button zoom and frame', async () => {
+  const page = await open(context, files.all);
+  const box = await canvasBox(page);
+  // Whole page pixels, as a mouse gives them.
+  const mouseX = Math.round(box.x + box.width * 0.3), mouseY = Math.round(box.y + box.height * 0.6);
+  const px = mouseX - box.x, py = mouseY - box.y;
+  const before = await worldAt(page, px, py);
+  const scale = (await viewState(page)).scale;
+  await page.mouse.move(mouseX, mouseY);
+  await page.mouse.wheel(0, -400);
+  await settle(page);
+  const zoomed = await viewState(page);
+  assert.ok(zoomed.scale > scale * 1.5, `scale ${scale} -> ${zoomed.scale}`);
+  const after = await worldAt(page, px, py);
+  assert.ok(near(after.x, before.x, 0.01) && near(after.y, before.y, 0.01),
+    `point under the pointer moved from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
+  await page.keyboard.press('-');
+  await settle(page);
+  assert.ok((await viewState(page)).scale < zoomed.scale);
+  await page.click('#fit');
+  await settle(page);
+  assert.ok(near((await viewState(page)).scale, scale, scale * 1e-6));
+  await shot(page, 'wheel-zoom');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a drag pans the view with the point under the mouse', async () => {
+  const page = await open(context, files.all);
+  const box = await canvasBox(page);
+  const from = [box.width * 0.5, box.height * 0.5], to = [box.width * 0.2, box.height * 0.3];
+  const grabbed = await worldAt(page, ...from);
+  await page.mouse.move(box.x + from[0], box.y + from[1]);
+  await page.mouse.down();
+  await page.mouse.move(box.x + to[0], box.y + to[1], { steps: 8 });
+  await page.mouse.up();
+  await settle(page);
+  const under = await worldAt(page, ...to);
+  assert.ok(near(under.x, grabbed.x, 0.01) && near(under.y, grabbed.y, 0.01));
+  await page.keyboard.press('ArrowRight');
+  await settle(page);
+  assert.ok((await viewState(page)).x > under.x);
+  await shot(page, 'drag-pan');
+  await page.close();
+});
+
+// The records of a tile set file, by name.
+function readTileSet(path) {
+  const records = new Map();
+  for (const block of readFileSync(path, 'utf8').split('CREATE')) {
+    const fields = {};
+    for (const line of block.split('\n')) {
+      const space = line.indexOf(' ');
+      if (space > 0) fields[line.slice(0, space)] = line.slice(space + 1);
+    }
+    if (fields.TILENAME) records.set(fields.TILENAME, fields);
+  }
+  return records;
+}
+
+test('hovering the seed and a result tile shows name, glues and strengths', async () => {
+  const page = await open(context, files.fromFiles);
+  const records = readTileSet(join(outDir, 'odd_up.txt'));
+  for (const [x, y, colour] of [[0, 1, null], [0, -1, 'RGB(255,0,0)']]) {
+    await hoverCell(page, x, y);
+    const tip = page.locator('#tooltip');
+    assert.ok(await tip.isVisible());
+    const text = await tip.innerText();
+    const name = text.split('\n')[0].trim();
+    const record = records.get(name);
+    assert.ok(record, `the tooltip names ${name}, a tile of the tile set`);
+    if (colour === null) assert.equal(name, 'SEED');
+    else assert.ok(text.includes(colour), text);
+    assert.ok(text.includes(`(${x}, ${y})`), text);
+    for (const side of ['NORTH', 'EAST', 'SOUTH', 'WEST']) {
+      const label = record[side + 'LABEL'], strength = record[side + 'BIND'];
+      const line = side.toLowerCase() + '\t' + (label === '-99' ? 'no glue' : `${label} / ${strength}`);
+      assert.ok(text.includes(line), `${line} in\n${text}`);
+    }
+    assert.match(text, /attached\s+#\d+ of \d+/);
+    await shot(page, `hover-${x}-${y}`);
+  }
+  // Clicking pins the same details and marks the type's tiles.
+  await page.mouse.down();
+  await page.mouse.up();
+  await settle(page);
+  assert.ok((await page.locator('#selected').innerText()).includes('RGB(255,0,0)'));
+  assert.match(await page.locator('#selected').innerText(), /\d+ tiles? of this type/);
+  await page.close();
+});
+
+test('the replay slider at step k shows exactly the first k tiles', async () => {
+  const page = await open(context, files.fromFiles);
+  const total = (await viewState(page)).tiles;
+  const k = 7;
+  await page.focus('#step');
+  await page.keyboard.press('Home');
+  for (let i = 0; i < k; ++i) await page.keyboard.press('ArrowRight');
+  await settle(page);
+  assert.equal((await viewState(page)).step, k);
+  assert.match(await page.locator('#step-info').innerText(), new RegExp(`^${k} of ${total.toLocaleString('en-US')} tiles shown`));
+  const tiles = await page.evaluate((n) => Array.from({ length: n }, (_, i) => window.bwViewer.tile(i)), k + 12);
+  for (let i = 0; i < tiles.length; ++i) {
+    const at = await screenOf(page, tiles[i].x, tiles[i].y);
+    const colour = await pixel(page, at.x, at.y);
+    const blank = [WHITE, AXIS].some((c) => c.every((v, j) => v === colour[j]));
+    assert.equal(blank, i >= k, `tile ${i} (${tiles[i].type}) at (${tiles[i].x}, ${tiles[i].y}) has ${colour}`);
+  }
+  await shot(page, 'replay-step');
+  // Typing a step shows as many.
+  await page.fill('#step-number', String(total - 1));
+  await page.press('#step-number', 'Enter');
+  await settle(page);
+  assert.equal((await viewState(page)).step, total - 1);
+  await page.close();
+});
+
+test('clicking a result row frames that result tile', async () => {
+  const page = await open(context, files.all);
+  await page.click('#results tbody tr[data-n="5"]');
+  await settle(page);
+  const box = await canvasBox(page);
+  const state = await viewState(page);
+  const at = await screenOf(page, 5, 0);  // rotated: the result for n at (n, 0)
+  assert.ok(near(at.x, box.width / 2, 1) && near(at.y, box.height / 2, 1), JSON.stringify(at));
+  assert.ok(state.scale >= 30);
+  const off = state.scale * 0.3;
+  assert.deepEqual(await pixel(page, at.x + off, at.y + off), RED);
+  await shot(page, 'result-row');
+  await page.close();
+});
+
+test('the fragment reopens the same layout, view and replay step', async () => {
+  const page = await open(context, files.all);
+  await page.click('#tabs button:has-text("quadopt")');
+  const box = await canvasBox(page);
+  await page.mouse.move(box.x + 300, box.y + 300);
+  await page.mouse.wheel(0, -250);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 340, box.y + 260, { steps: 4 });
+  await page.mouse.up();
+  await page.fill('#step-number', '1234');
+  await page.press('#step-number', 'Enter');
+  await page.waitForFunction(() => location.hash.includes('step=1234'));
+  const url = page.url();
+  const first = await viewState(page);
+  const again = await open(context, url.replace(/^file:\/\//, '').split('#')[0], '#' + url.split('#')[1]);
+  const second = await viewState(again);
+  assert.equal(second.layout, 'quadopt');
+  assert.equal(second.step, 1234);
+  assert.ok(near(second.x, first.x, 0.01) && near(second.y, first.y, 0.01));
+  assert.ok(near(second.scale, first.scale, first.scale * 1e-4));
+  await shot(again, 'fragment');
+  await page.close();
+  await again.close();
+});
+
+test('a competing attachment is listed, marked and framed on a click', async () => {
+  const page = await open(context, files.conflict);
+  const items = await page.locator('#problems li').allInnerTexts();
+  assert.ok(items.includes("competing attachment at (0, 0): 'EVEN' or 'ALSO EVEN'"), items.join('\n'));
+  assert.ok(items.includes("competing attachment at (2, 0): 'EVEN' or 'ALSO EVEN'"), items.join('\n'));
+  await page.locator('#problems li', { hasText: 'at (2, 0)' }).click();
+  await settle(page);
+  const at = await screenOf(page, 2, 0);
+  const box = await canvasBox(page);
+  assert.ok(near(at.x, box.width / 2, 1) && near(at.y, box.height / 2, 1), JSON.stringify([at, box]));
+  // The conflict's ring, in its colour, around the site.
+  const s = (await viewState(page)).scale;
+  const marked = await page.evaluate(([x, y, r]) => {
+    const data = document.getElementById('view').getContext('2d').getImageData(x - r, y - r, 2 * r, 2 * r).data;
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] === 225 && data[i + 1] === 29 && data[i + 2] === 72) ++count;
+    return count;
+  }, [Math.round(at.x), Math.round(at.y), Math.round(s / 2 + 8)]);
+  assert.ok(marked > 4 * s, `${marked} pixels of the conflict colour`);
+  assert.match(await page.locator('#totals').innerText(), /2 conflicts/);
+  await shot(page, 'conflict');
+  await page.close();
+});
+
+test('every layout has its tab, and the pixel at an accepted result is red', async () => {
+  const page = await open(context, files.all);
+  const tabs = await page.locator('#tabs button').allInnerTexts();
+  assert.deepEqual(tabs, ['rotated', 'norotate', 'quadopt']);
+  for (const [tab, result] of [['rotated', [1, 0]], ['norotate', [0, -3]]]) {
+    await page.click(`#tabs button:has-text("${tab}")`);
+    await settle(page);
+    while ((await viewState(page)).scale < 1) {
+      await page.keyboard.press('+');
+      await settle(page);
+    }
+    const at = await screenOf(page, ...result);
+    const box = await canvasBox(page);
+    await page.mouse.move(box.x + 5, box.y + 5);
+    await settle(page);
+    assert.deepEqual(await pixel(page, at.x, at.y), RED, `${tab}: result at (${result})`);
+  }
+  await page.close();
+});
+
+test('the picture for the README: the results of odd.tm with labels and glues, a tooltip', async () => {
+  const page = await open(context, files.all, '#layout=rotated&x=-2&y=2.7&z=72');
+  await hoverCell(page, 3, 0);
+  await shot(page, 'viewer');
+  await page.close();
+});
