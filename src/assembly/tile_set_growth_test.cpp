@@ -1,13 +1,12 @@
 // Grown from its seed, a tile set shows each value's answer where its layout
 // puts it: the construction phases fit together, in all three layouts.
 
-#include "assembly/growth.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "assembly/growth.h"
 #include "construct/tile_checks_test_util.h"
 #include "construct/tile_set.h"
 
