@@ -15,21 +15,11 @@
 namespace brickweave {
 namespace {
 
-struct LayoutChoice {
-  bool quadOpt;
-  bool rotate;
-  std::int64_t seedX;  // where the seed file puts the seed tile
-  std::int64_t seedY;
-};
-constexpr LayoutChoice kRotated{false, true, -1, 0};
-constexpr LayoutChoice kNoRotate{false, false, 0, 1};
-constexpr LayoutChoice kQuadOpt{true, false, 0, 0};
-
-void BM_Grow(benchmark::State& state, const char* example, LayoutChoice layout) {
+void BM_Grow(benchmark::State& state, const char* example, Layout layout) {
   std::ostringstream console;
   const TuringMachine machine =
       LoadCheckedDefinition(console, std::string(BRICKWEAVE_EXAMPLES_DIR "/") + example);
-  const TileIndex index(BuildTileSet(machine, layout.quadOpt, layout.rotate));
+  const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
   std::uint32_t seed = 0;
   if (!index.Find("SEED", seed)) {
     state.SkipWithError("no SEED tile");
@@ -42,10 +32,9 @@ void BM_Grow(benchmark::State& state, const char* example, LayoutChoice layout) 
   std::uint64_t storedBytes = 0;
   for (auto _ : state) {
     Assembly assembly;
-    ResultWatch watch(LayoutOfSeed(layout.seedX, layout.seedY), layout.seedX, layout.seedY, values,
-                      index);
+    ResultWatch watch(layout, layout.SeedX(), layout.SeedY(), values, index);
     const GrowthReport report =
-        Grow(index, seed, layout.seedX, layout.seedY, options, assembly, watch);
+        Grow(index, seed, layout.SeedX(), layout.SeedY(), options, assembly, watch);
     if (report.stop != GrowthStop::kResultsComplete) {
       state.SkipWithError("the growth stopped before every value had its result");
       return;
@@ -66,13 +55,14 @@ void Values(benchmark::internal::Benchmark* b) {
   b->ArgName("values")->Arg(1 << 7)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", kRotated)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, odd_norotate, "odd.tm", kNoRotate)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, odd_quadopt, "odd.tm", kQuadOpt)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, even_ones, "even_ones.tm", kRotated)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, multiples_of_three, "multiples_of_three.tm", kRotated)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, powers_of_two, "powers_of_two.tm", kRotated)->Apply(Values);
-BENCHMARK_CAPTURE(BM_Grow, palindromes, "palindromes.tm", kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", Layout::kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd_norotate, "odd.tm", Layout::kUnrotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd_quadopt, "odd.tm", Layout::kQuadrant)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, even_ones, "even_ones.tm", Layout::kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, multiples_of_three, "multiples_of_three.tm", Layout::kRotated)
+    ->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, powers_of_two, "powers_of_two.tm", Layout::kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, palindromes, "palindromes.tm", Layout::kRotated)->Apply(Values);
 
 }  // namespace
 }  // namespace brickweave

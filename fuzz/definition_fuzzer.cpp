@@ -15,6 +15,7 @@
 #include "machine/checks.h"
 #include "machine/loader.h"
 #include "support/fatal.h"
+#include "tiles/layout.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brickweave::CheckSpecialStates(machine);
     if (!brickweave::CheckDefinition(console, machine)) return 0;
     if (TemplateCount(machine) > kMaxTemplates) return 0;
-    for (const auto& [quadOpt, rotate] : {std::pair{false, true}, {false, false}, {true, false}}) {
-      brickweave::TileList tileSet = brickweave::BuildTileSet(machine, quadOpt, rotate);
+    for (const brickweave::Layout layout : brickweave::Layout::kAll) {
+      brickweave::TileList tileSet =
+          brickweave::BuildTileSet(machine, layout.QuadOpt(), layout.Rotate());
       std::string out;
       for (brickweave::Tile& tile : tileSet) tile.Write(out);
     }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.maxTiles = kMaxTiles;
       options.randomOrder = randomOrder;
       brickweave::Assembly assembly;
-      brickweave::ResultWatch watch(brickweave::LayoutOfSeed(seed.x, seed.y), seed.x, seed.y,
+      brickweave::ResultWatch watch(brickweave::Layout::OfSeed(seed.x, seed.y), seed.x, seed.y,
                                     kValues, index);
       brickweave::Grow(index, seedId, seed.x, seed.y, options, assembly, watch);
       std::string picture;

@@ -51,7 +51,7 @@ TEST(AttachmentOrderTest, FirstTilesAreThoseOfAGrowthStoppedEarly) {
     std::uint32_t seed = 0;
     ASSERT_TRUE(index.Find("SEED", seed));
     const auto grow = [&](std::uint64_t maxTiles, Assembly& assembly) {
-      ResultWatch watch(LayoutOfSeed(c.x, c.y), c.x, c.y, 6, index);
+      ResultWatch watch(Layout::OfSeed(c.x, c.y), c.x, c.y, 6, index);
       GrowthOptions options;
       options.maxTiles = maxTiles;
       Grow(index, seed, c.x, c.y, options, assembly, watch);

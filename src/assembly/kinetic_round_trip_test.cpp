@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LayoutCase {
-  const char* name;
-  bool quadOpt;
-  bool rotate;
-  std::int64_t seedX;
-  std::int64_t seedY;
-};
-constexpr LayoutCase kLayouts[] = {{"rotated", false, true, -1, 0},
-                                   {"norotate", false, false, 0, 1},
-                                   {"quadopt", true, false, 0, 0}};
 // Few values keep the test fast; the machine that never halts grows to the
 // tile limit.
 constexpr std::uint64_t kValues = 3;
@@ -42,7 +32,7 @@ struct Grown {
 
 Grown GrowFrom(const TileIndex& index, std::uint32_t seed, std::int64_t x, std::int64_t y) {
   Grown grown;
-  ResultWatch watch(LayoutOfSeed(x, y), x, y, kValues, index);
+  ResultWatch watch(Layout::OfSeed(x, y), x, y, kValues, index);
   GrowthOptions options;
   options.maxTiles = kMaxTiles;
   grown.stop = Grow(index, seed, x, y, options, *grown.assembly, watch).stop;
@@ -75,19 +65,19 @@ TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
   for (const fs::path& path : machines) {
     std::ostringstream console;
     const TuringMachine machine = LoadDefinition(console, path.string());
-    for (const LayoutCase& layout : kLayouts) {
-      SCOPED_TRACE(path.filename().string() + " " + layout.name);
-      const TileIndex original(BuildTileSet(machine, layout.quadOpt, layout.rotate));
+    for (const Layout layout : Layout::kAll) {
+      SCOPED_TRACE(path.filename().string() + " " + layout.Name());
+      const TileIndex original(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
       std::uint32_t seed = 0;
       ASSERT_TRUE(original.Find("SEED", seed));
-      const Grown grown = GrowFrom(original, seed, layout.seedX, layout.seedY);
+      const Grown grown = GrowFrom(original, seed, layout.SeedX(), layout.SeedY());
       TileList tiles;
       for (std::uint32_t id = 0; id < original.Size(); ++id) tiles.push_back(original.TileAt(id));
       const Assembly& assembly = *grown.assembly;
       KineticExport exported =
-          MakeKineticExport(tiles, seed, layout.seedX, layout.seedY, assembly.MinX(),
+          MakeKineticExport(tiles, seed, layout.SeedX(), layout.SeedY(), assembly.MinX(),
                             assembly.MaxX(), assembly.MinY(), assembly.MaxY());
-      exported.source = layout.name;
+      exported.source = layout.Name();
       std::istringstream xgrow(FormatXgrowTiles(exported));
       const ImportedTileSet fromXgrow = ParseXgrowTiles("x.tiles", xgrow, 2);
       const ImportedTileSet fromRgrow =
@@ -98,8 +88,8 @@ TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
         ASSERT_TRUE(read->hasSeed);
         const std::int64_t x = read->seedColumn - exported.board.originColumn;
         const std::int64_t y = exported.board.originRow - read->seedRow;
-        EXPECT_EQ(x, layout.seedX);
-        EXPECT_EQ(y, layout.seedY);
+        EXPECT_EQ(x, layout.SeedX());
+        EXPECT_EQ(y, layout.SeedY());
         const TileIndex imported(read->tiles);
         std::uint32_t importedSeed = 0;
         ASSERT_TRUE(imported.Find(read->seedName, importedSeed));

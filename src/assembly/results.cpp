@@ -2,27 +2,6 @@
 
 namespace brickweave {
 
-Layout LayoutOfSeed(std::int64_t x, std::int64_t y) {
-  if (x == -1 && y == 0) return Layout::kRotated;
-  if (x == 0 && y == 1) return Layout::kUnrotated;
-  if (x == 0 && y == 0) return Layout::kQuadrant;
-  return Layout::kUnknown;
-}
-
-const char* LayoutName(Layout layout) {
-  switch (layout) {
-    case Layout::kRotated:
-      return "rotated";
-    case Layout::kUnrotated:
-      return "norotate";
-    case Layout::kQuadrant:
-      return "quadopt";
-    case Layout::kUnknown:
-      break;
-  }
-  return "unknown";
-}
-
 TileAnswer AnswerOfTile(const Tile& tile) {
   if (tile.colour == "RGB(255,0,0)") return TileAnswer::kAccept;
   if (tile.colour == "RGB(100,100,100)") return TileAnswer::kReject;

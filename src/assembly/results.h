@@ -6,24 +6,9 @@
 
 #include "assembly/assembly.h"
 #include "assembly/tile_index.h"
+#include "tiles/layout.h"
 
 namespace brickweave {
-
-// Where a tile set of this generator puts its results, told by the seed
-// position that the seed file gives for each layout.
-enum class Layout {
-  kRotated,    // "SEED -1 0": the result for n at (n, 0)
-  kUnrotated,  // "SEED 0 1": the result for n at (0, -n)
-  kQuadrant,   // "SEED 0 0": coloured tiles on the seed row east of SEEDE, west to east
-  kUnknown,    // any other seed position: no results are read
-};
-
-// The layout of a seed at (x, y).
-Layout LayoutOfSeed(std::int64_t x, std::int64_t y);
-
-// The generator option that builds the layout: "rotated", "norotate",
-// "quadopt", or "unknown".
-const char* LayoutName(Layout layout);
 
 // The answer a result tile shows.
 enum class TileAnswer {

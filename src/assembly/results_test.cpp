@@ -14,10 +14,10 @@ Tile Coloured(const std::string& name, const std::string& colour) {
 }
 
 TEST(ResultsTest, LayoutFromTheSeedLine) {
-  EXPECT_EQ(LayoutOfSeed(-1, 0), Layout::kRotated);
-  EXPECT_EQ(LayoutOfSeed(0, 1), Layout::kUnrotated);
-  EXPECT_EQ(LayoutOfSeed(0, 0), Layout::kQuadrant);
-  EXPECT_EQ(LayoutOfSeed(1, 0), Layout::kUnknown);
+  EXPECT_EQ(Layout::OfSeed(-1, 0), Layout::kRotated);
+  EXPECT_EQ(Layout::OfSeed(0, 1), Layout::kUnrotated);
+  EXPECT_EQ(Layout::OfSeed(0, 0), Layout::kQuadrant);
+  EXPECT_EQ(Layout::OfSeed(1, 0), Layout::kUnknown);
 }
 
 TEST(ResultsTest, AnswerByColour) {
@@ -93,7 +93,7 @@ TEST(ResultsTest, FarMoreValuesThanAGrowthReaches) {
   };
   for (const Case& c : {Case{Layout::kUnrotated, 0, 1, 0, 0}, Case{Layout::kRotated, -1, 0, 0, 0},
                         Case{Layout::kQuadrant, 0, 0, 2, 0}}) {
-    SCOPED_TRACE(LayoutName(c.layout));
+    SCOPED_TRACE(c.layout.Name());
     Assembly assembly;
     ResultWatch watch(c.layout, c.seedX, c.seedY, values, index);
     const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t id) {

@@ -16,33 +16,21 @@ namespace {
 using testing::MakeMachine;
 using testing::MakeTransition;
 
-struct LayoutCase {
-  const char* name;
-  bool quadOpt;
-  bool rotate;
-  std::int64_t seedX;  // where the seed file puts the seed tile
-  std::int64_t seedY;
-};
-constexpr LayoutCase kLayouts[] = {{"rotated", false, true, -1, 0},
-                                   {"norotate", false, false, 0, 1},
-                                   {"quadopt", true, false, 0, 0}};
-
 // Grows the tile set of `machine` in `layout` from its seed until the results
 // of 0 to `values` - 1 are all present, without a conflict, and hands the
 // assembly to `look`.
 void GrowLayout(
-    const TuringMachine& machine, const LayoutCase& layout, std::uint64_t values,
+    const TuringMachine& machine, Layout layout, std::uint64_t values,
     const std::function<void(const TileIndex&, const Assembly&, const ResultWatch&)>& look) {
-  const TileIndex index(BuildTileSet(machine, layout.quadOpt, layout.rotate));
+  const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
   std::uint32_t seed = 0;
   EXPECT_TRUE(index.Find("SEED", seed));
-  ResultWatch watch(LayoutOfSeed(layout.seedX, layout.seedY), layout.seedX, layout.seedY, values,
-                    index);
+  ResultWatch watch(layout, layout.SeedX(), layout.SeedY(), values, index);
   Assembly assembly;
   GrowthOptions options;
   options.maxTiles = 1'000'000;
   const GrowthReport report =
-      Grow(index, seed, layout.seedX, layout.seedY, options, assembly, watch);
+      Grow(index, seed, layout.SeedX(), layout.SeedY(), options, assembly, watch);
   EXPECT_EQ(report.stop, GrowthStop::kResultsComplete);
   EXPECT_EQ(report.competingCount, 0u);
   EXPECT_EQ(report.mismatchCount + report.strengthCount, 0u);
@@ -51,8 +39,7 @@ void GrowLayout(
 
 // The answers for the values 0, 1, 2, ...: "A" accepted, "R" rejected, "-"
 // no result tile, "?" a tile of another colour.
-std::string GrowAnswers(const TuringMachine& machine, const LayoutCase& layout,
-                        std::uint64_t values) {
+std::string GrowAnswers(const TuringMachine& machine, Layout layout, std::uint64_t values) {
   std::string answers;
   GrowLayout(machine, layout, values,
              [&](const TileIndex& index, const Assembly&, const ResultWatch& watch) {
@@ -109,8 +96,8 @@ TEST(TileSetGrowthTest, ShowsTheMachinesAnswers) {
        "RRRRRRRR"},
   };
   for (const Case& c : cases) {
-    for (const LayoutCase& layout : kLayouts) {
-      SCOPED_TRACE(std::string(c.name) + ", " + layout.name);
+    for (const Layout layout : Layout::kAll) {
+      SCOPED_TRACE(std::string(c.name) + ", " + layout.Name());
       const std::string expected = c.answers;
       EXPECT_EQ(GrowAnswers(c.machine, layout, expected.size()), expected);
     }
@@ -126,15 +113,15 @@ TEST(TileSetGrowthTest, ResultsStandWhereTheLayoutPutsThem) {
     std::int64_t x, y;
   };
   struct Case {
-    const LayoutCase& layout;
+    Layout layout;
     Place results[3];
   };
-  const Case cases[] = {{kLayouts[0], {{0, 0}, {1, 0}, {2, 0}}},
-                        {kLayouts[1], {{0, 0}, {0, -1}, {0, -2}}},
-                        {kLayouts[2], {{5, 0}, {9, 0}, {14, 0}}}};
+  const Case cases[] = {{Layout::kRotated, {{0, 0}, {1, 0}, {2, 0}}},
+                        {Layout::kUnrotated, {{0, 0}, {0, -1}, {0, -2}}},
+                        {Layout::kQuadrant, {{5, 0}, {9, 0}, {14, 0}}}};
   const char* const colours[] = {"RGB(100,100,100)", "RGB(255,0,0)", "RGB(100,100,100)"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.layout.name);
+    SCOPED_TRACE(c.layout.Name());
     GrowLayout(testing::OddMachine(), c.layout, 3,
                [&](const TileIndex& index, const Assembly& assembly, const ResultWatch& watch) {
                  for (std::uint64_t n = 0; n < 3; ++n) {
@@ -146,7 +133,7 @@ TEST(TileSetGrowthTest, ResultsStandWhereTheLayoutPutsThem) {
                    EXPECT_EQ(watch.ResultX(n), at.x);
                    EXPECT_EQ(watch.ResultY(n), at.y);
                  }
-                 if (!c.layout.quadOpt) return;
+                 if (!c.layout.QuadOpt()) return;
                  std::string row;
                  for (std::int64_t x = 0; x <= 14; ++x) {
                    const std::uint32_t cell = assembly.At(x, 0);

@@ -14,6 +14,7 @@
 
 #include "construct/tile_set.h"
 #include "machine/checks.h"
+#include "tiles/layout.h"
 
 namespace brickweave {
 namespace {
@@ -53,14 +54,10 @@ TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
     const TuringMachine machine = LoadCheckedDefinition(console, example.string());
     const std::size_t simulation =
         39 + 11 * TemplateCount(machine) + 33 * machine.tapeAlphabet.size();
-    for (const bool quadOpt : {false, true}) {
-      for (const bool rotate : {true, false}) {
-        if (quadOpt && rotate) continue;
-        SCOPED_TRACE(example.filename().string() + (quadOpt ? " -quadopt" : "") +
-                     (rotate ? "" : " -norotate"));
-        StreamTileSet(console, machine, out.string(), quadOpt, rotate, 1, 512);
-        EXPECT_EQ(RecordCount(out), simulation + (quadOpt ? 32 : 41));
-      }
+    for (const Layout layout : Layout::kAll) {
+      SCOPED_TRACE(example.filename().string() + " " + layout.Name());
+      StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 1, 512);
+      EXPECT_EQ(RecordCount(out), simulation + (layout.QuadOpt() ? 32 : 41));
     }
   }
   fs::remove(out);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "machine/loader.h"
+#include "tiles/layout.h"
 
 namespace brickweave {
 namespace {
@@ -30,22 +31,16 @@ TEST(TileSetTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
     if (entry.path().extension() != ".tm") continue;
     std::ostringstream console;
     const TuringMachine machine = LoadDefinition(console, entry.path().string());
-    struct Layout {
-      const char* option;
-      bool quadOpt;
-      bool rotate;
-    };
-    for (const Layout& layout : {Layout{"", false, true}, Layout{"-norotate", false, false},
-                                 Layout{"-quadopt", true, false}}) {
+    for (const Layout layout : Layout::kAll) {
       std::string expected;
-      for (Tile& tile : BuildTileSet(machine, layout.quadOpt, layout.rotate)) {
+      for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
         tile.Write(expected);
         expected += '\n';
       }
       for (const std::size_t templatesPerPiece : {1, 5, 512}) {
-        SCOPED_TRACE(entry.path().filename().string() + " " + layout.option + ", " +
+        SCOPED_TRACE(entry.path().filename().string() + " " + layout.Name() + ", " +
                      std::to_string(templatesPerPiece) + " templates per piece");
-        StreamTileSet(console, machine, out.string(), layout.quadOpt, layout.rotate, 4,
+        StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 4,
                       templatesPerPiece);
         EXPECT_EQ(ReadFile(out), expected);
       }

@@ -25,6 +25,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   Command command;
   if (arguments.empty()) return command;
   RunOptions& options = command.options;
+  bool rotate = true;
+  bool quadOpt = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     std::string* value = nullptr;
@@ -40,9 +42,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       command.templateFile = arguments[i + 1];
       return command;
     } else if (argument == "-norotate") {
-      options.rotate = false;
+      rotate = false;
     } else if (argument == "-quadopt") {
-      options.quadOpt = true;
+      quadOpt = true;
     }
     if (value != nullptr) {
       if (i + 1 == arguments.size()) return Command{};
@@ -50,7 +52,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (options.definitionFile.empty() || options.tileSetFile.empty()) return Command{};
-  if (options.quadOpt) options.rotate = false;
+  options.layout = Layout::OfFlags(quadOpt, rotate);
   command.kind = Command::Kind::kGenerate;
   return command;
 }

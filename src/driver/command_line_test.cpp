@@ -106,8 +106,8 @@ TEST(CommandLineTest, Scan) {
     EXPECT_EQ(command.options.definitionFile, c.definition);
     EXPECT_EQ(command.options.tileSetFile, c.tileSet);
     EXPECT_EQ(command.options.seedFile, c.seed);
-    EXPECT_EQ(command.options.rotate, c.rotate);
-    EXPECT_EQ(command.options.quadOpt, c.quadOpt);
+    EXPECT_EQ(command.options.layout.Rotate(), c.rotate);
+    EXPECT_EQ(command.options.layout.QuadOpt(), c.quadOpt);
   }
 }
 

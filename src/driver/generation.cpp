@@ -53,10 +53,13 @@ void RunGeneration(std::ostream& console, const RunOptions& options) {
                     options.definitionFile);
   const TuringMachine machine = LoadCheckedDefinition(console, options.definitionFile);
   CheckOutputsAreDistinct(options);
-  StreamTileSet(console, machine, options.tileSetFile, options.quadOpt, options.rotate,
-                WorkerThreads(kMostWorkers), kTemplatesPerPiece);
+  // The construction phases and the seed file take the layout as its two flags.
+  const bool quadOpt = options.layout.QuadOpt();
+  const bool rotate = options.layout.Rotate();
+  StreamTileSet(console, machine, options.tileSetFile, quadOpt, rotate, WorkerThreads(kMostWorkers),
+                kTemplatesPerPiece);
   if (!options.seedFile.empty()) {
-    WriteSeedFile(console, options.seedFile, options.tileSetFile, options.quadOpt, options.rotate);
+    WriteSeedFile(console, options.seedFile, options.tileSetFile, quadOpt, rotate);
   }
   console << "Brickweave has completed successfully.\n";
 }

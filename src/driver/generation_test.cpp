@@ -30,21 +30,14 @@ TEST(GenerationTest, RunWritesTheTileSetBuiltInMemory) {
     if (entry.path().extension() != ".tm") continue;
     std::ostringstream console;
     const TuringMachine machine = LoadDefinition(console, entry.path().string());
-    struct Layout {
-      const char* option;
-      bool quadOpt;
-      bool rotate;
-    };
-    for (const Layout& layout : {Layout{"", false, true}, Layout{"-norotate", false, false},
-                                 Layout{"-quadopt", true, false}}) {
-      SCOPED_TRACE(entry.path().filename().string() + " " + layout.option);
+    for (const Layout layout : Layout::kAll) {
+      SCOPED_TRACE(entry.path().filename().string() + " " + layout.Name());
       RunOptions options;
       options.definitionFile = entry.path().string();
       options.tileSetFile = out.string();
-      options.quadOpt = layout.quadOpt;
-      options.rotate = layout.rotate;
+      options.layout = layout;
       std::string expected;
-      for (Tile& tile : BuildTileSet(machine, layout.quadOpt, layout.rotate)) {
+      for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
         tile.Write(expected);
         expected += '\n';
       }

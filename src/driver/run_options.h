@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tiles/layout.h"
+
 namespace brickweave {
 
 // What the command line asks of a generation run. File names are used
@@ -10,8 +12,7 @@ struct RunOptions {
   std::string definitionFile;
   std::string tileSetFile;
   std::string seedFile;
-  bool rotate = true;  // false with -norotate, and always with -quadopt
-  bool quadOpt = false;
+  Layout layout = Layout::kRotated;  // -norotate, -quadopt (which wins)
 };
 
 }  // namespace brickweave

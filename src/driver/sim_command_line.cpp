@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/whole_number.h"
+#include "tiles/layout.h"
 
 namespace brickweave {
 namespace {
@@ -121,8 +122,7 @@ std::string CheckCombination(const SimOptions& options) {
   if (files && options.tileSetFile.empty()) return "-seed needs -tiles";
   if (!options.layout.empty()) {
     if (files) return "-layout applies to -tm alone; the seed file tells the layout";
-    if (options.layout != "rotated" && options.layout != "norotate" &&
-        options.layout != "quadopt") {
+    if (Layout::Named(options.layout) == Layout::kUnknown) {
       return "-layout is rotated, norotate or quadopt, not '" + options.layout + "'";
     }
   }

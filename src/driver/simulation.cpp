@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <sstream>
 
 #include "assembly/growth.h"
 #include "assembly/html_viewer.h"
@@ -19,7 +18,7 @@
 #include "machine/run_machine.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
-#include "tiles/seed_file.h"
+#include "tiles/layout.h"
 
 #ifndef BRICKWEAVE_VERSION
 #define BRICKWEAVE_VERSION "unknown"
@@ -53,8 +52,7 @@ constexpr const char* kStuckNoteEnd =
     "has no transition for state '%s' and symbol '%s'; the assembly stalls there and no later "
     "value is computed\n";
 constexpr const char* kUnknownLayout =
-    "%s: the seed position is none of the generator's layouts (-1 0, 0 1, 0 0); no results are "
-    "read\n";
+    "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
 
 // The progress line appears once a growth has run this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
@@ -163,19 +161,14 @@ const AssemblyOutput kAssemblyOutputs[] = {
      }},
 };
 
-// The sentence that tells where the layout puts its results.
-std::string ResultPlace(Layout layout) {
-  switch (layout) {
-    case Layout::kRotated:
-      return "the result for n at (n, 0)";
-    case Layout::kUnrotated:
-      return "the result for n at (0, -n)";
-    case Layout::kQuadrant:
-      return "the results on the seed row east of SEEDE, west to east";
-    case Layout::kUnknown:
-      break;
+// The seed positions of the generator's layouts: "-1 0, 0 1, 0 0".
+std::string SeedPositions() {
+  std::string positions;
+  for (const Layout layout : Layout::kAll) {
+    if (!positions.empty()) positions += ", ";
+    positions += std::to_string(layout.SeedX()) + " " + std::to_string(layout.SeedY());
   }
-  return "";
+  return positions;
 }
 
 std::string StopText(GrowthStop stop, const SimOptions& options) {
@@ -258,23 +251,15 @@ std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& ma
     jobs.push_back(std::move(job));
     return jobs;
   }
-  struct LayoutFlags {
-    const char* name;
-    bool quadOpt;
-    bool rotate;
-  };
-  const LayoutFlags layouts[] = {
-      {"rotated", false, true}, {"norotate", false, false}, {"quadopt", true, false}};
-  for (const LayoutFlags& layout : layouts) {
-    if (!options.layout.empty() && options.layout != layout.name) continue;
+  for (const Layout layout : Layout::kAll) {
+    if (!options.layout.empty() && options.layout != layout.Name()) continue;
     Job job;
-    job.name = layout.name;
-    // The seed line is the one the generator writes, so that both always
+    job.name = layout.Name();
+    // The seed where the generator's seed file puts it, so that both always
     // place the seed alike.
-    std::istringstream seedFile("\n" + SeedLine(layout.quadOpt, layout.rotate));
-    job.seed = ParseSeed(job.name, seedFile);
-    job.tiles = BuildTileSet(machine.machine, layout.quadOpt, layout.rotate);
-    job.seedSource = std::string("built for ") + layout.name;
+    job.seed = {"", "SEED", layout.SeedX(), layout.SeedY()};
+    job.tiles = BuildTileSet(machine.machine, layout.QuadOpt(), layout.Rotate());
+    job.seedSource = std::string("built for ") + layout.Name();
     job.ownFiles = options.layout.empty();
     jobs.push_back(std::move(job));
   }
@@ -359,12 +344,14 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
   if (index.DroppedDuplicates() > 0) {
     console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
-  result.layout = LayoutOfSeed(job.seed.x, job.seed.y);
+  result.layout = Layout::OfSeed(job.seed.x, job.seed.y);
   console << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
           << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
-  if (result.layout != Layout::kUnknown) console << ", " << ResultPlace(result.layout);
+  if (result.layout != Layout::kUnknown) console << ", " << result.layout.ResultPlace();
   console << "\n";
-  if (result.layout == Layout::kUnknown) console << Format(kUnknownLayout, job.name);
+  if (result.layout == Layout::kUnknown) {
+    console << Format(kUnknownLayout, job.name, SeedPositions());
+  }
 
   auto assembly = std::make_unique<Assembly>();
   ResultWatch watch(result.layout, job.seed.x, job.seed.y, options.values, index);

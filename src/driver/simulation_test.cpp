@@ -14,7 +14,6 @@
 #include "construct/tile_set.h"
 #include "machine/checks.h"
 #include "support/memory_limit_test_util.h"
-#include "tiles/seed_file.h"
 
 namespace brickweave {
 namespace {
@@ -27,11 +26,10 @@ TEST(SimulationTest, GrowthOrderDoesNotChangeTheAssembly) {
   std::ostringstream console;
   for (const char* example : {"odd.tm", "palindromes.tm"}) {
     const TuringMachine machine = LoadCheckedDefinition(console, kExamples + "/" + example);
-    for (const bool quadOpt : {false, true}) {
-      SCOPED_TRACE(std::string(example) + (quadOpt ? " quadopt" : " rotated"));
-      const TileIndex index(BuildTileSet(machine, quadOpt, !quadOpt));
-      std::istringstream seedText("\n" + SeedLine(quadOpt, !quadOpt));
-      const SeedPlacement seed = ParseSeed("seed", seedText);
+    for (const Layout layout : {Layout::kRotated, Layout::kQuadrant}) {
+      SCOPED_TRACE(std::string(example) + " " + layout.Name());
+      const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      const SeedPlacement seed{"", "SEED", layout.SeedX(), layout.SeedY()};
       std::uint32_t seedId = 0;
       ASSERT_TRUE(index.Find(seed.tileName, seedId));
       Assembly queue;
@@ -40,7 +38,7 @@ TEST(SimulationTest, GrowthOrderDoesNotChangeTheAssembly) {
         GrowthOptions options;
         options.randomOrder = assembly == &random;
         options.randomSeed = 7;
-        ResultWatch watch(LayoutOfSeed(seed.x, seed.y), seed.x, seed.y, 12, index);
+        ResultWatch watch(layout, seed.x, seed.y, 12, index);
         const GrowthReport report = Grow(index, seedId, seed.x, seed.y, options, *assembly, watch);
         EXPECT_EQ(report.stop, GrowthStop::kResultsComplete);
         EXPECT_EQ(report.competingCount + report.mismatchCount + report.strengthCount, 0u);

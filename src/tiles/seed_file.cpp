@@ -2,13 +2,9 @@
 
 #include "support/fatal.h"
 #include "support/output_file.h"
+#include "tiles/layout.h"
 
 namespace brickweave {
-
-std::string SeedLine(bool quadOpt, bool rotate) {
-  if (quadOpt) return "SEED 0 0\n";
-  return rotate ? "SEED -1 0\n" : "SEED 0 1\n";
-}
 
 std::string SeedTileSetName(const std::string& tileSetFile) {
   const auto slash = tileSetFile.rfind('\\');
@@ -25,7 +21,7 @@ void WriteSeedFile(std::ostream& console, const std::string& seedFile,
   console.flush();  // ahead of the file, which may be the console itself
   file.Write(SeedTileSetName(tileSetFile));
   file.Write("\n");
-  file.Write(SeedLine(quadOpt, rotate));
+  file.Write(Layout::OfFlags(quadOpt, rotate).SeedLine());
   if (!file.Close()) {
     throw Fatal(Format("Error:  Failed to write the seed output file '%s'\n", seedFile));
   }

@@ -5,15 +5,12 @@
 
 namespace brickweave {
 
-// The seed line for the layout: "SEED 0 0" for the quadrant layout,
-// "SEED -1 0" rotated, "SEED 0 1" unrotated (with its line feed).
-std::string SeedLine(bool quadOpt, bool rotate);
-
 // The first line of the seed file: the tile set file name after its last
 // backslash (a forward slash is an ordinary character here).
 std::string SeedTileSetName(const std::string& tileSetFile);
 
-// Writes the two lines of the seed file and prints the progress message.
+// Writes the two lines of the seed file, the second the seed line of the
+// layout of the two flags, and prints the progress message.
 // Throws Fatal with "Error:  Failed to open the seed output file '<name>'\n"
 // when the file cannot be created, and with a write-error message naming it
 // when writing or closing fails.

@@ -26,12 +26,6 @@ TEST(SeedFileTest, FirstLineIsTheNameAfterTheLastBackslash) {
   }
 }
 
-TEST(SeedFileTest, SeedLineFollowsTheLayout) {
-  EXPECT_EQ(SeedLine(true, false), "SEED 0 0\n");
-  EXPECT_EQ(SeedLine(false, true), "SEED -1 0\n");
-  EXPECT_EQ(SeedLine(false, false), "SEED 0 1\n");
-}
-
 TEST(SeedFileTest, WritesTwoLines) {
   const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "seed_file_test.txt";
   std::ostringstream console;
