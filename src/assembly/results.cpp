@@ -3,8 +3,8 @@
 namespace brickweave {
 
 TileAnswer AnswerOfTile(const Tile& tile) {
-  if (tile.colour == "RGB(255,0,0)") return TileAnswer::kAccept;
-  if (tile.colour == "RGB(100,100,100)") return TileAnswer::kReject;
+  if (tile.colour == kAcceptColour) return TileAnswer::kAccept;
+  if (tile.colour == kRejectColour) return TileAnswer::kReject;
   return TileAnswer::kOtherColour;
 }
 

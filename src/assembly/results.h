@@ -12,8 +12,8 @@ namespace brickweave {
 
 // The answer a result tile shows.
 enum class TileAnswer {
-  kAccept,       // coloured "RGB(255,0,0)"
-  kReject,       // coloured "RGB(100,100,100)"
+  kAccept,       // coloured kAcceptColour
+  kReject,       // coloured kRejectColour
   kOtherColour,  // a tile at the result position with some other colour or none
   kNone,         // no tile there
 };

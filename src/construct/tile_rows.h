@@ -14,10 +14,6 @@ struct Glue {
   std::int32_t strength;
 };
 
-// The accept and reject colours of the result and output tiles.
-inline constexpr const char* kAcceptColour = "RGB(255,0,0)";
-inline constexpr const char* kRejectColour = "RGB(100,100,100)";
-
 // A tile with an empty name (written under its default name), the given
 // display label, sides north, east, south, west and colour. Cannot fail.
 inline Tile MakeTile(std::string label, Glue north, Glue east, Glue south, Glue west,

@@ -10,6 +10,12 @@ namespace brickweave {
 // The glue label of a side that binds nothing.
 inline constexpr const char* kNoGlue = "-99";
 
+// The colours of the result tiles: the tiles that carry a value's answer
+// have one of them, and the simulator and the picture read the answer from
+// it.
+inline constexpr const char* kAcceptColour = "RGB(255,0,0)";
+inline constexpr const char* kRejectColour = "RGB(100,100,100)";
+
 // Side indices, clockwise from north; rotation moves sides between them.
 enum SideIndex : int { kNorth = 0, kEast = 1, kSouth = 2, kWest = 3 };
 
