@@ -8,6 +8,7 @@
 
 #include "assembly/results.h"
 #include "assembly/tile_fill.h"
+#include "support/utf8.h"
 
 namespace brickweave {
 namespace {
@@ -98,20 +99,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
       }
       continue;
     }
-    const std::size_t length = c >= 0xc2 && c < 0xe0   ? 2
-                               : c >= 0xe0 && c < 0xf0 ? 3
-                               : c >= 0xf0 && c < 0xf5 ? 4
-                                                       : 0;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-    }
-    if (valid && length > 2) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      valid = !((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) ||
-                (c == 0xf0 && second < 0x90) || (c == 0xf4 && second >= 0x90));
-    }
-    if (!valid) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
       out += "\\ufffd";
       continue;
     }

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <map>
 
+#include "assembly/tile_fill.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
+#include "support/utf8.h"
 
 namespace brickweave {
 namespace {
@@ -13,9 +15,6 @@ namespace {
 constexpr const char* kOpenError = "Error:  Failed to open the picture file '%s'\n";
 constexpr const char* kWriteError = "Error:  Failed to write the picture file '%s'\n";
 
-constexpr const char* kPlainFill = "#e8e8e8";
-constexpr const char* kHeadFill = "#fbe7a1";
-constexpr const char* kOddColourFill = "#c8c8ff";
 // The picture's longer side aims at this many pixels; tiles stay between 1
 // and 32 pixels wide.
 constexpr double kTargetPixels = 1600;
@@ -66,61 +65,14 @@ void AppendXmlText(std::string& out, std::string_view text) {
       }
       continue;
     }
-    const std::size_t length = c >= 0xc2 && c < 0xe0   ? 2
-                               : c >= 0xe0 && c < 0xf0 ? 3
-                               : c >= 0xf0 && c < 0xf5 ? 4
-                                                       : 0;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-    }
-    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    if (valid && length > 2) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      valid = !((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) ||
-                (c == 0xf0 && second < 0x90) || (c == 0xf4 && second >= 0x90));
-    }
-    if (!valid) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
       out += '?';
       continue;
     }
     out.append(text.substr(i, length));
     i += length - 1;
   }
-}
-
-// The fill for a tile colour: "RGB(r,g,b)" as the generator writes it, or a
-// "#rrggbb" or colour-name text as hand-made tile sets may hold; anything
-// else gets a fixed pale blue rather than reaching the document unchecked.
-std::string FillOf(const Tile& tile) {
-  const std::string& colour = tile.colour;
-  if (colour.empty()) return !tile.label.empty() && tile.label[0] == '[' ? kHeadFill : kPlainFill;
-  if (colour.size() > 5 &&
-      (colour.compare(0, 4, "RGB(") == 0 || colour.compare(0, 4, "rgb(") == 0) &&
-      colour.back() == ')') {
-    int parts[3];
-    const char* p = colour.data() + 4;
-    const char* end = colour.data() + colour.size() - 1;
-    bool valid = true;
-    for (int i = 0; i < 3 && valid; ++i) {
-      const auto result = std::from_chars(p, end, parts[i]);
-      valid = result.ec == std::errc() && parts[i] >= 0 && parts[i] <= 255 &&
-              (i == 2 ? result.ptr == end : result.ptr < end && *result.ptr == ',');
-      p = result.ptr + 1;
-    }
-    if (valid) {
-      return "rgb(" + std::to_string(parts[0]) + "," + std::to_string(parts[1]) + "," +
-             std::to_string(parts[2]) + ")";
-    }
-    return kOddColourFill;
-  }
-  const bool hex = colour[0] == '#' && (colour.size() == 4 || colour.size() == 7) &&
-                   std::all_of(colour.begin() + 1, colour.end(),
-                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  const bool name = colour.size() <= 20 && std::all_of(colour.begin(), colour.end(), [](char c) {
-                      return std::isalpha(static_cast<unsigned char>(c));
-                    });
-  return hex || name ? colour : kOddColourFill;
 }
 
 // A placed tile where the picture draws it.
@@ -260,7 +212,7 @@ void AppendHeader(std::string& out, const Frame& frame, std::uint64_t placed) {
 void AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
                  const std::vector<PlacedCell>& cells, const TileIndex& index) {
   std::vector<std::string> fills(index.Size());
-  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = FillOf(index.TileAt(id));
+  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = TileFill(index.TileAt(id));
   std::map<std::string, std::string> paths;
   for (std::size_t i = 0; i < cells.size();) {
     const PlacedCell& first = cells[i];

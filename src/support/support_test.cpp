@@ -6,6 +6,7 @@
 
 #include "support/fatal.h"
 #include "support/same_file.h"
+#include "support/utf8.h"
 #include "support/whole_number.h"
 
 namespace brickweave {
@@ -51,6 +52,30 @@ TEST(WholeNumberTest, AllOfTheTextWithinTheBounds) {
        {"", "0", "1000001", "-1", "+1", " 1", "1 ", "1e6", "18446744073709551616"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseWholeNumber<std::uint64_t>(text, 1, 1'000'000, count));
+  }
+}
+
+TEST(Utf8Test, ValidSequencesAndTheFormsThatAreNot) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"two bytes", "\xc3\xa9", 2},
+      {"three bytes", "\xe2\x82\xac", 3},
+      {"four bytes", "\xf0\x9f\x98\x80", 4},
+      {"stray continuation", "\xa9", 0},
+      {"cut short", "\xe2\x82", 0},
+      {"overlong", "\xc0\xaf", 0},
+      {"overlong three", "\xe0\x80\xaf", 0},
+      {"surrogate", "\xed\xa0\x80", 0},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", 0},
+      {"8-bit byte", "\xff", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8SequenceLength(c.text, 0), c.length);
   }
 }
 
