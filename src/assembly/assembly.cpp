@@ -67,11 +67,17 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
     Block* found = FindBlock(bx + kStepX[side], by + kStepY[side]);
     if (found == nullptr) continue;
     block.next[side] = found;
-    found->next[kOpposite[side]] = &block;
     const int from = kOpposite[side];
     for (std::int64_t i = 0; i < kSide; ++i) {
       block.cells[static_cast<std::size_t>(kRim[side] + i * kStep[side])] =
           found->cells[static_cast<std::size_t>(kEdge[from] + i * kStep[from])];
+    }
+  }
+  // Linked from its neighbours last: a growth thread that follows a link
+  // while the block is made finds its rim filled.
+  for (int side = 0; side < 4; ++side) {
+    if (block.next[side] != nullptr) {
+      __atomic_store_n(&block.next[side]->next[kOpposite[side]], &block, __ATOMIC_RELEASE);
     }
   }
   return block;

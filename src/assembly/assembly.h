@@ -48,10 +48,30 @@ class Grid {
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
 
+  // While several threads grow a level of sites, its tiles stand in their
+  // cells as kFresh + their place in the level, so that each thread can tell
+  // which of them came before a given one. Only a growth of tile ids below
+  // kFresh - 1 does so, and only it sets a view.
+  static constexpr std::uint32_t kFresh = std::uint32_t{1} << (8 * sizeof(Cell) - 1);
+
+  // How At() reads a cell of a level being grown: the tiles of the level's
+  // places up to `upTo`, as if the later ones were not yet placed.
+  struct FreshView {
+    const void* level = nullptr;
+    std::uint32_t (*cellOf)(const void* level, std::uint32_t place) = nullptr;
+    std::uint32_t upTo = 0;
+  };
+  void SetFreshView(const FreshView& view) { view_ = view; }
+
   // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
     const Block* block = FindBlock(x >> kShift, y >> kShift);
-    return block == nullptr ? kEmpty : block->cells[CellIndex(x, y)];
+    if (block == nullptr) return kEmpty;
+    const std::uint32_t cell = block->cells[CellIndex(x, y)];
+    if (cell < kFresh || view_.level == nullptr) [[likely]]
+      return cell;
+    const std::uint32_t place = cell - kFresh;
+    return place <= view_.upTo ? view_.cellOf(view_.level, place) : kEmpty;
   }
 
   // Places tile `id` (at most kMaxId) at (x, y), which must be empty. Makes
@@ -78,6 +98,35 @@ class Grid {
     }
     ++placed_;
   }
+
+  // Writes `cell` at `index` of `block` and into the rims of the blocks
+  // beyond its edges, which must be made (Neighbour); counts nothing, so that
+  // threads may write cells of their own at once.
+  static void Write(Block& block, std::size_t index, Cell cell) {
+    block.cells[index] = cell;
+    constexpr std::int64_t kAcross[4] = {-kSide * kStride, -kSide, kSide * kStride, kSide};
+    const std::uint32_t edges = EdgesOf(index);
+    if (edges == 0) [[likely]]
+      return;
+    for (int side = 0; side < 4; ++side) {
+      if ((edges & (1u << side)) == 0) continue;
+      Block* next = NextOf(block, side);
+      next->cells.data()[static_cast<std::int64_t>(index) + kAcross[side]] = cell;
+    }
+  }
+  // The block beyond `side` of `block`, made when missing; a block is linked
+  // to its neighbours only once its rim is filled, so that a thread finding
+  // it through a link reads a whole block. Making blocks is not thread-safe.
+  Block& Neighbour(Block& block, int side) {
+    Block* next = NextOf(block, side);
+    return next != nullptr ? *next : MakeNeighbour(block, side);
+  }
+  // The link beyond `side`, as another thread may have set it.
+  static Block* NextOf(const Block& block, int side) {
+    return __atomic_load_n(&block.next[side], __ATOMIC_ACQUIRE);
+  }
+  // Counts tiles written with Write.
+  void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
   // of its four neighbours are at offsets of 1 and kStride from it.
@@ -246,6 +295,7 @@ class Grid {
   std::uint64_t placed_ = 0;
   mutable Box box_;
   mutable std::uint64_t boxPlaced_ = 0;
+  FreshView view_;
 };
 
 extern template class Grid<std::uint16_t>;

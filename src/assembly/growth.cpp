@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -97,17 +104,37 @@ Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int
   return fit;
 }
 
-// The fits of the neighbourhoods met so far. What fits a site depends only on
-// its four neighbours, and a tile set's assembly shows few different
-// neighbourhoods, so nearly every site is answered by one look-up here
-// instead of a walk over candidate lists. A fit is handed out as its number,
-// which stays valid while the table grows; number 0 is "nothing fits".
-template <typename Cell>
-class FitMemo {
+// The fits found so far, by number; number 0 is "nothing fits". A fit once
+// stored stays where it is, so that growth threads read fits while one of
+// them adds another.
+class FitStore {
  public:
-  FitMemo() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits), fits_(1) {}
+  FitStore() {
+    chunks_.reserve(kMostChunks);
+    Add({});
+  }
+  std::uint32_t Add(const Fit& fit) {
+    if ((size_ & (kChunk - 1)) == 0) {
+      if (chunks_.size() == kMostChunks) throw std::bad_alloc();
+      chunks_.push_back(std::make_unique<Fit[]>(kChunk));
+    }
+    chunks_[size_ >> kChunkBits][size_ & (kChunk - 1)] = fit;
+    return size_++;
+  }
+  const Fit& Get(std::uint32_t fit) const { return chunks_[fit >> kChunkBits][fit & (kChunk - 1)]; }
 
-  // The four neighbours packed: in one word when cells have 16 bits.
+ private:
+  static constexpr int kChunkBits = 10;
+  static constexpr std::uint32_t kChunk = std::uint32_t{1} << kChunkBits;
+  static constexpr std::size_t kMostChunks = std::size_t{1} << 16;
+  std::vector<std::unique_ptr<Fit[]>> chunks_;
+  std::uint32_t size_ = 0;
+};
+
+// The four neighbours of a site packed into a key: in one word when cells
+// have 16 bits.
+template <typename Cell>
+struct Neighbourhood {
   struct WideKey {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
@@ -127,25 +154,6 @@ class FitMemo {
     return Pack(side == kNorth ? cell : 0, side == kEast ? cell : 0, side == kSouth ? cell : 0,
                 side == kWest ? cell : 0);
   }
-
-  // The fit of a neighbourhood.
-  std::uint32_t Find(const Key& key, const TileIndex& index, std::int32_t temperature) {
-    for (std::uint64_t i = Hash(key) >> shift_;; i = (i + 1) & mask_) {
-      const Entry& entry = entries_[i];
-      if (entry.key == key) return entry.fit;
-      if (entry.key == Key{}) return Insert(i, key, index, temperature);
-    }
-  }
-
-  const Fit& Get(std::uint32_t fit) const { return fits_[fit]; }
-
- private:
-  // No real key is all empty, so all-empty marks an unused entry.
-  struct Entry {
-    Key key{};
-    std::uint32_t fit = 0;
-  };
-
   static Key Pack(std::uint64_t north, std::uint64_t east, std::uint64_t south,
                   std::uint64_t west) {
     if constexpr (kNarrow) {
@@ -172,28 +180,38 @@ class FitMemo {
       return (key.a ^ (key.b * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
     }
   }
+};
 
-  // A neighbourhood met for the first time, whose place in the table is i.
-  __attribute__((noinline)) std::uint32_t Insert(std::uint64_t i, const Key& key,
-                                                 const TileIndex& index, std::int32_t temperature) {
-    if (2 * (used_ + 1) > entries_.size()) {
-      Grow();
-      i = Hash(key) >> shift_;
-      while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
+// Fit numbers by neighbourhood, in an open-addressed table; a neighbourhood
+// met for the first time is handed to `miss`, which gives its number.
+template <typename Key, typename Codec>
+class FitNumbers {
+ public:
+  FitNumbers() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits) {}
+
+  template <typename Miss>
+  std::uint32_t Find(const Key& key, Miss&& miss) {
+    for (std::uint64_t i = Codec::Hash(key) >> shift_;; i = (i + 1) & mask_) {
+      const Entry& entry = entries_[i];
+      if (entry.key == key) return entry.fit;
+      if (entry.key == Key{}) return Insert(key, miss(key));
     }
-    ++used_;
-    std::uint32_t neighbours[4];
-    Unpack(key, neighbours);
-    const Fit fit = Evaluate(neighbours, index, temperature);
-    std::uint32_t number = 0;
-    if (fit.count > 0) {
-      number = static_cast<std::uint32_t>(fits_.size());
-      fits_.push_back(fit);
-    }
-    entries_[i] = {key, number};
-    return number;
   }
 
+ private:
+  // No real key is all empty, so all-empty marks an unused entry.
+  struct Entry {
+    Key key{};
+    std::uint32_t fit = 0;
+  };
+  __attribute__((noinline)) std::uint32_t Insert(const Key& key, std::uint32_t fit) {
+    if (2 * (used_ + 1) > entries_.size()) Grow();
+    std::uint64_t i = Codec::Hash(key) >> shift_;
+    while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
+    ++used_;
+    entries_[i] = {key, fit};
+    return fit;
+  }
   void Grow() {
     std::vector<Entry> old(entries_.size() * 2);
     old.swap(entries_);
@@ -201,7 +219,7 @@ class FitMemo {
     mask_ = entries_.size() - 1;
     for (const Entry& entry : old) {
       if (entry.key == Key{}) continue;
-      std::uint64_t i = Hash(entry.key) >> shift_;
+      std::uint64_t i = Codec::Hash(entry.key) >> shift_;
       while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
       entries_[i] = entry;
     }
@@ -213,7 +231,67 @@ class FitMemo {
   std::uint64_t mask_;
   int shift_;
   std::size_t used_ = 0;
-  std::vector<Fit> fits_;
+};
+
+// The fits of the neighbourhoods met so far. What fits a site depends only on
+// its four neighbours, and a tile set's assembly shows few different
+// neighbourhoods, so nearly every site is answered by one look-up here
+// instead of a walk over candidate lists. A fit is handed out as its number
+// in a FitStore.
+template <typename Cell>
+class FitMemo {
+ public:
+  using Codec = Neighbourhood<Cell>;
+  using Key = typename Codec::Key;
+
+  std::uint32_t Find(const Key& key, const TileIndex& index, std::int32_t temperature) {
+    return numbers_.Find(key, [&](const Key& met) { return Evaluated(met, index, temperature); });
+  }
+  const Fit& Get(std::uint32_t fit) const { return store_.Get(fit); }
+
+ private:
+  std::uint32_t Evaluated(const Key& key, const TileIndex& index, std::int32_t temperature) {
+    std::uint32_t neighbours[4];
+    Codec::Unpack(key, neighbours);
+    const Fit fit = Evaluate(neighbours, index, temperature);
+    return fit.count == 0 ? 0 : store_.Add(fit);
+  }
+
+  FitNumbers<Key, Codec> numbers_;
+  FitStore store_;
+};
+
+// A barrier for the growth threads, whose last arrival does `last` before
+// the others go on. Waiting threads spin a while, since a level of sites
+// takes microseconds, and then give their core away.
+class LevelBarrier {
+ public:
+  explicit LevelBarrier(unsigned threads) : threads_(threads) {}
+  template <typename Last>
+  void Arrive(Last&& last) {
+    const unsigned generation = generation_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
+      arrived_.store(0, std::memory_order_relaxed);
+      last();
+      generation_.store(generation + 1, std::memory_order_release);
+      return;
+    }
+    for (unsigned spin = 0; generation_.load(std::memory_order_acquire) == generation; ++spin) {
+      if (spin < kSpins) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  }
+
+ private:
+  static constexpr unsigned kSpins = 1u << 14;
+  const unsigned threads_;
+  alignas(64) std::atomic<unsigned> arrived_{0};
+  alignas(64) std::atomic<unsigned> generation_{0};
 };
 
 // An open site with the tile types that fit it when it was found: the site's
@@ -233,6 +311,10 @@ class SiteQueue {
  public:
   SiteQueue() : sites_(1024), mask_(1023) {}
   bool Empty() const { return head_ == tail_; }
+  // Sites taken and queued so far: the queue's sites of a level, found by
+  // the level before, lie between two values of Tail().
+  std::uint64_t Head() const { return head_; }
+  std::uint64_t Tail() const { return tail_; }
   // Makes room for `more` pushes.
   void Reserve(std::uint64_t more) {
     if (tail_ - head_ + more > mask_ + 1) Grow();
@@ -269,6 +351,8 @@ class RandomSites {
   explicit RandomSites(std::uint64_t seed) : state_(seed) {}
   bool Empty() const { return sites_.empty(); }
   void Reserve(std::uint64_t) {}
+  std::uint64_t Head() const { return 0; }
+  std::uint64_t Tail() const { return 1; }
   void Push(const Site& site) { sites_.push_back(site); }
   bool Peek(std::uint64_t, Site&) const { return false; }
   Site Pop() {
@@ -317,10 +401,28 @@ std::vector<PlacedSides> MakePlacedSides(const TileIndex& index) {
 
 // The growth itself, for either order of open sites and either width of
 // cells.
+//
+// First come first served grows the assembly level by level: the sites of
+// level k + 1 are those found by the placements of level k, queued in the
+// order of those placements and, for each, its sides north, east, south and
+// west. Several threads grow the same levels in the same order (GrowLevels):
+// each takes a stretch of a level, and a tile of the level stands in its cell
+// as kFresh + its place in the level until the level is done, so that a
+// thread weighing a site sees the site's neighbours exactly as one thread
+// placing the level in order would have: those of earlier places are there,
+// those of later places not yet. A site is queued by the first placement
+// after which a tile fits it; the other placements that found it, which one
+// thread would queue again and skip, queue nothing. So every level holds the
+// same sites in the same order, every tile, competing attachment and mismatch
+// is the same, and the stop falls on the same placement, whatever the number
+// of threads.
 template <typename Grid, template <typename> typename Order>
 class Growth {
  public:
   using Block = typename Grid::Block;
+  using Cell = typename Grid::Cell;
+  using Codec = Neighbourhood<Cell>;
+  using Key = typename Codec::Key;
   using Sites = Order<Site<Block>>;
 
   Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly, Grid& grid,
@@ -345,15 +447,28 @@ class Growth {
     const std::uint64_t maxTiles = options_.maxTiles;
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
     std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
-    while (!sites_.Empty()) {
+    // Threads take over at the end of a level, once the growth is large.
+    bool threads = options_.threads > 1 && !options_.randomOrder && !checkEverySite_ &&
+                   index_.Size() < Grid::kFresh - 1;
+    std::uint64_t levelEnd = sites_.Tail();
+    for (;;) {
       if (done_) {
         report_.stop = GrowthStop::kResultsComplete;
         return;
       }
-      if (placed >= maxTiles) {
-        report_.stop = GrowthStop::kTileLimit;
-        return;
+      if (threads && sites_.Head() == levelEnd) {
+        levelEnd = sites_.Tail();
+        if (placed >= options_.threadsFrom && placed < maxTiles &&
+            levelEnd - sites_.Head() <= kMostPlaces) {
+          threads = false;
+          if (GrowLevels(placed)) return;
+          // Back to one thread with a level too wide for the cells' places.
+          levelEnd = sites_.Tail();
+          nextProgress = every != 0 ? (placed / every + 1) * every : nextProgress;
+          continue;
+        }
       }
+      if (sites_.Empty()) break;
       // The sites of a queue lie along the whole growth front, far more than
       // the cache holds: fetch a site's cells some turns before it is placed.
       Site<Block> ahead;
@@ -366,6 +481,11 @@ class Growth {
       const Site<Block> site = sites_.Pop();
       // Found more than once, or filled since.
       if (site.block->cells[site.index] != Grid::kEmpty) continue;
+      // Only a site that would still take a tile counts as one more.
+      if (placed >= maxTiles) {
+        report_.stop = GrowthStop::kTileLimit;
+        return;
+      }
       const Fit& fit = fits_.Get(site.fit);
       if (fit.count > 1) {
         ++report_.competingCount;
@@ -408,7 +528,6 @@ class Growth {
   template <int side>
   [[gnu::always_inline]] void Side(std::int64_t x, std::int64_t y, Block& block, std::size_t index,
                                    std::uint32_t edges, std::uint32_t id, const PlacedSides& mine) {
-    constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
@@ -432,11 +551,10 @@ class Growth {
     } else if (checkEverySite_ && !InGrid(sx, sy)) {
       return;
     }
-    const auto key =
-        FitMemo<typename Grid::Cell>::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
+    const auto key = Codec::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
     // With this tile its only neighbour, the site takes a tile only when
     // this side's glue holds on its own.
-    if (key == FitMemo<typename Grid::Cell>::template Only<kOpposite[side]>(id + 1) &&
+    if (key == Codec::template Only<kOpposite[side]>(id + 1) &&
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
     }
@@ -456,6 +574,356 @@ class Growth {
     }
   }
 
+  // ---- Growth by levels on several threads ----
+
+  // The most places a level may have: kFresh + place must fit a cell.
+  static constexpr std::uint64_t kMostPlaces = Grid::kFresh;
+
+  // A site of a level: its block and cell, the number of its fit and the
+  // cell it takes (the fit's best tile + 1).
+  struct Entry {
+    Block* block;
+    std::uint32_t fit;
+    std::uint16_t index;
+    Cell cell;
+  };
+  template <typename What>
+  struct AtPlace {
+    std::uint64_t place;
+    What what;
+  };
+  struct Watched {
+    std::uint64_t place;
+    std::int64_t x;
+    std::int64_t y;
+  };
+  // What one thread found in its stretch of a level, in the order of places.
+  struct alignas(64) Worker {
+    std::vector<Entry> found;  // the sites it queues for the next level
+    std::uint64_t offset = 0;  // where they go in the next level
+    std::vector<AtPlace<CompetingAttachment>> competing;
+    std::vector<AtPlace<Mismatch>> mismatches;
+    std::vector<Watched> watched;  // tiles placed where a result may stand
+    FitNumbers<Key, Codec> fits;   // its own look-up before the shared memo
+    std::exception_ptr error;
+  };
+
+  static std::int64_t XOf(const Block& block, std::size_t index) {
+    return block.bx * Grid::kSide + static_cast<std::int64_t>(index % Grid::kStride) - 1;
+  }
+  static std::int64_t YOf(const Block& block, std::size_t index) {
+    return block.by * Grid::kSide + static_cast<std::int64_t>(index / Grid::kStride) - 1;
+  }
+
+  // A cell as the placement at `place` of the level saw it.
+  std::uint32_t Seen(std::uint32_t cell, std::uint64_t place) const {
+    if (cell < Grid::kFresh) return cell;
+    return cell - Grid::kFresh <= place ? level_[cell - Grid::kFresh].cell : Grid::kEmpty;
+  }
+  Key SeenKey(const Cell* site, std::uint64_t place) const {
+    return Codec::Pack(Seen(site[Grid::kStride], place), Seen(site[1], place),
+                       Seen(site[-Grid::kStride], place), Seen(site[-1], place));
+  }
+
+  std::uint32_t FindFit(Worker& me, const Key& key) {
+    return me.fits.Find(key, [this](const Key& met) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      return fits_.Find(met, index_, temperature_);
+    });
+  }
+
+  // The blocks that a tile at `index` of `block` writes its rim copies into.
+  void MakeRims(Block& block, std::size_t index) {
+    const std::uint32_t edges = Grid::EdgesOf(index);
+    for (int side = 0; side < 4; ++side) {
+      if ((edges & (1u << side)) != 0 && Grid::NextOf(block, side) == nullptr) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        grid_.Neighbour(block, side);
+      }
+    }
+  }
+
+  // Grows the rest of the assembly by levels on several threads, from the
+  // level now in the queue. True when the growth is over; false when a level
+  // grew too wide, whose sites are then back in the queue.
+  bool GrowLevels(std::uint64_t& placed) {
+    // The queue's level, without the sites filled since they were found and
+    // those found twice.
+    level_.clear();
+    while (!sites_.Empty()) {
+      const Site<Block> site = sites_.Pop();
+      if (site.block->cells[site.index] != Grid::kEmpty) continue;
+      if (level_.size() == options_.maxTiles - placed) {
+        restOfLevel_ = true;  // one more site than the tile limit lets in
+        break;
+      }
+      MakeRims(*site.block, site.index);
+      const Entry entry{site.block, site.fit, static_cast<std::uint16_t>(site.index),
+                        static_cast<Cell>(fits_.Get(site.fit).best + 1)};
+      Grid::Write(*site.block, site.index, static_cast<Cell>(Grid::kFresh + level_.size()));
+      level_.push_back(entry);
+    }
+    while (!sites_.Empty()) sites_.Pop();
+    take_ = level_.size();
+    placed_ = placed;
+
+    std::vector<std::thread> started;
+    std::atomic<bool> go{false};
+    unsigned threads = options_.threads;
+    try {
+      started.reserve(threads - 1);
+      for (unsigned w = 1; w < threads; ++w) {
+        started.emplace_back([this, w, &go] {
+          while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+          Work(w);
+        });
+      }
+    } catch (const std::system_error&) {
+      // A machine that runs out of threads grows with those it got.
+    } catch (const std::bad_alloc&) {
+    }
+    threads = static_cast<unsigned>(started.size()) + 1;
+    workers_ = std::make_unique<Worker[]>(threads);
+    threads_ = threads;
+    LevelBarrier barrier(threads);
+    barrier_ = &barrier;
+    go.store(true, std::memory_order_release);
+    Work(0);
+    for (std::thread& thread : started) thread.join();
+    barrier_ = nullptr;
+    for (unsigned w = 0; w < threads; ++w) {
+      if (workers_[w].error) std::rethrow_exception(workers_[w].error);
+    }
+    placed = placed_;
+    return !handedBack_;
+  }
+
+  // One thread's part: weigh its stretch of the level, then, once every
+  // stretch is weighed, write the level's tiles and place the sites it found.
+  void Work(unsigned w) {
+    Worker& me = workers_[w];
+    for (;;) {
+      Guarded(me, [&] { WeighStretch(me, take_ * w / threads_, take_ * (w + 1) / threads_); });
+      barrier_->Arrive([this] {
+        Guarded(workers_[0], [this] { EndLevel(); });
+        if (workers_[0].error) over_ = true;
+      });
+      if (over_) return;
+      Guarded(me, [&] {
+        for (std::uint64_t p = take_ * w / threads_; p < take_ * (w + 1) / threads_; ++p) {
+          Grid::Write(*level_[p].block, level_[p].index, level_[p].cell);
+        }
+        for (std::size_t i = 0; i < me.found.size(); ++i) {
+          const std::uint64_t place = me.offset + i;
+          next_[place] = me.found[i];
+          if (place < nextTake_) {
+            Grid::Write(*me.found[i].block, me.found[i].index,
+                        static_cast<Cell>(Grid::kFresh + place));
+          }
+        }
+      });
+      barrier_->Arrive([this] {
+        level_.swap(next_);
+        take_ = nextTake_;
+        if (std::any_of(&workers_[0], &workers_[0] + threads_,
+                        [](const Worker& worker) { return worker.error != nullptr; })) {
+          over_ = true;
+        }
+      });
+      if (over_) return;
+    }
+  }
+
+  template <typename Do>
+  static void Guarded(Worker& me, Do&& work) {
+    try {
+      work();
+    } catch (...) {
+      if (!me.error) me.error = std::current_exception();
+    }
+  }
+
+  // Weighs the places from..to - 1 of the level as one thread placing them
+  // in order would: the competing attachment of each, its mismatches with
+  // the neighbours placed before it, and the sites it queues.
+  void WeighStretch(Worker& me, std::uint64_t from, std::uint64_t to) {
+    me.found.clear();
+    me.competing.clear();
+    me.mismatches.clear();
+    me.watched.clear();
+    for (std::uint64_t place = from; place < to; ++place) {
+      if (place + kPrefetchDistance < to) {
+        const Entry& ahead = level_[place + kPrefetchDistance];
+        const Cell* near = ahead.block->cells.data() + ahead.index;
+        __builtin_prefetch(near);
+        __builtin_prefetch(near + Grid::kStride);
+        __builtin_prefetch(near - Grid::kStride);
+      }
+      const Entry& entry = level_[place];
+      Block& block = *entry.block;
+      const std::size_t index = entry.index;
+      const std::uint32_t id = entry.cell - 1u;
+      const std::int64_t x = XOf(block, index);
+      const std::int64_t y = YOf(block, index);
+      const Fit& fit = fits_.Get(entry.fit);
+      if (fit.count > 1) {
+        me.competing.push_back({place, {x, y, fit.best, fit.second, fit.count}});
+      }
+      const PlacedSides& mine = sides_[id + 1];
+      const std::uint32_t edges = Grid::EdgesOf(index);
+      LevelSide<kNorth>(me, place, x, y, block, index, edges, id, mine);
+      LevelSide<kEast>(me, place, x, y, block, index, edges, id, mine);
+      LevelSide<kSouth>(me, place, x, y, block, index, edges, id, mine);
+      LevelSide<kWest>(me, place, x, y, block, index, edges, id, mine);
+      if (watch_.MayNote(x, y)) [[unlikely]] {
+        me.watched.push_back({place, x, y});
+      }
+    }
+  }
+
+  template <int side>
+  [[gnu::always_inline]] void LevelSide(Worker& me, std::uint64_t place, std::int64_t x,
+                                        std::int64_t y, Block& block, std::size_t index,
+                                        std::uint32_t edges, std::uint32_t id,
+                                        const PlacedSides& mine) {
+    const std::uint32_t cell = block.cells[index + kOffset[side]];
+    if (cell != Grid::kEmpty) {
+      // A tile of a later place is not there yet: it meets this one when
+      // it is placed itself.
+      const std::uint32_t next = Seen(cell, place);
+      if (next == Grid::kEmpty) return;
+      const std::uint64_t a = mine.glue[side];
+      const std::uint64_t b = sides_[next].glue[kOpposite[side]];
+      if ((a != b) & (a != 0) & (b != 0)) [[unlikely]] {
+        me.mismatches.push_back({place, {x, y, side, id, next - 1, (a >> 32) == (b >> 32)}});
+      }
+      return;
+    }
+    if (!Binds(mine.glue[side])) return;
+    Block* siteBlock = &block;
+    std::size_t siteIndex = index + kOffset[side];
+    if ((edges & (1u << side)) != 0) [[unlikely]] {
+      if (!InGrid(x + kStepX[side], y + kStepY[side])) return;
+      siteBlock = Grid::NextOf(block, side);
+      siteIndex = index - (Grid::kSide - 1) * kOffset[side];
+    }
+    const Cell* site = siteBlock->cells.data() + siteIndex;
+    const Key key = SeenKey(site, place);
+    if (key == Codec::template Only<kOpposite[side]>(id + 1) &&
+        static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
+      return;
+    }
+    const std::uint32_t fit = FindFit(me, key);
+    if (fit == 0) return;
+    // Queued already by the latest earlier tile of the level that offers the
+    // site a glue, if a tile fitted after it: fits only grow with neighbours.
+    constexpr std::int64_t kAround[4] = {Grid::kStride, 1, -Grid::kStride, -1};
+    std::uint64_t before = kMostPlaces;
+    for (int around = 0; around < 4; ++around) {
+      const std::uint32_t near = site[kAround[around]];
+      if (near < Grid::kFresh) continue;
+      const std::uint64_t other = near - Grid::kFresh;
+      if (other >= place || (before != kMostPlaces && other < before)) continue;
+      if (Binds(sides_[level_[other].cell].glue[kOpposite[around]])) before = other;
+    }
+    if (before != kMostPlaces && FindFit(me, SeenKey(site, before)) != 0) return;
+    MakeRims(*siteBlock, siteIndex);
+    me.found.push_back({siteBlock, fit, static_cast<std::uint16_t>(siteIndex),
+                        static_cast<Cell>(fits_.Get(fit).best + 1)});
+  }
+
+  // Once every stretch of the level is weighed, on one thread: the results
+  // in the order of places, where the growth stops, the conflicts up to
+  // there, and the next level's size and the threads' parts of it.
+  void EndLevel() {
+    for (unsigned w = 0; w < threads_; ++w) {
+      if (workers_[w].error) {
+        over_ = true;
+        return;
+      }
+    }
+    std::uint64_t taken = take_;
+    bool done = false;
+    for (unsigned w = 0; w < threads_ && !done; ++w) {
+      for (const Watched& watched : workers_[w].watched) {
+        grid_.SetFreshView({this, &CellAtPlace, static_cast<std::uint32_t>(watched.place)});
+        watch_.Placed(assembly_, watched.x, watched.y);
+        if (watch_.Done()) {
+          taken = watched.place + 1;
+          done = true;
+          break;
+        }
+      }
+    }
+    grid_.SetFreshView({});
+    for (unsigned w = 0; w < threads_; ++w) {
+      for (const auto& competing : workers_[w].competing) {
+        if (competing.place >= taken) break;
+        ++report_.competingCount;
+        if (report_.competing.size() < GrowthReport::kKeptConflicts) {
+          report_.competing.push_back(competing.what);
+        }
+      }
+      for (const auto& mismatch : workers_[w].mismatches) {
+        if (mismatch.place >= taken) break;
+        (mismatch.what.strengthOnly ? report_.strengthCount : report_.mismatchCount) += 1;
+        if (report_.mismatches.size() < GrowthReport::kKeptConflicts) {
+          report_.mismatches.push_back(mismatch.what);
+        }
+      }
+    }
+    if (options_.progress) {
+      for (std::uint64_t at = (placed_ / kProgressEvery + 1) * kProgressEvery;
+           at <= placed_ + taken; at += kProgressEvery) {
+        options_.progress(at, watch_.Found());
+      }
+    }
+    placed_ += taken;
+    grid_.AddPlaced(taken);
+    std::uint64_t total = 0;
+    for (unsigned w = 0; w < threads_; ++w) {
+      workers_[w].offset = total;
+      total += workers_[w].found.size();
+    }
+    if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces) {
+      // The last level: its tiles take their cells here, those of places
+      // after the stop leave theirs.
+      for (std::uint64_t p = 0; p < level_.size(); ++p) {
+        Grid::Write(*level_[p].block, level_[p].index,
+                    p < taken ? level_[p].cell : static_cast<Cell>(Grid::kEmpty));
+      }
+      over_ = true;
+      if (done) {
+        report_.stop = GrowthStop::kResultsComplete;
+      } else if (restOfLevel_ || (total > 0 && placed_ >= options_.maxTiles)) {
+        report_.stop = GrowthStop::kTileLimit;
+      } else if (total == 0) {
+        report_.stop = GrowthStop::kNothingAttaches;
+      } else {
+        // Too wide for the cells' places: one thread goes on from the queue.
+        handedBack_ = true;
+        for (unsigned w = 0; w < threads_; ++w) {
+          for (const Entry& entry : workers_[w].found) {
+            sites_.Reserve(1);
+            sites_.Push({static_cast<std::int32_t>(XOf(*entry.block, entry.index)),
+                         static_cast<std::int32_t>(YOf(*entry.block, entry.index)), entry.block,
+                         entry.fit, entry.index});
+          }
+        }
+      }
+      return;
+    }
+    next_.resize(total);
+    nextTake_ = std::min(total, options_.maxTiles - placed_);
+    restOfLevel_ = nextTake_ < total;
+  }
+
+  static std::uint32_t CellAtPlace(const void* growth, std::uint32_t place) {
+    return static_cast<const Growth*>(growth)->level_[place].cell;
+  }
+
+  static constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
+
   const TileIndex& index_;
   const GrowthOptions& options_;
   Assembly& assembly_;
@@ -464,10 +932,26 @@ class Growth {
   GrowthReport& report_;
   Sites sites_;
   const std::vector<PlacedSides> sides_;
-  FitMemo<typename Grid::Cell> fits_;
+  FitMemo<Cell> fits_;
   const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
   bool done_ = false;  // watch_.Done() as of the last placement
+
+  // Growth by levels: the level being grown and the next, the places of the
+  // level that are taken (fewer than its sites at the tile limit), and the
+  // threads' parts.
+  std::vector<Entry> level_;
+  std::vector<Entry> next_;
+  std::uint64_t take_ = 0;
+  std::uint64_t nextTake_ = 0;
+  bool restOfLevel_ = false;  // a site of the level is left out by the tile limit
+  std::uint64_t placed_ = 0;
+  std::unique_ptr<Worker[]> workers_;
+  unsigned threads_ = 1;
+  LevelBarrier* barrier_ = nullptr;
+  bool over_ = false;
+  bool handedBack_ = false;
+  std::mutex mutex_;  // the shared fit memo and the making of blocks
 };
 
 }  // namespace

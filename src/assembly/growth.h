@@ -18,6 +18,11 @@ struct GrowthOptions {
   // drawn at random from a generator seeded with `randomSeed`.
   bool randomOrder = false;
   std::uint64_t randomSeed = 1;
+  // Threads that grow the assembly together once `threadsFrom` tiles are
+  // placed (first come first served only; fewer pay for less than they
+  // cost). The assembly and the report are the same for any number.
+  unsigned threads = 1;
+  std::uint64_t threadsFrom = 1'000'000;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
 };

@@ -48,6 +48,8 @@ const SimOptionRow kOptions[] = {
      "that opens offline (with -tm alone, every layout in one file)"},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
+    {"-threads", "N", &SimOptions::threads,
+     "grow on N threads (default: the cores this process may run on)", 1, 1024},
     {"-h, --help", "", Kind::kHelp, "print this text"},
     {"--version", "", Kind::kVersion, "print the version"},
 };

@@ -28,6 +28,7 @@ struct SimOptions {
   std::int64_t maxSteps = 1'000'000;
   bool randomOrder = false;  // -random-order SEED
   std::uint64_t randomSeed = 0;
+  std::uint64_t threads = 0;  // -threads N; 0: one per core of the affinity mask
 };
 
 // The parsed command line.

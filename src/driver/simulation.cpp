@@ -17,6 +17,7 @@
 #include "machine/lint.h"
 #include "machine/run_machine.h"
 #include "support/fatal.h"
+#include "support/in_order.h"
 #include "support/output_file.h"
 #include "tiles/layout.h"
 
@@ -360,6 +361,7 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
   growth.maxTiles = options.maxTiles;
   growth.randomOrder = options.randomOrder;
   growth.randomSeed = options.randomSeed;
+  growth.threads = options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores();
   std::unique_ptr<ProgressLine> line;
   if (progress != nullptr) {
     line = std::make_unique<ProgressLine>(progress, job.name, watch.Values(), now);
