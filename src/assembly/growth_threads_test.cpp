@@ -28,7 +28,7 @@ Grown GrowWith(const TileIndex& index, std::uint32_t seed, std::int64_t x, std::
   options.threads = threads;
   options.threadsFrom = 0;  // threads from the first level on, however small the growth
   Grown grown;
-  ResultWatch watch(LayoutOfSeed(x, y), x, y, values, index);
+  ResultWatch watch(Layout::OfSeed(x, y), x, y, values, index);
   grown.report = Grow(index, seed, x, y, options, grown.assembly, watch);
   for (std::uint64_t n = 0; n < values; ++n) grown.results.push_back(watch.ResultTile(n));
   return grown;
@@ -74,16 +74,6 @@ void ExpectSameGrowth(const Grown& one, const Grown& many) {
 // Every bundled example in every layout, until its results are in and at a
 // tile limit that falls inside a level.
 TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
-  struct LayoutCase {
-    const char* name;
-    bool quadOpt;
-    bool rotate;
-    std::int64_t seedX;
-    std::int64_t seedY;
-  };
-  const LayoutCase layouts[] = {{"rotated", false, true, -1, 0},
-                                {"norotate", false, false, 0, 1},
-                                {"quadopt", true, false, 0, 0}};
   std::vector<std::filesystem::path> examples;
   for (const auto& entry : std::filesystem::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
     if (entry.path().extension() == ".tm") examples.push_back(entry.path());
@@ -92,20 +82,20 @@ TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
   for (const auto& example : examples) {
     std::ostringstream console;
     const TuringMachine machine = LoadCheckedDefinition(console, example.string());
-    for (const LayoutCase& layout : layouts) {
-      const TileIndex index(BuildTileSet(machine, layout.quadOpt, layout.rotate));
+    for (const Layout layout : Layout::kAll) {
+      const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
       std::uint32_t seed = 0;
       ASSERT_TRUE(index.Find("SEED", seed));
       for (const std::uint64_t maxTiles : {std::uint64_t{200'000}, std::uint64_t{7'777}}) {
-        SCOPED_TRACE(example.filename().string() + " " + layout.name + " at most " +
+        SCOPED_TRACE(example.filename().string() + " " + layout.Name() + " at most " +
                      std::to_string(maxTiles));
         GrowthOptions options;
         options.maxTiles = maxTiles;
-        const Grown one = GrowWith(index, seed, layout.seedX, layout.seedY, 12, options, 1);
+        const Grown one = GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, 1);
         for (const unsigned threads : {2u, 8u}) {
           SCOPED_TRACE(threads);
-          ExpectSameGrowth(one,
-                           GrowWith(index, seed, layout.seedX, layout.seedY, 12, options, threads));
+          ExpectSameGrowth(
+              one, GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, threads));
         }
       }
     }
