@@ -10,6 +10,7 @@
 #include "assembly/tile_set_reader.h"
 #include "assembly/xgrow_file.h"
 #include "support/fatal.h"
+#include "support/input_file.h"
 
 namespace brickweave {
 namespace {
@@ -49,13 +50,9 @@ std::optional<TileSetFormat> FormatOfFile(const std::string& path) {
 
 ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
                                TileSetFormat& format) {
+  std::ifstream in = OpenTextInput(path, kOpenTileSet);
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    throw Fatal(Format(kOpenTileSet, path));
-  }
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in.is_open()) throw Fatal(Format(kOpenTileSet, path));
-  if (!S_ISREG(info.st_mode)) {
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     // A pipe is read once: whole, then told and parsed from memory.
     std::stringstream text;
     text << in.rdbuf();

@@ -1,13 +1,12 @@
 #include "assembly/tile_set_reader.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <fstream>
 #include <limits>
 #include <string_view>
 
 #include "support/fatal.h"
+#include "support/input_file.h"
 #include "support/same_file.h"
 #include "support/whole_number.h"
 
@@ -72,17 +71,6 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::ifstream OpenInput(const std::string& path, const char* openMessage) {
-  struct stat info {};
-  std::ifstream in;
-  // A folder opens as a stream on some systems and then reads as empty.
-  if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    in.open(path, std::ios::in | std::ios::binary);
-  }
-  if (!in.is_open()) throw Fatal(Format(openMessage, path));
-  return in;
 }
 
 void CheckRead(const std::string& path, const std::istream& in) {
@@ -197,7 +185,7 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
 }
 
 TileList ReadTileSetFile(const std::string& path) {
-  std::ifstream in = OpenInput(path, kOpenTileSet);
+  std::ifstream in = OpenTextInput(path, kOpenTileSet);
   return ParseTileSet(path, in);
 }
 
@@ -255,7 +243,7 @@ std::string SeedNamesOtherTileSet(const SeedPlacement& seed, const std::string& 
 }
 
 SeedPlacement ReadSeedFile(const std::string& path) {
-  std::ifstream in = OpenInput(path, kOpenSeed);
+  std::ifstream in = OpenTextInput(path, kOpenSeed);
   return ParseSeed(path, in);
 }
 

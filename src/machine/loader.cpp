@@ -1,10 +1,9 @@
 #include "machine/loader.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "support/fatal.h"
+#include "support/input_file.h"
 
 namespace brickweave {
 namespace {
@@ -219,12 +218,7 @@ TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
 
 TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile,
                              DefinitionLines* lines) {
-  struct stat info {};
-  std::ifstream in;
-  if (::stat(definitionFile.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    in.open(definitionFile, std::ios::in | std::ios::binary);
-  }
-  if (!in.is_open()) throw Fatal(Format(kOpenError, definitionFile));
+  std::ifstream in = OpenTextInput(definitionFile, kOpenError);
   // A stream swallows what fails inside it; asked to throw instead, it lets
   // an exhausted memory through as itself, so that the run says so rather
   // than blaming the file.

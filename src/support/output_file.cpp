@@ -148,18 +148,24 @@ bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
     if (error != EEXIST) return false;
   }
   if (fd < 0) return false;
-  if (group != static_cast<gid_t>(-1) && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
-    // A group we are not in cannot be kept; the file keeps ours.
-  }
-  ::fchmod(fd, mode);
-  file_ = ::fdopen(fd, "w");
-  if (file_ == nullptr) {
+  auto giveUp = [&] {
     ::close(fd);
     ::unlink(name.c_str());
     ForgetTemporary(slot_);
     slot_ = -1;
     return false;
+  };
+  // The replacement takes the group of the file it replaces where it can;
+  // a group we are not in cannot be kept, and then the file keeps ours,
+  // as a file we wrote anew would: no failure to report.
+  if (group != static_cast<gid_t>(-1)) {
+    [[maybe_unused]] const int kept = ::fchown(fd, static_cast<uid_t>(-1), group);
   }
+  // Without its mode the replacement would quietly narrow who may read the
+  // file (the temporary is 0600): refused as a file that cannot be opened.
+  if (::fchmod(fd, mode) != 0) return giveUp();
+  file_ = ::fdopen(fd, "w");
+  if (file_ == nullptr) return giveUp();
   temporary_ = std::move(name);
   return Buffered();
 }

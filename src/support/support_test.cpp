@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/fatal.h"
+#include "support/input_file.h"
 #include "support/same_file.h"
 #include "support/utf8.h"
 #include "support/whole_number.h"
@@ -77,6 +78,26 @@ TEST(Utf8Test, ValidSequencesAndTheFormsThatAreNot) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf8SequenceLength(c.text, 0), c.length);
   }
+}
+
+TEST(InputFileTest, OpensAFileAndRefusesAFolderOrNothing) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("input_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream((dir / "def.tm").string(), std::ios::binary) << "a\r\nb";
+  std::ifstream in = OpenTextInput((dir / "def.tm").string(), "open '%s'\n");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "a\r\nb");  // bytes as they are
+  for (const fs::path& path : {dir, dir / "missing.tm"}) {
+    SCOPED_TRACE(path.string());
+    try {
+      OpenTextInput(path.string(), "open '%s'\n");
+      ADD_FAILURE() << "opened";
+    } catch (const Fatal& fatal) {
+      EXPECT_EQ(fatal.Message(), "open '" + path.string() + "'\n");
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(SameFileTest, SeesThroughPaths) {
