@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the readers of xgrow's .tiles file and rgrow's
-// JSON tile set. A tile set that reads is indexed, grown a short way from
+// tile set (YAML or JSON). A tile set that reads is indexed, grown a short way from
 // its seed and written again in both formats, which must read back.
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "assembly/rgrow_file.h"
 
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -106,6 +109,85 @@ std::string Shown(const Json& value) {
   return value.dump();
 }
 
+// The line of a YAML mark, counted from 1 (a mark of no place is line 1).
+std::size_t LineOf(const YAML::Mark& mark) {
+  return static_cast<std::size_t>(std::max(mark.line, 0)) + 1;
+}
+
+// rgrow's own files are YAML: read with yaml-cpp and turned into the JSON
+// value the reader walks, with the lines of the keys and list elements. An
+// anchor may be used many times over, so the nodes walked are counted.
+class YamlToJson {
+ public:
+  explicit YamlToJson(std::size_t most) : left_(most) {}
+
+  Json Convert(const YAML::Node& node, int depth) {
+    if (left_ == 0 || depth > kMostDepth) {
+      throw TooLarge{depth > 0 ? keyLine_ : LineOf(node.Mark())};
+    }
+    --left_;
+    switch (node.Type()) {
+      case YAML::NodeType::Scalar:
+        return Scalar(node);
+      case YAML::NodeType::Sequence: {
+        Json list = Json::array();
+        for (const YAML::Node& item : node) list.push_back(Convert(item, depth + 1));
+        return list;
+      }
+      case YAML::NodeType::Map: {
+        Json map = Json::object();
+        for (const auto& entry : node) {
+          // An alias's nodes carry the place of their anchor: a fault is
+          // told at the top-level key that reached it.
+          if (depth == 0) keyLine_ = LineOf(entry.first.Mark());
+          map[entry.first.IsScalar() ? entry.first.Scalar() : std::string("?")] =
+              Convert(entry.second, depth + 1);
+        }
+        return map;
+      }
+      default:
+        return nullptr;
+    }
+  }
+
+  struct TooLarge {
+    std::size_t line;
+  };
+
+ private:
+  static constexpr int kMostDepth = 200;
+
+  // A plain scalar that reads as a number, true, false or null is one; a
+  // quoted one is always text.
+  static Json Scalar(const YAML::Node& node) {
+    const std::string& text = node.Scalar();
+    if (node.Tag() == "!") return text;
+    if (text == "true" || text == "True") return true;
+    if (text == "false" || text == "False") return false;
+    if (text.empty() || text == "~" || text == "null" || text == "Null") return nullptr;
+    const char* end = text.data() + text.size();
+    std::int64_t whole = 0;
+    if (const auto [p, e] = std::from_chars(text.data(), end, whole);
+        e == std::errc() && p == end) {
+      return whole;
+    }
+    std::uint64_t large = 0;
+    if (const auto [p, e] = std::from_chars(text.data(), end, large);
+        e == std::errc() && p == end) {
+      return large;
+    }
+    double real = 0;
+    if (const auto [p, e] = std::from_chars(text.data(), end, real);
+        e == std::errc() && p == end && std::isfinite(real)) {
+      return real;
+    }
+    return text;
+  }
+
+  std::size_t left_;
+  std::size_t keyLine_ = 1;
+};
+
 class RgrowReader {
  public:
   RgrowReader(const std::string& fileName, const std::string& text, std::int32_t temperature)
@@ -114,6 +196,9 @@ class RgrowReader {
   ImportedTileSet Read();
 
  private:
+  void ReadYaml(Json& root);
+  void ReadJson(Json& root);
+  ImportedTileSet Interpret(const Json& root);
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
     throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
   }
@@ -174,6 +259,44 @@ std::uint32_t RgrowReader::Glue(const Json& value, std::size_t line, const std::
 
 ImportedTileSet RgrowReader::Read() {
   Json root;
+  if (!LooksLikeRgrowJson(text_)) {
+    ReadYaml(root);
+  } else {
+    ReadJson(root);
+  }
+  if (!root.is_object()) Fail(1, "an rgrow tile set is a map of keys, not " + Shown(root));
+  return Interpret(root);
+}
+
+void RgrowReader::ReadYaml(Json& root) {
+  YAML::Node document;
+  try {
+    document = YAML::Load(text_);
+  } catch (const YAML::Exception& error) {
+    Fail(LineOf(error.mark), "not valid YAML: " + EscapedInput(error.msg));
+  }
+  try {
+    root = YamlToJson(4 * text_.size() + 64).Convert(document, 0);
+  } catch (const YamlToJson::TooLarge& large) {
+    Fail(large.line, "the aliases or the nesting of the YAML go too far to be read");
+  } catch (const YAML::Exception& error) {
+    Fail(LineOf(error.mark), "not valid YAML: " + EscapedInput(error.msg));
+  }
+  if (document.IsMap()) {
+    for (const auto& entry : document) {
+      if (!entry.first.IsScalar()) continue;
+      const std::string& key = entry.first.Scalar();
+      lines_.key.emplace(key, LineOf(entry.first.Mark()));
+      if (!entry.second.IsSequence()) continue;
+      std::vector<std::size_t>& lines = lines_.elements[key];
+      for (const YAML::Node& item : entry.second) {
+        lines.push_back(LineOf(item.Mark()));
+      }
+    }
+  }
+}
+
+void RgrowReader::ReadJson(Json& root) {
   try {
     root = Json::parse(text_);
   } catch (const Json::parse_error& error) {
@@ -196,8 +319,10 @@ ImportedTileSet RgrowReader::Read() {
     }
     Fail(line, "not valid JSON: a number too large to read");
   }
-  if (!root.is_object()) Fail(1, "an rgrow tile set is a JSON object, not " + Shown(root));
   lines_ = FindLines(text_);
+}
+
+ImportedTileSet RgrowReader::Interpret(const Json& root) {
   set_.types.push_back({"0", 0, kNoGlue, 0});
   bonded_.push_back(true);
 
@@ -400,6 +525,28 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
 ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
                                   std::int32_t temperature) {
   return RgrowReader(fileName, text, temperature).Read();
+}
+
+bool LooksLikeRgrowYaml(const std::string& start) {
+  std::size_t p = 0;
+  while (p < start.size()) {
+    std::size_t end = start.find('\n', p);
+    if (end == std::string::npos) end = start.size();
+    const std::string_view line = std::string_view(start).substr(p, end - p);
+    p = end + 1;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    if (line.starts_with("---")) return true;
+    std::size_t i = 0;
+    const auto word = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
+    };
+    while (i < line.size() && word(line[i])) ++i;
+    if (i == 0) return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i < line.size() && line[i] == ':';
+  }
+  return false;
 }
 
 bool LooksLikeRgrowJson(const std::string& start) {

@@ -15,16 +15,19 @@ namespace brickweave {
 // "model": "aTAM", "threshold": 2 and "canvas_type": "square".
 std::string FormatRgrowTileSet(const KineticExport& exported);
 
-// Reads an rgrow tile set file in JSON: tiles (name, edges, color; stoic is
-// ignored), bonds, glues and seed; a glue without a bond has strength 1. A
-// model other than aTAM, a threshold other than `temperature`, a canvas
-// other than square and keys it does not know are warned of, naming them.
-// Throws Fatal with "Error:  <file>:<line>: ..." for a malformed file; the
-// line is that of the offending tile, bond, glue or key.
+// Reads an rgrow tile set file, YAML or JSON (told by a leading "{"): tiles (name, edges, color;
+// stoic is ignored), bonds, glues and seed; a glue without a bond has strength 1. A model other
+// than aTAM, a threshold other than `temperature`, a canvas other than square and keys it does not
+// know are warned of, naming them. Throws Fatal with "Error:  <file>:<line>: ..." for a malformed
+// file; the line is that of the offending tile, bond, glue or key.
 ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
                                   std::int32_t temperature);
 
 // True when the text (the start of a file) begins, after blanks, with "{".
 bool LooksLikeRgrowJson(const std::string& start);
+
+// True when the first line of the text that is neither blank nor a "#"
+// comment starts a YAML document ("---") or a map ("key:").
+bool LooksLikeRgrowYaml(const std::string& start);
 
 }  // namespace brickweave

@@ -108,7 +108,7 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
        "'[', '{', or a literal"},
       {"{\n\"tiles\": [],\n\"size\": 44e4474\n}",
        "r.json:3: not valid JSON: a number too large to read"},
-      {"[]", "r.json:1: an rgrow tile set is a JSON object, not a list"},
+      {"[]", "r.json:1: an rgrow tile set is a map of keys, not a list"},
       {"{\"size\": 3}", "r.json:1: no list of \"tiles\""},
       {"{\"tiles\": [\n {\"edges\": [0, 0, 0, 0]},\n {\"name\": \"b\"}]}",
        "r.json:3: tile 2 has no \"edges\""},
@@ -137,10 +137,70 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
   }
 }
 
+// rgrow's own format: the same keys in YAML, with comments, anchors and
+// quoted text that looks like a number.
+TEST(RgrowFileTest, ReadsYaml) {
+  const ImportedTileSet read = ParseRgrowTileSet("r.yaml",
+                                                 "# a seed and a tile above it\n"
+                                                 "tiles:\n"
+                                                 "  - name: SEED\n"
+                                                 "    edges: &seedEdges [a, 0, 0, \"0\"]\n"
+                                                 "    color: red\n"
+                                                 "  - name: top\n"
+                                                 "    edges: [0, 0, a1, 0]\n"
+                                                 "bonds:\n"
+                                                 "  - {name: a, strength: 2}\n"
+                                                 "glues:\n"
+                                                 "  - [a, a1, 1]\n"
+                                                 "seed: [3, 4, SEED]\n"
+                                                 "model: aTAM\n"
+                                                 "threshold: 2\n"
+                                                 "copy: *seedEdges\n",
+                                                 2);
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(read.warnings[0],
+            "Warning:  r.yaml:15: key 'copy' means nothing to an abstract growth and is ignored\n");
+  ASSERT_EQ(read.tiles.size(), 2u);
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, read.tiles[1].sides[kSouth].label);
+  EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
+  EXPECT_EQ(read.tiles[1].sides[kSouth].strength, 1);
+  EXPECT_EQ(read.tiles[0].sides[kWest].label, kNoGlue);
+  EXPECT_EQ(read.tiles[0].colour, "red");
+  EXPECT_EQ(read.seedName, "SEED");
+  EXPECT_EQ(read.seedRow, 3);
+  EXPECT_EQ(read.seedColumn, 4);
+}
+
+TEST(RgrowFileTest, MalformedYamlNamesItsLine) {
+  // Each alias doubles the one before: the expansion would outgrow memory.
+  std::string laughs = "a0: &a0 [x, x]\n";
+  for (int i = 1; i < 40; ++i) {
+    laughs += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" +
+              std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + "]\n";
+  }
+  const std::pair<std::string, const char*> kCases[] = {
+      {"tiles:\n  - edges: [0, 0\n", "r.json:3: not valid YAML: end of sequence flow not found"},
+      {"tiles:\n  - name: a\n    edges: [0, 0, 0]\n",
+       "r.json:2: tile 1: \"edges\" lists four glues, N E S W, not 3"},
+      {"tiles:\n  - edges: [0, 0, 0, 0]\nseed: [1, 2, 3]\n",
+       "r.json:3: the seed is tile 3, but there are 1 tiles"},
+      {laughs, "r.json:10: the aliases or the nesting of the YAML go too far to be read"},
+  };
+  for (const auto& [text, message] : kCases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(ParseError(text), std::string("Error:  ") + message + "\n");
+  }
+}
+
 TEST(RgrowFileTest, ToldByContent) {
   EXPECT_TRUE(LooksLikeRgrowJson("\n  {\"tiles\": []}"));
   EXPECT_FALSE(LooksLikeRgrowJson("tiles:\n"));
   EXPECT_FALSE(LooksLikeRgrowJson(""));
+  EXPECT_TRUE(LooksLikeRgrowYaml("# rgrow\n\ntiles:\n"));
+  EXPECT_TRUE(LooksLikeRgrowYaml("---\n"));
+  EXPECT_TRUE(LooksLikeRgrowYaml("canvas_type : square\n"));
+  EXPECT_FALSE(LooksLikeRgrowYaml("TILENAME a:b\n"));
+  EXPECT_FALSE(LooksLikeRgrowYaml("- a\n"));
 }
 
 }  // namespace

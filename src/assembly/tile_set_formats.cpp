@@ -33,6 +33,7 @@ ImportedTileSet ReadText(const std::string& path, std::istream& in, std::int32_t
 TileSetFormat TileSetFormatOf(const std::string& start) {
   if (LooksLikeRgrowJson(start)) return TileSetFormat::kRgrow;
   if (LooksLikeXgrowTiles(start)) return TileSetFormat::kXgrow;
+  if (LooksLikeRgrowYaml(start)) return TileSetFormat::kRgrow;
   return TileSetFormat::kTileSetFile;
 }
 

@@ -12,12 +12,13 @@ namespace brickweave {
 enum class TileSetFormat {
   kTileSetFile,  // our records, TILENAME to CREATE
   kXgrow,        // xgrow's .tiles file
-  kRgrow,        // rgrow's tile set in JSON
+  kRgrow,        // rgrow's tile set, YAML or JSON
 };
 
-// The format of a file that begins with `start`: JSON when its first
+// The format of a file that begins with `start`: rgrow's JSON when its first
 // character that is not blank is "{", xgrow's when its first line that is
-// neither blank nor a comment begins with one of xgrow's keys, else ours.
+// neither blank nor a comment begins with one of xgrow's keys, rgrow's YAML
+// when that line is "---" or begins with "key:", else ours.
 TileSetFormat TileSetFormatOf(const std::string& start);
 
 // The format of a regular file, told from its start; nothing when it is no
