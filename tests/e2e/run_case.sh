@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case: the program on the case's arguments, in a fresh
-# folder that holds the shared machines (machines/) and the case's own input
-# files (in/), then compares console output, exit status and output files.
+# folder that holds the shared machines (machines/: the examples and the
+# few machines of the tests alone) and the case's own input files (in/),
+# then compares console output, exit status and output files.
 #
 # A case folder holds:
 #   args      the arguments after the program name, one per line
@@ -23,7 +24,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
-cp -r "$here/machines" "$work/machines"
+mkdir "$work/machines"
+cp "$here/../../examples/"*.tm "$here/machines/"*.tm "$work/machines/"
 [ -d "$case_dir/in" ] && cp -r "$case_dir/in/." "$work/"
 
 program=brickweave
