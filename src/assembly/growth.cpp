@@ -263,7 +263,8 @@ class FitMemo {
 
 // A barrier for the growth threads, whose last arrival does `last` before
 // the others go on. Waiting threads spin a while, since a level of sites
-// takes microseconds, and then give their core away.
+// takes microseconds, and then sleep until woken, so that a machine with
+// more threads than free cores is not kept busy by the waiting.
 class LevelBarrier {
  public:
   explicit LevelBarrier(unsigned threads) : threads_(threads) {}
@@ -274,24 +275,28 @@ class LevelBarrier {
       arrived_.store(0, std::memory_order_relaxed);
       last();
       generation_.store(generation + 1, std::memory_order_release);
+      if (sleeping_.load(std::memory_order_seq_cst) != 0) generation_.notify_all();
       return;
     }
-    for (unsigned spin = 0; generation_.load(std::memory_order_acquire) == generation; ++spin) {
-      if (spin < kSpins) {
+    for (unsigned spin = 0; spin < kSpins; ++spin) {
+      if (generation_.load(std::memory_order_acquire) != generation) return;
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
-      } else {
-        std::this_thread::yield();
-      }
     }
+    sleeping_.fetch_add(1, std::memory_order_seq_cst);
+    while (generation_.load(std::memory_order_seq_cst) == generation) {
+      generation_.wait(generation, std::memory_order_seq_cst);
+    }
+    sleeping_.fetch_sub(1, std::memory_order_relaxed);
   }
 
  private:
-  static constexpr unsigned kSpins = 1u << 14;
+  static constexpr unsigned kSpins = 1u << 10;
   const unsigned threads_;
   alignas(64) std::atomic<unsigned> arrived_{0};
   alignas(64) std::atomic<unsigned> generation_{0};
+  alignas(64) std::atomic<unsigned> sleeping_{0};
 };
 
 // An open site with the tile types that fit it when it was found: the site's
@@ -616,11 +621,11 @@ class Growth {
   }
 
   // A cell as the placement at `place` of the level saw it.
-  std::uint32_t Seen(std::uint32_t cell, std::uint64_t place) const {
+  [[gnu::always_inline]] std::uint32_t Seen(std::uint32_t cell, std::uint64_t place) const {
     if (cell < Grid::kFresh) return cell;
     return cell - Grid::kFresh <= place ? level_[cell - Grid::kFresh].cell : Grid::kEmpty;
   }
-  Key SeenKey(const Cell* site, std::uint64_t place) const {
+  [[gnu::always_inline]] Key SeenKey(const Cell* site, std::uint64_t place) const {
     return Codec::Pack(Seen(site[Grid::kStride], place), Seen(site[1], place),
                        Seen(site[-Grid::kStride], place), Seen(site[-1], place));
   }
@@ -705,23 +710,23 @@ class Growth {
     for (;;) {
       Guarded(me, [&] { WeighStretch(me, take_ * w / threads_, take_ * (w + 1) / threads_); });
       barrier_->Arrive([this] {
-        Guarded(workers_[0], [this] { EndLevel(); });
+        Guarded(workers_[0], [this] {
+          EndLevel();
+          // A narrow level costs the threads more in waiting than it saves:
+          // it is grown here, on one thread, while the others wait.
+          while (!over_ && nextTake_ < options_.soloBelow) {
+            for (unsigned other = 0; other < threads_; ++other) MoveOn(workers_[other], other);
+            level_.swap(next_);
+            take_ = nextTake_;
+            for (unsigned other = 1; other < threads_; ++other) Clear(workers_[other]);
+            WeighStretch(workers_[0], 0, take_);
+            EndLevel();
+          }
+        });
         if (workers_[0].error) over_ = true;
       });
       if (over_) return;
-      Guarded(me, [&] {
-        for (std::uint64_t p = take_ * w / threads_; p < take_ * (w + 1) / threads_; ++p) {
-          Grid::Write(*level_[p].block, level_[p].index, level_[p].cell);
-        }
-        for (std::size_t i = 0; i < me.found.size(); ++i) {
-          const std::uint64_t place = me.offset + i;
-          next_[place] = me.found[i];
-          if (place < nextTake_) {
-            Grid::Write(*me.found[i].block, me.found[i].index,
-                        static_cast<Cell>(Grid::kFresh + place));
-          }
-        }
-      });
+      Guarded(me, [&] { MoveOn(me, w); });
       barrier_->Arrive([this] {
         level_.swap(next_);
         take_ = nextTake_;
@@ -732,6 +737,29 @@ class Growth {
       });
       if (over_) return;
     }
+  }
+
+  // Between two levels: the tiles of thread w's stretch of the level take
+  // their cells, and the sites it found stand in theirs as places of the
+  // next level.
+  void MoveOn(Worker& me, unsigned w) {
+    for (std::uint64_t p = take_ * w / threads_; p < take_ * (w + 1) / threads_; ++p) {
+      Grid::Write(*level_[p].block, level_[p].index, level_[p].cell);
+    }
+    for (std::size_t i = 0; i < me.found.size(); ++i) {
+      const std::uint64_t place = me.offset + i;
+      next_[place] = me.found[i];
+      if (place < nextTake_) {
+        Grid::Write(*me.found[i].block, me.found[i].index, static_cast<Cell>(Grid::kFresh + place));
+      }
+    }
+  }
+
+  static void Clear(Worker& me) {
+    me.found.clear();
+    me.competing.clear();
+    me.mismatches.clear();
+    me.watched.clear();
   }
 
   template <typename Do>
@@ -747,10 +775,7 @@ class Growth {
   // in order would: the competing attachment of each, its mismatches with
   // the neighbours placed before it, and the sites it queues.
   void WeighStretch(Worker& me, std::uint64_t from, std::uint64_t to) {
-    me.found.clear();
-    me.competing.clear();
-    me.mismatches.clear();
-    me.watched.clear();
+    Clear(me);
     for (std::uint64_t place = from; place < to; ++place) {
       if (place + kPrefetchDistance < to) {
         const Entry& ahead = level_[place + kPrefetchDistance];

@@ -23,6 +23,9 @@ struct GrowthOptions {
   // cost). The assembly and the report are the same for any number.
   unsigned threads = 1;
   std::uint64_t threadsFrom = 1'000'000;
+  // Levels of fewer open sites than this are grown by one of the threads
+  // while the others wait: waiting together costs more than they save.
+  std::uint64_t soloBelow = 256;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
 };

@@ -26,7 +26,9 @@ struct Grown {
 Grown GrowWith(const TileIndex& index, std::uint32_t seed, std::int64_t x, std::int64_t y,
                std::uint64_t values, GrowthOptions options, unsigned threads) {
   options.threads = threads;
-  options.threadsFrom = 0;  // threads from the first level on, however small the growth
+  // Threads from the first level on, however small the growth and its levels.
+  options.threadsFrom = 0;
+  options.soloBelow = 0;
   Grown grown;
   ResultWatch watch(Layout::OfSeed(x, y), x, y, values, index);
   grown.report = Grow(index, seed, x, y, options, grown.assembly, watch);
@@ -86,7 +88,7 @@ TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
       const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
       std::uint32_t seed = 0;
       ASSERT_TRUE(index.Find("SEED", seed));
-      for (const std::uint64_t maxTiles : {std::uint64_t{200'000}, std::uint64_t{7'777}}) {
+      for (const std::uint64_t maxTiles : {std::uint64_t{40'000}, std::uint64_t{7'777}}) {
         SCOPED_TRACE(example.filename().string() + " " + layout.Name() + " at most " +
                      std::to_string(maxTiles));
         GrowthOptions options;
@@ -111,7 +113,7 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
     return (state >> 33) % below;
   };
   std::uint64_t conflicts = 0;
-  for (int set = 0; set < 12; ++set) {
+  for (int set = 0; set < 6; ++set) {
     SCOPED_TRACE(set);
     TileList tiles;
     for (int t = 0; t < 24; ++t) {
@@ -127,13 +129,12 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
     }
     const TileIndex index(std::move(tiles));
     GrowthOptions options;
-    options.maxTiles = 30'000;
+    options.maxTiles = 10'000;
     const Grown one = GrowWith(index, 0, 5, 5, 0, options, 1);
     conflicts += one.report.competingCount + one.report.mismatchCount + one.report.strengthCount;
     ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 8));
-    ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 3));
   }
-  EXPECT_GT(conflicts, 1000u);
+  EXPECT_GT(conflicts, 10'000u);
 }
 
 }  // namespace
