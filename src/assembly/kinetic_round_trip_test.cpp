@@ -99,5 +99,44 @@ TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
   }
 }
 
+// Where each layout's seed lands on the board, y up being row down: the
+// quadrant layout's seed at the south-west corner of the box, the unrotated
+// one's result column running `values` rows down from it, the rotated one's
+// result row running `values` columns east of it.
+TEST(KineticRoundTripTest, TheSeedsRowAndColumnInEachLayout) {
+  std::ostringstream console;
+  const TuringMachine machine = LoadDefinition(console, BRICKWEAVE_EXAMPLES_DIR "/odd.tm");
+  constexpr std::int64_t kMargin = BoardPlacement::kBoardMargin;
+  for (const Layout layout : Layout::kAll) {
+    SCOPED_TRACE(layout.Name());
+    const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(index.Find("SEED", seed));
+    const Grown grown = GrowFrom(index, seed, layout.SeedX(), layout.SeedY());
+    ASSERT_EQ(grown.stop, GrowthStop::kResultsComplete);
+    const Assembly& a = *grown.assembly;
+    const KineticExport exported = MakeKineticExport({}, seed, layout.SeedX(), layout.SeedY(),
+                                                     a.MinX(), a.MaxX(), a.MinY(), a.MaxY());
+    const BoardPlacement& board = exported.board;
+    switch (layout) {
+      case Layout::kQuadrant:
+        EXPECT_EQ(exported.seedColumn, kMargin);
+        EXPECT_EQ(exported.seedRow, board.Row(a.MinY()));
+        break;
+      case Layout::kUnrotated:
+        EXPECT_EQ(board.Row(a.MinY()) - exported.seedRow, static_cast<std::int64_t>(kValues));
+        EXPECT_EQ(exported.seedColumn, board.Column(0));
+        break;
+      default:
+        EXPECT_EQ(board.Column(a.MaxX()) - exported.seedColumn, static_cast<std::int64_t>(kValues));
+        EXPECT_EQ(exported.seedRow, board.Row(0));
+    }
+    EXPECT_EQ(board.Row(a.MaxY()), kMargin);
+    EXPECT_EQ(board.Column(a.MinX()), kMargin);
+    EXPECT_LT(board.Row(a.MinY()), board.size - kMargin);
+    EXPECT_LT(board.Column(a.MaxX()), board.size - kMargin);
+  }
+}
+
 }  // namespace
 }  // namespace brickweave
