@@ -26,8 +26,8 @@ awk -v N=200 -v K=20 'BEGIN {
 }' >"$work/big.tm"
 
 failed=0
-check() {  # what, expected ending, actual ending, folder
-  local what=$1 expected=$2 actual=$3 folder=$4
+check() {  # what, expected ending, actual ending, folder, earlier file in it
+  local what=$1 expected=$2 actual=$3 folder=$4 earlier=$5
   if [ "$actual" != "$expected" ]; then
     echo "$what: ended with '$actual', expected '$expected'"
     failed=1
@@ -38,8 +38,8 @@ check() {  # what, expected ending, actual ending, folder
     echo "$what: left $debris"
     failed=1
   fi
-  if [ "$(cat "$folder/tiles.txt")" != "earlier tile set" ]; then
-    echo "$what: the earlier tile set file was not left whole"
+  if [ "$(cat "$folder/$earlier")" != "earlier $earlier" ]; then
+    echo "$what: the earlier $earlier was not left whole"
     failed=1
   fi
 }
@@ -48,9 +48,21 @@ declare -A numbers=([INT]=2 [TERM]=15 [HUP]=1)
 for sig in INT TERM HUP; do
   out="$work/gen-$sig"
   mkdir "$out"
-  echo "earlier tile set" >"$out/tiles.txt"
+  echo "earlier tiles.txt" >"$out/tiles.txt"
   ending=$("$interrupt" "$sig" "$out" "$bin_dir/brickweave" -tm "$work/big.tm" \
     -out "$out/tiles.txt" -seed "$out/seed.txt")
-  check "brickweave on SIG$sig" "signal ${numbers[$sig]}" "$ending" "$out"
+  check "brickweave on SIG$sig" "signal ${numbers[$sig]}" "$ending" "$out" tiles.txt
+
+  # The simulator opens its outputs before it grows; a machine that never
+  # halts keeps it growing.
+  out="$work/sim-$sig"
+  mkdir "$out"
+  echo "earlier pic.svg" >"$out/pic.svg"
+  printf '%s\n' 'States: q0, qa, qr' 'Start state: q0' 'Accepting state: qa' \
+    'Rejecting state: qr' 'Transitions:' 'q0, 0 -> q0, 0, R' 'q0, 1 -> q0, 1, R' \
+    'q0, _ -> q0, _, R' >"$work/never_halts.tm"
+  ending=$("$interrupt" "$sig" "$out" "$bin_dir/brickweave-sim" -tm "$work/never_halts.tm" \
+    -layout rotated -max-tiles 10000000 -csv "$out/table.csv" -svg "$out/pic.svg" 2>/dev/null)
+  check "brickweave-sim on SIG$sig" "signal ${numbers[$sig]}" "$ending" "$out" pic.svg
 done
 exit "$failed"

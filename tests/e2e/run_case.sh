@@ -9,6 +9,7 @@
 #   program   the program to run (default: brickweave)
 #   setup     optional bash run in the work folder before the program
 #   stdout    the expected console output, byte for byte
+#   stderr    the expected standard error, byte for byte (unchecked without)
 #   status    the expected exit status (default: 0)
 #   in/       files copied into the work folder
 #   out/      expected files, compared byte for byte with what the run left
@@ -50,6 +51,11 @@ if [ -f "$case_dir/stdout" ] && ! cmp -s "$case_dir/stdout" "$work/.stdout"; the
   diff <(od -c "$case_dir/stdout") <(od -c "$work/.stdout") | head -40 || true
   failed=1
 fi
+if [ -f "$case_dir/stderr" ] && ! cmp -s "$case_dir/stderr" "$work/.stderr"; then
+  echo "standard error differs (expected, actual):"
+  diff <(od -c "$case_dir/stderr") <(od -c "$work/.stderr") | head -40 || true
+  failed=1
+fi
 if [ -d "$case_dir/out" ]; then
   while IFS= read -r -d '' expected; do
     name=${expected#"$case_dir/out/"}
@@ -71,6 +77,12 @@ if [ -f "$case_dir/absent" ]; then
       failed=1
     fi
   done <"$case_dir/absent"
+fi
+# An output's temporary stand-in (.NAME.XXXXXX) never outlives the run.
+debris=$(find "$work" -name '.*' -type f ! -path "$work/.stdout" ! -path "$work/.stderr")
+if [ -n "$debris" ]; then
+  echo "the run left $debris"
+  failed=1
 fi
 if [ "$failed" != 0 ]; then
   echo "--- stderr:"
