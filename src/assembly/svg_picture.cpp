@@ -12,7 +12,6 @@
 namespace brickweave {
 namespace {
 
-constexpr const char* kOpenError = "Error:  Failed to open the picture file '%s'\n";
 constexpr const char* kWriteError = "Error:  Failed to write the picture file '%s'\n";
 
 // The picture's longer side aims at this many pixels; tiles stay between 1
@@ -408,10 +407,8 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
   flush();
 }
 
-void WriteSvgPicture(const std::string& path, const Assembly& assembly, const TileIndex& index,
-                     const PictureMarks& marks) {
-  OutputFile file;
-  if (!file.Open(path)) throw Fatal(Format(kOpenError, path));
+void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& assembly,
+                     const TileIndex& index, const PictureMarks& marks) {
   AppendSvgPicture(
       file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks);
   if (!file.Close()) throw Fatal(Format(kWriteError, path));

@@ -8,6 +8,7 @@
 
 #include "assembly/assembly.h"
 #include "assembly/tile_index.h"
+#include "support/output_file.h"
 
 namespace brickweave {
 
@@ -29,10 +30,10 @@ struct PictureMarks {
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
                       const Assembly& assembly, const TileIndex& index, const PictureMarks& marks);
 
-// Writes the picture to a file. Throws Fatal with "Error:  Failed to open the
-// picture file '<name>'\n" or "Error:  Failed to write the picture file
-// '<name>'\n".
-void WriteSvgPicture(const std::string& path, const Assembly& assembly, const TileIndex& index,
-                     const PictureMarks& marks);
+// Writes the picture into `file`, opened beforehand, and closes it; `path`
+// names it in the message. Throws Fatal with "Error:  Failed to write the
+// picture file '<path>'\n".
+void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& assembly,
+                     const TileIndex& index, const PictureMarks& marks);
 
 }  // namespace brickweave

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string_view>
 
+#include "driver/sim_outputs.h"
+#include "support/fatal.h"
 #include "support/whole_number.h"
 #include "tiles/layout.h"
 
@@ -17,13 +19,29 @@ constexpr std::uint64_t kMostValues = 1'000'000;
 
 using Kind = SimCommand::Kind;
 
+// A new output is one row here with its .file, and one call of its writer
+// in the run (driver/simulation.cpp) on the file that SimOutputs opened for
+// it; the same-file test and the opening before growth then cover it.
 const SimOptionRow kOptions[] = {
-    {"-tiles", "FILE", &SimOptions::tileSetFile,
-     "tile set file to grow (with -seed), or an xgrow .tiles or rgrow\n"
-     "JSON file, told by content, whose own seed is used without -seed"},
-    {"-seed", "FILE", &SimOptions::seedFile, "seed file: the seed tile and its position"},
-    {"-tm", "FILE", &SimOptions::definitionFile,
-     "Turing machine definition to run and compare with"},
+    {.names = "-tiles",
+     .value = "FILE",
+     .field = &SimOptions::tileSetFile,
+     .help = "tile set file to grow (with -seed), or an xgrow .tiles or rgrow\n"
+             "JSON file, told by content, whose own seed is used without -seed",
+     .file = SimFile::kInput},
+    {.names = "-seed",
+     .value = "FILE",
+     .field = &SimOptions::seedFile,
+     .help = "seed file: the seed tile and its position",
+     .file = SimFile::kInput},
+    {.names = "-tm",
+     .value = "FILE",
+     .field = &SimOptions::definitionFile,
+     .help = "Turing machine definition to run and compare with",
+     .file = SimFile::kInput},
+    {"-check", "", &SimOptions::check,
+     "with -tm alone, only check the definition: every line that looks\n"
+     "wrong, nothing grown (exit status 1 when something must be fixed)"},
     {"-values", "N", &SimOptions::values, "read the results of 0 to N-1 (default 64)", 1,
      kMostValues},
     {"-max-tiles", "K", &SimOptions::maxTiles, "stop growing after K tiles (default 20000000)", 1,
@@ -34,22 +52,39 @@ const SimOptionRow kOptions[] = {
      "step limit for each run of the machine (default 1000000)", 0, kMost},
     {"-layout", "L", &SimOptions::layout,
      "with -tm alone, only this layout: rotated, norotate or quadopt"},
-    {"-svg", "FILE", &SimOptions::svgFile,
-     "write the grown assembly as an SVG picture (with -tm alone and\n"
-     "more than one layout, one file each: FILE-rotated.svg, ...)"},
-    {"-csv", "FILE", &SimOptions::csvFile, "write the table of results as CSV"},
-    {"-xgrow", "FILE", &SimOptions::xgrowFile,
-     "write the tile set and its seed as an xgrow .tiles file whose board\n"
-     "fits the assembly grown (one per layout, as for -svg)"},
-    {"-rgrow", "FILE", &SimOptions::rgrowFile,
-     "write the tile set and its seed as an rgrow tile set file (JSON)"},
-    {"-html", "FILE", &SimOptions::htmlFile,
-     "write an interactive viewer of the grown assembly: one HTML file\n"
-     "that opens offline (with -tm alone, every layout in one file)"},
+    {.names = "-svg",
+     .value = "FILE",
+     .field = &SimOptions::svgFile,
+     .help = "write the grown assembly as an SVG picture (with -tm alone and\n"
+             "more than one layout, one file each: FILE-rotated.svg, ...)",
+     .file = SimFile::kOutputPerTileSet},
+    {.names = "-csv",
+     .value = "FILE",
+     .field = &SimOptions::csvFile,
+     .help = "write the table of results as CSV",
+     .file = SimFile::kOutput},
+    {.names = "-xgrow",
+     .value = "FILE",
+     .field = &SimOptions::xgrowFile,
+     .help = "write the tile set and its seed as an xgrow .tiles file whose board\n"
+             "fits the assembly grown (one per layout, as for -svg)",
+     .file = SimFile::kOutputPerTileSet},
+    {.names = "-rgrow",
+     .value = "FILE",
+     .field = &SimOptions::rgrowFile,
+     .help = "write the tile set and its seed as an rgrow tile set file (JSON)",
+     .file = SimFile::kOutputPerTileSet},
+    {.names = "-html",
+     .value = "FILE",
+     .field = &SimOptions::htmlFile,
+     .help = "write an interactive viewer of the grown assembly: one HTML file\n"
+             "that opens offline (with -tm alone, every layout in one file)",
+     .file = SimFile::kOutput},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
     {"-threads", "N", &SimOptions::threads,
      "grow on N threads (default: the cores this process may run on)", 1, 1024},
+    {"-quiet", "", &SimOptions::quiet, "print only errors and the summary lines"},
     {"-h, --help", "", Kind::kHelp, "print this text"},
     {"--version", "", Kind::kVersion, "print the version"},
 };
@@ -92,14 +127,15 @@ SimCommand UsageError(std::string error) {
 std::string Store(const SimOptionRow& row, const std::string& option, const std::string& value,
                   SimOptions& options) {
   if (const auto* text = std::get_if<std::string SimOptions::*>(&row.field)) {
-    if (value.empty()) return "option '" + option + "' needs a value";
+    if (value.empty()) return "option '" + EscapedInput(option) + "' needs a value";
     options.** text = value;
     return "";
   }
   std::uint64_t number = 0;
   if (!ParseWholeNumber(value, row.low, row.high, number)) {
-    return "option '" + option + "' needs a whole number from " + std::to_string(row.low) + " to " +
-           std::to_string(row.high) + ", not '" + value + "'";
+    return "option '" + EscapedInput(option) + "' needs a whole number from " +
+           std::to_string(row.low) + " to " + std::to_string(row.high) + ", not '" +
+           EscapedInput(value) + "'";
   }
   std::visit(
       [&](auto field) {
@@ -125,10 +161,13 @@ std::string CheckCombination(const SimOptions& options) {
   if (!options.layout.empty()) {
     if (files) return "-layout applies to -tm alone; the seed file tells the layout";
     if (Layout::Named(options.layout) == Layout::kUnknown) {
-      return "-layout is rotated, norotate or quadopt, not '" + options.layout + "'";
+      return "-layout is rotated, norotate or quadopt, not '" + EscapedInput(options.layout) + "'";
     }
   }
-  return "";
+  if (options.check && (files || !SimOutputFiles(options).empty())) {
+    return "-check reads the definition (-tm) alone; it grows and writes nothing";
+  }
+  return OutputOverlapFault(options);
 }
 
 }  // namespace
@@ -164,7 +203,7 @@ SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
     for (const SimOptionRow& candidate : kOptions) {
       if (HasName(candidate, option)) row = &candidate;
     }
-    if (row == nullptr) return UsageError("unknown option '" + option + "'");
+    if (row == nullptr) return UsageError("unknown option '" + EscapedInput(option) + "'");
     if (const auto* kind = std::get_if<Kind>(&row->field)) {
       command.kind = *kind;
       return command;
@@ -174,7 +213,9 @@ SimCommand ParseSimCommandLine(const std::vector<std::string>& arguments) {
       options.** flag = true;
       continue;
     }
-    if (i + 1 == arguments.size()) return UsageError("option '" + option + "' needs a value");
+    if (i + 1 == arguments.size()) {
+      return UsageError("option '" + EscapedInput(option) + "' needs a value");
+    }
     const std::string error = Store(*row, option, arguments[++i], options);
     if (!error.empty()) return UsageError(error);
   }

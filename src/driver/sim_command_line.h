@@ -29,6 +29,8 @@ struct SimOptions {
   bool randomOrder = false;  // -random-order SEED
   std::uint64_t randomSeed = 0;
   std::uint64_t threads = 0;  // -threads N; 0: one per core of the affinity mask
+  bool check = false;         // -check: the definition's findings only, nothing grown
+  bool quiet = false;         // -quiet: errors and summary lines only
 };
 
 // The parsed command line.
@@ -47,6 +49,16 @@ using SimOptionField = std::variant<SimCommand::Kind, bool SimOptions::*, std::s
                                     std::uint64_t SimOptions::*, std::int64_t SimOptions::*,
                                     std::int32_t SimOptions::*>;
 
+// What a file option names. The outputs are refused before the run when one
+// names an input or another output, and opened (created) before anything
+// grows (driver/sim_outputs).
+enum class SimFile {
+  kNone,
+  kInput,
+  kOutput,            // one file per run
+  kOutputPerTileSet,  // one per tile set grown: FILE-rotated.svg, ... when several
+};
+
 // One option of brickweave-sim: the scan and the help text both read these.
 struct SimOptionRow {
   const char* names;  // "-tiles", or "-h, --help" for several names
@@ -58,6 +70,7 @@ struct SimOptionRow {
   std::uint64_t low = 0;  // a whole number's bounds
   std::uint64_t high = 0;
   bool SimOptions::*given = nullptr;  // set when the option is given, if not null
+  SimFile file = SimFile::kNone;      // what a file option's value names
 };
 
 // The options, in the order of the help text.

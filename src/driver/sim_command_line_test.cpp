@@ -87,6 +87,13 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"unknown layout",
        {"-tm", "m", "-layout", "up"},
        "-layout is rotated, norotate or quadopt, not 'up'"},
+      {"escape bytes quoted escaped", {"-tm", "m", "-\x1b[2J"}, "unknown option '-\\x1b[2J'"},
+      {"check with a tile set",
+       {"-check", "-tiles", "t", "-seed", "s"},
+       "-check reads the definition (-tm) alone; it grows and writes nothing"},
+      {"check with an output",
+       {"-check", "-tm", "m", "-csv", "r.csv"},
+       "-check reads the definition (-tm) alone; it grows and writes nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

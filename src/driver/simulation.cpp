@@ -13,6 +13,7 @@
 #include "assembly/tile_set_reader.h"
 #include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
+#include "driver/sim_outputs.h"
 #include "machine/checks.h"
 #include "machine/lint.h"
 #include "machine/run_machine.h"
@@ -21,24 +22,17 @@
 #include "support/output_file.h"
 #include "tiles/layout.h"
 
-#ifndef BRICKWEAVE_VERSION
-#define BRICKWEAVE_VERSION "unknown"
-#endif
-
 namespace brickweave {
 namespace {
 
 // Follows "Error:  <seed file>:2: ", the place of the seed line.
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
-constexpr const char* kCsvOpenError = "Error:  Failed to open the CSV file '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
-constexpr const char* kKineticOpenError = "Error:  Failed to open the %s file '%s'\n";
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
 constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
 constexpr const char* kRecordsNeedSeed =
     "Error:  %s: a tile set file of records names no seed; give its seed file with -seed\n";
-constexpr const char* kViewerOpenError = "Error:  Failed to open the viewer file '%s'\n";
 constexpr const char* kViewerWriteError = "Error:  Failed to write the viewer file '%s'\n";
 constexpr const char* kDuplicates =
     "Warning:  %s: %s tiles are exact copies of earlier ones and are grown once\n";
@@ -52,8 +46,23 @@ constexpr const char* kStuckNote = "n = %s: at step %s the machine ";
 constexpr const char* kStuckNoteEnd =
     "has no transition for state '%s' and symbol '%s'; the assembly stalls there and no later "
     "value is computed\n";
+constexpr const char* kOutputOutOfMemory =
+    "Error:  Out of memory while writing the %s file '%s'; the table and summaries are whole\n";
+constexpr const char* kCheckClean = "%s: no findings\n";
+constexpr const char* kCheckSummary = "%s: %s, %s to fix\n";
+constexpr const char* kCheckRefused = "%s: refused by the checks; %s, %s to fix\n";
 constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
+
+// Where the run's text goes. With -quiet the report and the warnings go
+// nowhere; the summaries and errors always reach the user.
+struct Console {
+  std::ostream& report;
+  std::ostream& summary;
+  std::ostream& warnings;
+  std::ostream& errors;
+  std::ostream* progress;  // null when not on a terminal or -quiet
+};
 
 // The progress line appears once a growth has run this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
@@ -75,9 +84,6 @@ struct Job {
   SeedPlacement seed;
   std::string seedSource;             // where the seed line came from, for messages
   std::vector<std::string> warnings;  // from reading the tile set, printed before growth
-  // With -tm alone and all layouts, each layout writes its own files:
-  // FILE-rotated.svg, ...
-  bool ownFiles = false;
 };
 
 // What a tile set's assembly shows for one value.
@@ -105,60 +111,62 @@ struct ValueRecord {
   bool agrees = false;                   // with -tm: every tile set shows the machine's answer
 };
 
-// What an output of a grown tile set is made from, while its assembly still
-// exists.
+// What an output of a grown tile set is made from. The assembly is kept
+// until every summary is printed, and only when such an output is asked for.
 struct GrownAssembly {
-  const Job& job;
-  const TileIndex& index;
-  const Assembly& assembly;
-  const GrowthReport& report;
-  const PictureMarks& marks;
-  std::uint64_t values;  // results asked for
+  const Job* job = nullptr;
+  std::unique_ptr<TileIndex> index;
+  std::unique_ptr<Assembly> assembly;
+  GrowthReport report;
+  PictureMarks marks;
+  std::uint64_t values = 0;  // results asked for
+  ViewerLayout viewer;       // the viewer's part, with -html
 };
 
 // The tile set of a grown assembly with its seed, placed on a kinetic
 // simulator's board that fits the assembly.
 KineticExport ExportOf(const GrownAssembly& grown) {
+  const TileIndex& index = *grown.index;
   TileList tiles;
-  tiles.reserve(grown.index.Size());
-  for (std::uint32_t id = 0; id < grown.index.Size(); ++id) tiles.push_back(grown.index.TileAt(id));
+  tiles.reserve(index.Size());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) tiles.push_back(index.TileAt(id));
   std::uint32_t seed = 0;
-  grown.index.Find(grown.job.seed.tileName, seed);
-  const Assembly& a = grown.assembly;
-  KineticExport exported = MakeKineticExport(tiles, seed, grown.job.seed.x, grown.job.seed.y,
+  index.Find(grown.job->seed.tileName, seed);
+  const Assembly& a = *grown.assembly;
+  KineticExport exported = MakeKineticExport(tiles, seed, grown.job->seed.x, grown.job->seed.y,
                                              a.MinX(), a.MaxX(), a.MinY(), a.MaxY());
-  exported.source = grown.job.name;
+  exported.source = grown.job->name;
   exported.grown = a.Placed();
   exported.values = grown.values;
   return exported;
 }
 
-void WriteKineticFile(const char* kind, const std::string& path, const std::string& text) {
-  OutputFile file;
-  if (!file.Open(path)) throw Fatal(Format(kKineticOpenError, kind, path));
-  file.Write(text);
-  if (!file.Close()) throw Fatal(Format(kKineticWriteError, kind, path));
+void WriteKineticFile(const char* kind, SimOutputs::Opened& output, const std::string& text) {
+  output.file.Write(text);
+  if (!output.file.Close()) throw Fatal(Format(kKineticWriteError, kind, output.name.path));
 }
 
-// The files written from each grown assembly: the option that names the
-// file and the writer. An output added here is written for every tile set
-// grown, in this order.
+// The files written from each grown assembly, after the table and the
+// summaries: the option that names the file (a row of the option table with
+// SimFile::kOutputPerTileSet) and its writer, which writes into the file
+// opened for it and closes it. An output added here is written for every
+// tile set grown, in this order.
 struct AssemblyOutput {
   std::string SimOptions::*file;
-  void (*write)(const std::string& path, const GrownAssembly& grown);
+  void (*write)(SimOutputs::Opened& output, const GrownAssembly& grown);
 };
 const AssemblyOutput kAssemblyOutputs[] = {
     {&SimOptions::svgFile,
-     [](const std::string& path, const GrownAssembly& grown) {
-       WriteSvgPicture(path, grown.assembly, grown.index, grown.marks);
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       WriteSvgPicture(output.file, output.name.path, *grown.assembly, *grown.index, grown.marks);
      }},
     {&SimOptions::xgrowFile,
-     [](const std::string& path, const GrownAssembly& grown) {
-       WriteKineticFile("xgrow", path, FormatXgrowTiles(ExportOf(grown)));
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       WriteKineticFile("xgrow", output, FormatXgrowTiles(ExportOf(grown)));
      }},
     {&SimOptions::rgrowFile,
-     [](const std::string& path, const GrownAssembly& grown) {
-       WriteKineticFile("rgrow", path, FormatRgrowTileSet(ExportOf(grown)));
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       WriteKineticFile("rgrow", output, FormatRgrowTileSet(ExportOf(grown)));
      }},
 };
 
@@ -184,16 +192,6 @@ std::string StopText(GrowthStop stop, const SimOptions& options) {
   return "";
 }
 
-// The file of one layout when several are grown: FILE-rotated.svg.
-std::string LayoutFileFor(const std::string& file, const std::string& layout) {
-  const std::size_t slash = file.find_last_of('/');
-  const std::size_t dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return file + "-" + layout;
-  }
-  return file.substr(0, dot) + "-" + layout + file.substr(dot);
-}
-
 // The rule that decides every "agree": the assembly's answer is the machine's
 // halting answer, or, without a machine, an answer at all.
 bool Agrees(const AssemblyAnswer& answer, const MachineRun* run) {
@@ -206,28 +204,84 @@ bool Agrees(const AssemblyAnswer& answer, const MachineRun* run) {
          (answer.answer == TileAnswer::kAccept) == (run->outcome == RunOutcome::kAccepted);
 }
 
+// The definition loaded, its findings shown as warnings and its checks
+// applied (findings first, since a misspelt keyword may explain a check's
+// refusal). The loader's own messages are left out: the findings say the
+// same with the line.
+void LoadDefinitionShowingFindings(const Console& console, const std::string& file,
+                                   TuringMachine& machine, DefinitionLines& lines,
+                                   std::vector<Finding>& findings) {
+  std::ostream unused(nullptr);
+  machine = LoadDefinition(unused, file, &lines);
+  findings = LintDefinition(machine, lines);
+  for (const Finding& finding : findings) console.warnings << FindingText(file, finding);
+  console.warnings.flush();
+  CheckLoadedDefinition(console.errors, machine);
+}
+
+// The findings of the runs of the machine, shown as warnings.
+void ShowRunFindings(const Console& console, const std::string& file, const TuringMachine& machine,
+                     const DefinitionLines& lines, const std::vector<MachineRun>& runs,
+                     std::vector<Finding>& findings) {
+  for (Finding& finding : LintRuns(machine, lines, runs)) {
+    console.warnings << FindingText(file, finding);
+    findings.push_back(std::move(finding));
+  }
+}
+
 // Step 1: with -tm, the definition loaded, checked and linted, and its
 // machine run on every value.
-MachineRuns RunTheMachine(std::ostream& console, const SimOptions& options) {
+MachineRuns RunTheMachine(const Console& console, const SimOptions& options) {
   MachineRuns machine;
   if (options.definitionFile.empty()) return machine;
   machine.given = true;
   DefinitionLines lines;
-  machine.machine = LoadCheckedDefinition(console, options.definitionFile, &lines);
-  for (const Finding& finding : LintDefinition(machine.machine, lines)) {
-    console << FindingText(options.definitionFile, finding);
-  }
+  std::vector<Finding> findings;
+  LoadDefinitionShowingFindings(console, options.definitionFile, machine.machine, lines, findings);
   for (std::uint64_t n = 0; n < options.values; ++n) {
     machine.runs.push_back(RunMachine(machine.machine, n, options.maxSteps));
   }
-  for (const Finding& finding : LintRuns(machine.machine, lines, machine.runs)) {
-    console << FindingText(options.definitionFile, finding);
-  }
+  ShowRunFindings(console, options.definitionFile, machine.machine, lines, machine.runs, findings);
   return machine;
 }
 
+// -check: the findings and the checks of the definition alone, then one
+// summary line; 1 when something must be fixed.
+int CheckTheDefinition(const Console& console, const SimOptions& options) {
+  const std::string& file = options.definitionFile;
+  TuringMachine machine;
+  DefinitionLines lines;
+  std::vector<Finding> findings;
+  bool refused = false;
+  try {
+    LoadDefinitionShowingFindings(console, file, machine, lines, findings);
+    std::vector<MachineRun> runs;
+    for (std::uint64_t n = 0; n < options.values; ++n) {
+      runs.push_back(RunMachine(machine, n, options.maxSteps));
+    }
+    ShowRunFindings(console, file, machine, lines, runs, findings);
+  } catch (const Fatal& fatal) {
+    // A fault of the loader stops the reading before any finding.
+    if (lines.transitions.empty() && lines.keywords.empty() && findings.empty()) throw;
+    console.errors << fatal.Message();
+    refused = true;
+  }
+  console.errors.flush();
+  const auto toFix = static_cast<std::uint64_t>(
+      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.mustFix; }));
+  if (!refused && findings.empty()) {
+    console.summary << Format(kCheckClean, file);
+  } else {
+    console.summary << Format(refused ? kCheckRefused : kCheckSummary, file,
+                              CountOf(findings.size(), "finding", "findings"),
+                              WithThousands(toFix));
+  }
+  return refused || toFix > 0 ? 1 : 0;
+}
+
 // Step 2: the tile sets, from the files or built in memory for each layout.
-std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& machine) {
+std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& options,
+                                const MachineRuns& machine) {
   std::vector<Job> jobs;
   if (!options.tileSetFile.empty()) {
     Job job;
@@ -239,6 +293,7 @@ std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& ma
     if (!options.seedFile.empty()) {
       job.seed = ReadSeedFile(options.seedFile);
       job.seedSource = options.seedFile + ":2";
+      console.warnings << SeedNamesOtherTileSet(job.seed, options.seedFile, options.tileSetFile);
     } else if (read.hasSeed) {
       // The board's rows count down from the north edge: y up is row down.
       job.seed.tileName = read.seedName;
@@ -260,8 +315,9 @@ std::vector<Job> TileSetsToGrow(const SimOptions& options, const MachineRuns& ma
     // place the seed alike.
     job.seed = {"", "SEED", layout.SeedX(), layout.SeedY()};
     job.tiles = BuildTileSet(machine.machine, layout.QuadOpt(), layout.Rotate());
+    // The names the tile set file would give them, for the conflicts.
+    for (Tile& tile : job.tiles) tile.FillDefaultName();
     job.seedSource = std::string("built for ") + layout.Name();
-    job.ownFiles = options.layout.empty();
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -297,14 +353,26 @@ std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileInde
   return answers;
 }
 
-// Every output of the grown assembly that the options ask for.
-void WriteAssemblyOutputs(std::ostream& console, const SimOptions& options,
-                          const GrownAssembly& grown) {
-  for (const AssemblyOutput& output : kAssemblyOutputs) {
-    const std::string& file = options.*output.file;
-    if (file.empty()) continue;
-    console.flush();  // ahead of the file, which may go to the console itself
-    output.write(grown.job.ownFiles ? LayoutFileFor(file, grown.job.name) : file, grown);
+// Whether any output of a grown assembly is asked for.
+bool AssemblyOutputsAsked(const SimOptions& options) {
+  return !options.htmlFile.empty() ||
+         std::any_of(std::begin(kAssemblyOutputs), std::end(kAssemblyOutputs),
+                     [&](const AssemblyOutput& output) { return !(options.*output.file).empty(); });
+}
+
+// Runs one writer of an output; one that fails is reported and the run goes
+// on, since the report before it stands.
+template <typename Write>
+void WriteOrReport(const Console& console, const SimOutputs::Opened& output, Write write) {
+  // Ahead of the file, which may go to the console itself.
+  console.summary.flush();
+  console.errors.flush();
+  try {
+    write();
+  } catch (const Fatal& fatal) {
+    console.errors << fatal.Message();
+  } catch (const std::bad_alloc&) {
+    console.errors << Format(kOutputOutOfMemory, output.name.row->names, output.name.path);
   }
 }
 
@@ -312,11 +380,11 @@ void WriteAssemblyOutputs(std::ostream& console, const SimOptions& options,
 ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grown,
                             const ResultWatch& watch) {
   ViewerLayout layout;
-  layout.name = grown.job.name;
-  layout.assembly = &grown.assembly;
-  layout.index = &grown.index;
-  layout.seedX = grown.job.seed.x;
-  layout.seedY = grown.job.seed.y;
+  layout.name = grown.job->name;
+  layout.assembly = grown.assembly.get();
+  layout.index = grown.index.get();
+  layout.seedX = grown.job->seed.x;
+  layout.seedY = grown.job->seed.y;
   layout.temperature = options.temperature;
   layout.valuesRequested = watch.Values();
   layout.report = &grown.report;
@@ -328,33 +396,40 @@ ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grow
   return layout;
 }
 
-// Step 3: one tile set grown from its seed; the conflicts printed, the
-// answers read, and the outputs of its assembly written, the viewer's part
-// too with -html.
-GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const ProgressClock& now,
-                         const SimOptions& options, Job& job, HtmlViewerWriter* viewer) {
+// Step 3: one tile set grown from its seed; the conflicts printed and the
+// answers read. The assembly is handed out in `kept` when its outputs are
+// asked for, else freed before the next growth.
+GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
+                         const SimOptions& options, Job& job,
+                         std::unique_ptr<GrownAssembly>& kept) {
   GrownTileSet result;
   result.name = job.name;
-  const TileIndex index(std::move(job.tiles));
+  auto grown = std::make_unique<GrownAssembly>();
+  grown->job = &job;
+  grown->values = options.values;
+  grown->index = std::make_unique<TileIndex>(std::move(job.tiles));
+  const TileIndex& index = *grown->index;
   std::uint32_t seedId = 0;
   if (!index.Find(job.seed.tileName, seedId)) {
     throw Fatal("Error:  " + job.seedSource + ": " +
                 Format(kNoSeedTile, job.seed.tileName, job.name));
   }
-  for (const std::string& warning : job.warnings) console << warning;
+  for (const std::string& warning : job.warnings) console.warnings << warning;
   if (index.DroppedDuplicates() > 0) {
-    console << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
+    console.warnings << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
+  console.warnings.flush();
   result.layout = Layout::OfSeed(job.seed.x, job.seed.y);
-  console << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
-          << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
-  if (result.layout != Layout::kUnknown) console << ", " << result.layout.ResultPlace();
-  console << "\n";
+  console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
+                 << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
+  if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
+  console.report << "\n";
   if (result.layout == Layout::kUnknown) {
-    console << Format(kUnknownLayout, job.name, SeedPositions());
+    console.report << Format(kUnknownLayout, job.name, SeedPositions());
   }
+  console.report.flush();  // ahead of the progress line on the other stream
 
-  auto assembly = std::make_unique<Assembly>();
+  grown->assembly = std::make_unique<Assembly>();
   ResultWatch watch(result.layout, job.seed.x, job.seed.y, options.values, index);
   GrowthOptions growth;
   growth.temperature = options.temperature;
@@ -363,27 +438,27 @@ GrownTileSet GrowTileSet(std::ostream& console, std::ostream* progress, const Pr
   growth.randomSeed = options.randomSeed;
   growth.threads = options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores();
   std::unique_ptr<ProgressLine> line;
-  if (progress != nullptr) {
-    line = std::make_unique<ProgressLine>(progress, job.name, watch.Values(), now);
+  if (console.progress != nullptr) {
+    line = std::make_unique<ProgressLine>(console.progress, job.name, watch.Values(), now);
     growth.progress = [&line](std::uint64_t placed, std::uint64_t found) {
       line->Update(placed, found);
     };
   }
-  const GrowthReport report = Grow(index, seedId, job.seed.x, job.seed.y, growth, *assembly, watch);
+  grown->report = Grow(index, seedId, job.seed.x, job.seed.y, growth, *grown->assembly, watch);
   line.reset();
-  result.placed = assembly->Placed();
+  const GrowthReport& report = grown->report;
+  result.placed = grown->assembly->Placed();
   result.competing = report.competingCount;
   result.mismatches = report.mismatchCount;
   result.strengths = report.strengthCount;
-  console << job.name << ": grew " << CountOf(result.placed, "tile", "tiles")
-          << "; stopped because " << StopText(report.stop, options) << "\n";
-  PrintConflicts(console, job.name, index, *assembly, report);
+  console.report << job.name << ": grew " << CountOf(result.placed, "tile", "tiles")
+                 << "; stopped because " << StopText(report.stop, options) << "\n";
+  PrintConflicts(console.report, job.name, index, *grown->assembly, report);
 
-  PictureMarks marks{job.seed.x, job.seed.y, {}};
-  result.answers = ReadAnswers(watch, index, report, marks);
-  const GrownAssembly grownAssembly{job, index, *assembly, report, marks, options.values};
-  WriteAssemblyOutputs(console, options, grownAssembly);
-  if (viewer != nullptr) viewer->AddLayout(ViewerLayoutOf(options, grownAssembly, watch));
+  grown->marks = PictureMarks{job.seed.x, job.seed.y, {}};
+  result.answers = ReadAnswers(watch, index, report, grown->marks);
+  if (!options.htmlFile.empty()) grown->viewer = ViewerLayoutOf(options, *grown, watch);
+  if (AssemblyOutputsAsked(options)) kept = std::move(grown);
   return result;
 }
 
@@ -453,11 +528,9 @@ std::string MachineNote(const MachineRuns& machine) {
   return "";
 }
 
-void WriteCsv(const std::string& path, const Table& table) {
-  OutputFile file;
-  if (!file.Open(path)) throw Fatal(Format(kCsvOpenError, path));
-  file.Write(FormatCsv(table));
-  if (!file.Close()) throw Fatal(Format(kCsvWriteError, path));
+void WriteCsv(SimOutputs::Opened& output, const Table& table) {
+  output.file.Write(FormatCsv(table));
+  if (!output.file.Close()) throw Fatal(Format(kCsvWriteError, output.name.path));
 }
 
 // Step 6: one summary line per tile set; true when all of them are good:
@@ -508,30 +581,30 @@ void ProgressLine::Update(std::uint64_t placed, std::uint64_t found) {
   if (now - start_ < kProgressDelay || now - last_ < kProgressInterval) return;
   last_ = now;
   shown_ = true;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
   *out_ << "\r" << name_ << ": " << WithThousands(placed) << " tiles placed";
-  if (values_ > 0)
+  if (values_ > 0) {
     *out_ << ", " << WithThousands(found) << " of " << WithThousands(values_) << " values";
-  *out_ << "\x1b[K" << std::flush;
+  }
+  *out_ << ", " << WithThousands(placed * 1000 / static_cast<std::uint64_t>(elapsed))
+        << " tiles/s, " << elapsed / 1000 << " s\x1b[K" << std::flush;
 }
 
-int RunSimulation(std::ostream& console, std::ostream* progress, const SimOptions& options,
-                  const ProgressClock& now) {
+int RunSimulation(const SimStreams& streams, const SimOptions& options, const ProgressClock& now) {
+  std::ostream silent(nullptr);
+  const Console console{options.quiet ? silent : streams.out, streams.out,
+                        options.quiet ? silent : streams.errors, streams.errors,
+                        streams.errorsIsTerminal && !options.quiet ? &streams.errors : nullptr};
+  if (options.check) return CheckTheDefinition(console, options);
+
+  // Step 0: every output created before anything is read or grown.
+  SimOutputs outputs(options);
   const MachineRuns machine = RunTheMachine(console, options);
-  std::vector<Job> jobs = TileSetsToGrow(options, machine);
-  // The viewer holds every tile set grown: opened before the first growth,
-  // each one's part written while its assembly exists.
-  OutputFile viewerFile;
-  std::unique_ptr<HtmlViewerWriter> viewer;
-  if (!options.htmlFile.empty()) {
-    if (!viewerFile.Open(options.htmlFile)) {
-      throw Fatal(Format(kViewerOpenError, options.htmlFile));
-    }
-    viewer = std::make_unique<HtmlViewerWriter>(
-        viewerFile, options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile);
-  }
+  std::vector<Job> jobs = TileSetsToGrow(console, options, machine);
   std::vector<GrownTileSet> grown;
-  for (Job& job : jobs) {
-    grown.push_back(GrowTileSet(console, progress, now, options, job, viewer.get()));
+  std::vector<std::unique_ptr<GrownAssembly>> kept(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    grown.push_back(GrowTileSet(console, now, options, jobs[i], kept[i]));
   }
   const std::vector<ValueRecord> values = ValueRecords(options, machine, grown);
 
@@ -541,20 +614,40 @@ int RunSimulation(std::ostream& console, std::ostream* progress, const SimOption
   Table table;
   if (anyResults || machine.given) {
     table = ResultTable(options, machine, grown, values);
-    console << "\n" << FormatTable(table) << "\n";
+    console.report << "\n" << FormatTable(table) << "\n";
   }
   const std::string note = MachineNote(machine);
-  if (!note.empty()) console << note << "\n";
-  if (!options.csvFile.empty()) {
-    console.flush();  // ahead of the rows, which may go to the console itself
-    WriteCsv(options.csvFile, table);
+  if (!note.empty()) console.report << note << "\n";
+  if (SimOutputs::Opened* csv = outputs.Find(&SimOptions::csvFile)) {
+    console.report.flush();  // ahead of the rows, which may go to the console itself
+    WriteCsv(*csv, table);
   }
-  if (viewer != nullptr) {
-    console.flush();  // ahead of the page's end, which may go to the console itself
-    viewer->Finish(table, note.empty() ? std::vector<std::string>{} : std::vector{note});
-    if (!viewerFile.Close()) throw Fatal(Format(kViewerWriteError, options.htmlFile));
+  // Step 6: the summaries, which decide the exit status.
+  const bool good = PrintSummaries(console.summary, options, machine, grown);
+
+  // Step 7: the pictures and the other outputs of the assemblies, last, so
+  // that nothing they need can cost the report.
+  for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
+    if (assembly == nullptr) continue;
+    for (const AssemblyOutput& output : kAssemblyOutputs) {
+      SimOutputs::Opened* opened = outputs.Find(output.file, assembly->job->name);
+      if (opened == nullptr) continue;
+      WriteOrReport(console, *opened, [&] { output.write(*opened, *assembly); });
+    }
   }
-  return PrintSummaries(console, options, machine, grown) ? 0 : 1;
+  // The viewer holds every tile set grown, in one file.
+  if (SimOutputs::Opened* html = outputs.Find(&SimOptions::htmlFile)) {
+    WriteOrReport(console, *html, [&] {
+      HtmlViewerWriter viewer(
+          html->file, options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile);
+      for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
+        if (assembly != nullptr) viewer.AddLayout(assembly->viewer);
+      }
+      viewer.Finish(table, note.empty() ? std::vector<std::string>{} : std::vector{note});
+      if (!html->file.Close()) throw Fatal(Format(kViewerWriteError, html->name.path));
+    });
+  }
+  return good ? 0 : 1;
 }
 
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
@@ -585,8 +678,10 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
   }
   // A growth with a huge -max-tiles, or a table with a huge -values, can
   // outgrow the machine.
-  return StatusReportingFaults(console, [&] {
-    return RunSimulation(console, errorsIsTerminal ? &errors : nullptr, command.options, now);
+  return StatusReportingFaults(errors, [&] {
+    const int status = RunSimulation({console, errors, errorsIsTerminal}, options, now);
+    console.flush();
+    return status;
   });
 }
 

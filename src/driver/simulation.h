@@ -17,10 +17,10 @@ using ProgressTime = std::chrono::steady_clock::time_point;
 using ProgressClock = std::function<ProgressTime()>;
 
 // A one-line display on a terminal that rewrites itself: "\r<name>: <placed>
-// tiles placed, <found> of <values> values" and an erase to the line's end.
-// It appears only once a growth has run for a second, is rewritten at most
-// four times a second, and is erased when the line is destroyed, so that the
-// next text starts on a clean line.
+// tiles placed, <found> of <values> values, <rate> tiles/s, <seconds> s" and
+// an erase to the line's end. It appears only once a growth has run for a
+// second, is rewritten at most four times a second, and is erased when the
+// line is destroyed, so that the next text starts on a clean line.
 class ProgressLine {
  public:
   ProgressLine(std::ostream* out, std::string name, std::uint64_t values, ProgressClock now);
@@ -40,20 +40,31 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-// One brickweave-sim run: loads and lints the definition and runs its machine
-// when -tm is given, reads the tile set and seed files or builds the tile set
-// in each layout, grows every assembly, and prints the conflicts, the table
-// of results and one summary line per tile set on `console`. The progress
-// line goes to `progress` when it is not null, timed by `now`. Returns the
-// exit status: 0 when every value agrees (without -tm: has a result) and no
-// conflict was found, else 1. Throws Fatal on a file or definition error.
-int RunSimulation(std::ostream& console, std::ostream* progress, const SimOptions& options,
+// Where a brickweave-sim run writes: the report (growth lines, conflicts,
+// table, notes and summaries) on `out`; errors, warnings and the progress
+// line on `errors`, the progress line only when `errorsIsTerminal`.
+struct SimStreams {
+  std::ostream& out;
+  std::ostream& errors;
+  bool errorsIsTerminal = false;
+};
+
+// One brickweave-sim run. Every output is opened first; then the definition
+// is loaded, its findings shown and its checks applied when -tm is given,
+// and its machine run on every value; the tile set and seed files are read
+// or the tile set built in each layout, every assembly grown, and the
+// conflicts, the table, the CSV file and one summary line per tile set
+// written before any picture. A picture that cannot be written is reported
+// and changes nothing else. With -check only the definition's findings and
+// checks run. Returns the exit status: 0 when every value agrees (without
+// -tm: has a result) and no conflict was found, else 1; with -check, 1 when
+// something must be fixed. Throws Fatal on a file or definition error.
+int RunSimulation(const SimStreams& streams, const SimOptions& options,
                   const ProgressClock& now = std::chrono::steady_clock::now);
 
-// The whole program on its arguments (the program name first): the report
-// and error messages on `console`, usage errors on `errors`, the progress
-// line on `errors` when `errorsIsTerminal`, timed by `now`. Returns the
-// exit status.
+// The whole program on its arguments (the program name first): the report on
+// `console`; usage errors, errors, warnings and (when `errorsIsTerminal`)
+// the progress line on `errors`, timed by `now`. Returns the exit status.
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
             bool errorsIsTerminal, const ProgressClock& now = std::chrono::steady_clock::now);
 

@@ -70,7 +70,7 @@ TEST(SimulationTest, UsageErrorsGoToTheErrorStreamWithStatusTwo) {
 }
 
 // Grows odd.tm's assembly without end with 256 MiB of address space to
-// spare; exits with the run's status, its console text on standard error.
+// spare; exits with the run's status, its errors on standard error.
 [[noreturn]] void GrowUnderAMemoryLimit() {
   testing::LimitAddressSpace(std::size_t{256} << 20);
   std::ostringstream console;
@@ -78,7 +78,7 @@ TEST(SimulationTest, UsageErrorsGoToTheErrorStreamWithStatusTwo) {
   const int status = SimMain({"brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "rotated",
                               "-values", "1000000", "-max-tiles", "2000000000"},
                              console, errors, false);
-  testing::ExitWithConsole(console.str(), status);
+  testing::ExitWithConsole(errors.str(), status);
 }
 
 // A growth that outgrows the memory it may have ends with the exact message
@@ -107,14 +107,16 @@ TEST(ProgressLineTest, AppearsAfterASecondAtMostEveryQuarterSecondAndIsErased) {
     EXPECT_EQ(out.str(), "");
     clock.time += milliseconds(1);
     line.Update(1'234'567, 5);
-    EXPECT_EQ(out.str(), "\rrotated: 1,234,567 tiles placed, 5 of 64 values\x1b[K");
+    EXPECT_EQ(out.str(),
+              "\rrotated: 1,234,567 tiles placed, 5 of 64 values, 1,234,567 tiles/s, 1 s\x1b[K");
     out.str("");
     clock.time += milliseconds(249);
     line.Update(1'300'000, 6);
     EXPECT_EQ(out.str(), "");
     clock.time += milliseconds(1);
     line.Update(1'310'720, 7);
-    EXPECT_EQ(out.str(), "\rrotated: 1,310,720 tiles placed, 7 of 64 values\x1b[K");
+    EXPECT_EQ(out.str(),
+              "\rrotated: 1,310,720 tiles placed, 7 of 64 values, 1,048,576 tiles/s, 1 s\x1b[K");
     out.str("");
   }
   EXPECT_EQ(out.str(), "\r\x1b[K");
@@ -128,7 +130,7 @@ TEST(ProgressLineTest, WithoutValuesOnlyTilesAndAShortGrowthLeavesNothing) {
     ProgressLine line(&out, "tiles.txt", 0, clock.Reader());
     clock.time += std::chrono::seconds(2);
     line.Update(131'072, 0);
-    EXPECT_EQ(out.str(), "\rtiles.txt: 131,072 tiles placed\x1b[K");
+    EXPECT_EQ(out.str(), "\rtiles.txt: 131,072 tiles placed, 65,536 tiles/s, 2 s\x1b[K");
   }
   out.str("");
   { ProgressLine line(&out, "quadopt", 8, clock.Reader()); }
@@ -136,22 +138,29 @@ TEST(ProgressLineTest, WithoutValuesOnlyTilesAndAShortGrowthLeavesNothing) {
 }
 
 // The whole program with a clock that moves a second at each reading: the
-// line goes to a terminal only, and is erased before the report goes on.
+// line goes to a terminal only, not with -quiet, and is erased before the
+// report goes on.
 TEST(ProgressLineTest, ShownOnATerminalOnlyAndErasedBeforeTheReport) {
-  for (const bool terminal : {true, false}) {
-    SCOPED_TRACE(terminal ? "terminal" : "not a terminal");
+  struct Case {
+    const char* name;
+    bool terminal;
+    bool quiet;
+  };
+  for (const Case& c : {Case{"terminal", true, false}, Case{"not a terminal", false, false},
+                        Case{"terminal, -quiet", true, true}}) {
+    SCOPED_TRACE(c.name);
     ProgressTime time{};
     const ProgressClock clock = [&time] { return time += std::chrono::seconds(1); };
     std::ostringstream out;
     // About 94,000 tiles: one progress report, at 65,536 placed.
-    EXPECT_EQ(SimMain({"brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "norotate",
-                       "-values", "28"},
-                      out, out, terminal, clock),
-              0);
+    std::vector<std::string> args = {
+        "brickweave-sim", "-tm", kExamples + "/odd.tm", "-layout", "norotate", "-values", "28"};
+    if (c.quiet) args.push_back("-quiet");
+    EXPECT_EQ(SimMain(args, out, out, c.terminal, clock), 0);
     const std::string text = out.str();
     const std::size_t line = text.find("\rnorotate: 65,536 tiles placed, ");
-    const std::size_t erased = text.find("values\x1b[K\r\x1b[Knorotate: grew ");
-    if (terminal) {
+    const std::size_t erased = text.find(" s\x1b[K\r\x1b[Knorotate: grew ");
+    if (c.terminal && !c.quiet) {
       ASSERT_NE(line, std::string::npos) << text;
       EXPECT_NE(erased, std::string::npos) << text;
       EXPECT_LT(line, erased);

@@ -122,14 +122,17 @@ bool CheckDefinition(std::ostream& console, const TuringMachine& machine) {
   return CheckGlueSymbols(console, machine);
 }
 
-TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile,
-                                    DefinitionLines* lines) {
-  TuringMachine machine = LoadDefinition(console, definitionFile, lines);
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile) {
+  TuringMachine machine = LoadDefinition(console, definitionFile);
+  CheckLoadedDefinition(console, machine);
+  return machine;
+}
+
+void CheckLoadedDefinition(std::ostream& console, const TuringMachine& machine) {
   CheckSpecialStates(machine);
   if (!CheckDefinition(console, machine)) {
     throw Fatal("Error:  Invalid Turing machine definition!\n");
   }
-  return machine;
 }
 
 }  // namespace brickweave

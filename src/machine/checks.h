@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string>
 
-#include "machine/loader.h"
 #include "machine/turing_machine.h"
 
 namespace brickweave {
@@ -32,10 +31,13 @@ bool CheckStateName(std::ostream& console, const std::string& name);
 // REJECT(mark).
 bool CheckGlueSymbols(std::ostream& console, const TuringMachine& machine);
 
-// Loads and checks the definition file, as both programs do; throws Fatal on
+// The checks of a loaded definition, as a generation run applies them;
+// throws Fatal on the first fault, with the checks' messages already on
+// `console`.
+void CheckLoadedDefinition(std::ostream& console, const TuringMachine& machine);
+
+// Loads and checks the definition file, as a generation run does; throws Fatal on
 // any fault, with the loader's and the checks' messages already on `console`.
-// With `lines`, also tells where the loader found each thing.
-TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile,
-                                    DefinitionLines* lines = nullptr);
+TuringMachine LoadCheckedDefinition(std::ostream& console, const std::string& definitionFile);
 
 }  // namespace brickweave

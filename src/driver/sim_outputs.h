@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/sim_command_line.h"
+#include "support/output_file.h"
+
+namespace brickweave {
+
+// One file that a brickweave-sim run reads or writes, as the option table
+// declares it.
+struct SimFileName {
+  const SimOptionRow* row = nullptr;  // the option that names it
+  std::string path;                   // as the run opens it
+  // An output of each of several tile sets: the tile set's name; else empty.
+  std::string tileSet;
+};
+
+// The names of the tile sets that the run grows, in order: the tile set
+// file, or the layouts of -tm alone.
+std::vector<std::string> TileSetNames(const SimOptions& options);
+
+// The file of one tile set when several are grown: FILE-rotated.svg.
+std::string LayoutFileFor(const std::string& file, const std::string& layout);
+
+// The inputs, and the outputs with one file per tile set where the row says
+// so, in the order of the option table.
+std::vector<SimFileName> SimInputFiles(const SimOptions& options);
+std::vector<SimFileName> SimOutputFiles(const SimOptions& options);
+
+// The usage error when an output names an input or another output, whatever
+// the path (SameFile: links, "./", ".." and hard links included), else the
+// empty string. Two outputs on the process's own descriptors (/dev/stdout)
+// are written one after the other and replace nothing.
+std::string OutputOverlapFault(const SimOptions& options);
+
+// Every output of a run, opened (its temporary stand-in created) before
+// anything is read or grown, so that a bad path fails at once. Each is
+// written and closed by its writer; what is not closed is removed with this
+// object, so a run that fails later leaves no debris and earlier files whole.
+class SimOutputs {
+ public:
+  struct Opened {
+    SimFileName name;
+    OutputFile file;
+  };
+
+  // Throws Fatal with "Error:  Failed to open the <option> file '<path>'\n"
+  // for the first output that cannot be created.
+  explicit SimOutputs(const SimOptions& options);
+
+  // The output that `field` names for the tile set `tileSet` (any tile set
+  // when the run has one file for it); null when the option was not given.
+  Opened* Find(std::string SimOptions::*field, const std::string& tileSet = "");
+
+ private:
+  std::vector<std::unique_ptr<Opened>> opened_;
+};
+
+}  // namespace brickweave

@@ -1,0 +1,56 @@
+#include "driver/sim_outputs.h"
+
+#include <gtest/gtest.h>
+
+namespace brickweave {
+namespace {
+
+SimOptions Options(const std::vector<std::string>& arguments) {
+  const SimCommand command = ParseSimCommandLine(arguments);
+  EXPECT_EQ(command.kind, SimCommand::Kind::kRun) << command.error;
+  return command.options;
+}
+
+// The files the option table declares, one per tile set where the row says
+// so: the same-file test and the opening see the names the run writes.
+TEST(SimOutputsTest, OutputsOfEachTileSetAreNamedPerLayout) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> outputs;
+  };
+  const Case cases[] = {
+      {"three layouts",
+       {"-tm", "m.tm", "-svg", "out/a.svg", "-csv", "t.csv"},
+       {"out/a-rotated.svg", "out/a-norotate.svg", "out/a-quadopt.svg", "t.csv"}},
+      {"the viewer holds every layout in one file",
+       {"-tm", "m.tm", "-html", "v.html", "-rgrow", "r.json"},
+       {"r-rotated.json", "r-norotate.json", "r-quadopt.json", "v.html"}},
+      {"one layout", {"-tm", "m.tm", "-layout", "quadopt", "-svg", "a.svg"}, {"a.svg"}},
+      {"a tile set file", {"-tiles", "t", "-seed", "s", "-svg", "a.d/pic"}, {"a.d/pic"}},
+      {"no dot in the file name",
+       {"-tm", "m.tm", "-svg", "a.d/pic"},
+       {"a.d/pic-rotated", "a.d/pic-norotate", "a.d/pic-quadopt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> paths;
+    for (const SimFileName& file : SimOutputFiles(Options(c.arguments))) {
+      paths.push_back(file.path);
+    }
+    EXPECT_EQ(paths, c.outputs);
+  }
+}
+
+TEST(SimOutputsTest, OutputsOnOwnDescriptorsShareThemAndQuotesAreEscaped) {
+  EXPECT_EQ(OutputOverlapFault(Options({"-tm", "m.tm", "-layout", "rotated", "-svg", "/dev/stdout",
+                                        "-csv", "/dev/stdout"})),
+            "");
+  const SimCommand command =
+      ParseSimCommandLine({"-tm", "m\x1b.tm", "-layout", "rotated", "-csv", "./m\x1b.tm"});
+  EXPECT_EQ(command.error,
+            "the output -csv './m\\x1b.tm' is the same file as the input -tm 'm\\x1b.tm'");
+}
+
+}  // namespace
+}  // namespace brickweave
