@@ -9,9 +9,9 @@
 #      the transitions (runs interleaved with those of 1.);
 #   4. start-up: the bundled example examples/odd.tm, many runs, median;
 #   5. a 1 GB tile set (the 1415 x 18 synthetic machine) on every core, pinned
-#      to 2 cores and to 1 core (taskset -c, the last cores of the affinity
-#      mask), each against cp of the same bytes pinned alike, all runs
-#      interleaved, with the peak memory of each.
+#      to 2 cores and to 1 core (taskset -c, the cores of the affinity mask
+#      idlest just before each round), each against cp of the same bytes
+#      pinned alike, all runs interleaved, with the peak memory of each.
 # Every figure is printed after the command that produced it ("$ ...").
 #
 # Usage: bench/compare_copy.sh BUILD_DIR [WORK_DIR]
@@ -165,20 +165,34 @@ allowed_cpus() {
   done
 }
 mapfile -t cpus < <(allowed_cpus)
+# The N allowed cores that were idle longest over the last fifth of a second,
+# comma-separated: on a shared machine a pinned run on a busy core measures
+# the other program.
+idle_cpus() {
+  local first second
+  first=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 0.2
+  second=$(grep '^cpu[0-9]' /proc/stat)
+  paste -d' ' <(cat <<<"$first") <(cat <<<"$second") | awk -v allowed="${cpus[*]}" '
+    BEGIN { n = split(allowed, a, " "); for (i = 1; i <= n; i++) ok["cpu" a[i]] = 1 }
+    ok[$1] { half = NF / 2; print $(half + 5) + $(half + 6) - $5 - $6, substr($1, 4) }' |
+    sort -k1,1nr | head -"$1" | awk '{print $2}' | sort -n | paste -sd,
+}
 gb=$work/m${gb_states}x$symbols.tm
 show "$make_machine" "$gb_states" "$symbols" "$gb"
 show "$brickweave" -tm "$gb" -out "$work/source.txt" >/dev/null
 gb_bytes=$(stat -c %s "$work/source.txt")
 gb_tiles=$(grep -c '^CREATE$' "$work/source.txt" || true)
 echo "output: $gb_bytes bytes, $gb_tiles tiles"
-declare -A pins=([all]="" [two]="" [one]="")
+declare -A pins=([all]="")
 declare -A pin_names=([all]="all ${#cpus[@]} cores" [two]="2 cores" [one]="1 core")
-if [ "${#cpus[@]}" -ge 2 ]; then
-  pins[two]="taskset -c ${cpus[-2]},${cpus[-1]}"
-  pins[one]="taskset -c ${cpus[-1]}"
-fi
 declare -A gb_times gb_cpu gb_rss copy_pinned
 for ((r = 1; r <= runs; r++)); do
+  # Each round pins to the cores idlest just before it, the copy alike.
+  if [ "${#cpus[@]}" -ge 2 ]; then
+    pins[two]="taskset -c $(idle_cpus 2)"
+    pins[one]="taskset -c $(idle_cpus 1)"
+  fi
   for set in all two one; do
     # shellcheck disable=SC2086 # the pinning command is meant to be split
     timed "$measure" -r "$work/tiles.txt" -- ${pins[$set]} "$brickweave" -tm "$gb" -out "$work/tiles.txt"
@@ -214,7 +228,9 @@ for set in all two one; do
   fastest_copy=$(minimum ${copy_pinned[$set]})
   r=$(ratio "$t" "$c")
   mib=$(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}')
-  note "  ${pin_names[$set]} (${pins[$set]:-no taskset}): brickweave $t s (CPU $cpu s), cp $c s: ratio $r (goal <= $goal: $(verdict "$r" "$goal" '<=')); fastest runs $fastest s against $fastest_copy s, ratio $(ratio "$fastest" "$fastest_copy"); peak memory $mib MiB (goal <= 22.5: $(verdict "$mib" 22.5 '<='))"
+  how="no taskset"
+  [ -n "${pins[$set]}" ] && how="taskset -c on the idlest cores of each round"
+  note "  ${pin_names[$set]} ($how): brickweave $t s (CPU $cpu s), cp $c s: ratio $r (goal <= $goal: $(verdict "$r" "$goal" '<=')); fastest runs $fastest s against $fastest_copy s, ratio $(ratio "$fastest" "$fastest_copy"); peak memory $mib MiB (goal <= 22.5: $(verdict "$mib" 22.5 '<='))"
 done
 
 echo
