@@ -45,22 +45,22 @@ void StreamTileSet(std::ostream& console, const TuringMachine& machine,
     }
   }
   pieceStarts.push_back(machine.transitions.size());
-  std::vector<std::size_t> lastSizes(std::max(workers, 1u), 0);
+  std::vector<std::size_t> lastSizes(std::size_t{workers} + 1, 0);
   auto make = [&](unsigned worker, std::size_t piece, PieceText& text) {
     std::size_t pieceTemplates = piece == 0 ? 2 * machine.tapeAlphabet.size() : 0;
     for (std::size_t i = pieceStarts[piece]; i < pieceStarts[piece + 1]; ++i) {
       pieceTemplates += records.TemplatesOf(i);
     }
     // Room for the whole piece at once: a text that grew its way up would
-    // touch more than its size in fresh pages, in every slot. Room reserved
-    // and never written costs no memory.
+    // touch more than its size in fresh pages, in every thread's text. Room
+    // reserved and never written costs no memory.
     std::size_t& lastSize = lastSizes[worker];
     text.Reserve(std::max(lastSize + lastSize / 4, pieceTemplates * kInstanceBytesGuess));
     if (piece == 0) records.AppendSymbolRecords(text);
     records.AppendTransitionRecords(pieceStarts[piece], pieceStarts[piece + 1], text);
     lastSize = text.size();
   };
-  MakeInOrder(pieceStarts.size() - 1, workers, 2 * std::size_t{workers}, make,
+  MakeInOrder(pieceStarts.size() - 1, workers, make,
               [&](PieceText& text) { writer.WriteRecords(text.View()); });
 
   AppendStartRowTiles(machine, tiles);

@@ -16,8 +16,8 @@ TileList BuildTileSet(const TuringMachine& machine, bool quadOpt, bool rotate);
 // Writes the tile set file `tileSetFile` of `machine` (already loaded and
 // checked) with the records and order of BuildTileSet, as its tiles are made:
 // only a piece of about `templatesPerPiece` templates is held at a time, and
-// the records of template instances are made on `workers` threads while
-// this one writes them (with none, this thread does both).
+// the records of template instances are made on this thread and `workers`
+// more, each writing the piece it made when its turn comes.
 void StreamTileSet(std::ostream& console, const TuringMachine& machine,
                    const std::string& tileSetFile, bool quadOpt, bool rotate, unsigned workers,
                    std::size_t templatesPerPiece);

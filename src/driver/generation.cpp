@@ -13,14 +13,16 @@
 namespace brickweave {
 namespace {
 
-// About 1 MB of records to a piece of the tile set file, made on up to 2
-// threads beside the one that writes them. A thread makes records at about
-// three times the speed the kernel takes them into the page cache; more
-// workers, larger or smaller pieces only leave more text waiting, grown cold
-// in another core's cache, and cost memory. On one core the run's own thread
-// makes and writes each piece in turn.
+// About 1 MB of records to a piece of the tile set file. With a second core
+// a second thread makes the next piece while the run's thread writes one,
+// and the two take turns: a thread makes records at about three times the
+// speed the kernel takes them into the page cache, so one more thread keeps
+// the writing busy, and more only wait, measured slower under load. Each
+// piece is written by the thread that made it, from its own core's cache;
+// larger or smaller pieces measured slower. On one core the run's thread
+// makes and writes every piece.
 constexpr std::size_t kTemplatesPerPiece = 512;
-constexpr unsigned kMostWorkers = 2;
+constexpr unsigned kMostWorkers = 1;
 
 // An output that names an input, or the other output, would destroy a file
 // the user needs; refuse it before anything is written.

@@ -14,46 +14,34 @@
 namespace brickweave {
 namespace {
 
-// The pieces in flight, in a ring of `ahead` slots: piece i lives in slot
-// i % ahead from the moment a worker takes it until it is consumed.
-class Pipeline {
+// The turn to consume: pieces are taken in index order, and the thread that
+// made piece i consumes it once piece i - 1 is consumed.
+class Turns {
  public:
-  Pipeline(std::size_t count, std::size_t ahead) : count_(count), slots_(ahead) {}
+  explicit Turns(std::size_t count) : count_(count) {}
 
   // Takes the next piece to make; false when there is none or work stopped.
   bool Take(std::size_t& index) {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock,
-               [&] { return stopped_ || next_ >= count_ || next_ < consumed_ + slots_.size(); });
+    std::lock_guard lock(mutex_);
     if (stopped_ || next_ >= count_) return false;
     index = next_++;
     return true;
   }
 
-  PieceText& Text(std::size_t index) { return slots_[index % slots_.size()].text; }
-
-  void Made(std::size_t index) {
-    {
-      std::lock_guard lock(mutex_);
-      slots_[index % slots_.size()].ready = true;
-    }
-    made_.notify_all();
-  }
-
-  // Waits for piece `index`; false when work stopped first.
-  bool AwaitMade(std::size_t index) {
+  // Waits until piece `index` is next to be consumed; false when work
+  // stopped first.
+  bool AwaitTurn(std::size_t index) {
     std::unique_lock lock(mutex_);
-    made_.wait(lock, [&] { return stopped_ || slots_[index % slots_.size()].ready; });
+    turn_.wait(lock, [&] { return stopped_ || consumed_ == index; });
     return !stopped_;
   }
 
   void Consumed(std::size_t index) {
     {
       std::lock_guard lock(mutex_);
-      slots_[index % slots_.size()].ready = false;
       consumed_ = index + 1;
     }
-    room_.notify_all();
+    turn_.notify_all();
   }
 
   // Stops all work; the first failure is the one reported.
@@ -63,8 +51,7 @@ class Pipeline {
       if (!failure_) failure_ = failure;
       stopped_ = true;
     }
-    room_.notify_all();
-    made_.notify_all();
+    turn_.notify_all();
   }
 
   std::exception_ptr Failure() {
@@ -73,16 +60,9 @@ class Pipeline {
   }
 
  private:
-  struct Slot {
-    PieceText text;
-    bool ready = false;
-  };
-
   const std::size_t count_;
-  std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable room_;  // a slot was freed, or work stopped
-  std::condition_variable made_;  // a piece was made, or work stopped
+  std::condition_variable turn_;
   std::size_t next_ = 0;
   std::size_t consumed_ = 0;
   bool stopped_ = false;
@@ -106,7 +86,7 @@ void PieceText::Append(std::string_view text) {
   Extend(end + text.size());
 }
 
-void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
+void MakeInOrder(std::size_t count, unsigned workers,
                  const std::function<void(unsigned, std::size_t, PieceText&)>& make,
                  const std::function<void(PieceText&)>& consume) {
   auto oneThread = [&] {
@@ -119,49 +99,41 @@ void MakeInOrder(std::size_t count, unsigned workers, std::size_t ahead,
   };
   if (workers == 0 || count < 2) return oneThread();
 
-  Pipeline pipeline(count, std::max<std::size_t>(ahead, workers));
+  Turns turns(count);
   std::vector<std::thread> threads;
   // Room made first: running out of memory with threads started would end
   // the process instead of reaching the caller.
   threads.reserve(workers);
+  std::vector<PieceText> texts(workers + 1);
   auto work = [&](unsigned worker) {
+    PieceText& text = texts[worker];
     std::size_t index = 0;
-    while (pipeline.Take(index)) {
-      try {
-        PieceText& text = pipeline.Text(index);
+    try {
+      while (turns.Take(index)) {
         text.Clear();
         make(worker, index, text);
-      } catch (...) {
-        pipeline.Stop(std::current_exception());
-        return;
+        if (!turns.AwaitTurn(index)) return;
+        consume(text);
+        turns.Consumed(index);
       }
-      pipeline.Made(index);
+    } catch (...) {
+      turns.Stop(std::current_exception());
     }
   };
   try {
     // A machine that runs out of threads does the work with those it got.
-    for (unsigned worker = 0; worker < workers; ++worker) threads.emplace_back(work, worker);
+    for (unsigned worker = 1; worker <= workers; ++worker) threads.emplace_back(work, worker);
   } catch (const std::system_error&) {
-    if (threads.empty()) return oneThread();
   } catch (...) {
     // Out of memory: the threads already started must end before the
     // failure leaves, as a running thread may not be let go.
-    pipeline.Stop(std::current_exception());
+    turns.Stop(std::current_exception());
     for (std::thread& thread : threads) thread.join();
     throw;
   }
-  try {
-    for (std::size_t index = 0; index < count; ++index) {
-      if (!pipeline.AwaitMade(index)) break;
-      consume(pipeline.Text(index));
-      pipeline.Consumed(index);
-    }
-  } catch (...) {
-    pipeline.Stop(std::current_exception());
-  }
-  pipeline.Stop(nullptr);
+  work(0);
   for (std::thread& thread : threads) thread.join();
-  if (std::exception_ptr failure = pipeline.Failure()) std::rethrow_exception(failure);
+  if (std::exception_ptr failure = turns.Failure()) std::rethrow_exception(failure);
 }
 
 unsigned UsableCores() {

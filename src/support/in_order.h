@@ -37,19 +37,20 @@ class PieceText {
   std::size_t capacity_ = 0;
 };
 
-// Makes the texts of pieces 0 to count - 1 on `workers` threads and hands
-// them to `consume` on the calling thread, one at a time and in index order:
-// the file gets the same bytes as from one thread, while the formatting of
-// later pieces overlaps the writing of earlier ones. At most `ahead` pieces
-// wait to be consumed, so memory stays bounded whatever the count.
+// Makes the texts of pieces 0 to count - 1 on the calling thread and
+// `workers` more, and hands each to `consume` in index order, one at a time,
+// on the thread that made it: the file gets the same bytes as from one
+// thread, while later pieces are made as earlier ones are written, and each
+// text is written from the cache of the core that has just made it. A thread
+// holds one piece at a time, so memory stays bounded whatever the count.
 //
 // `make(worker, index, text)` appends the text of piece `index` to the empty
-// `text`; `worker` (0 to workers - 1) selects the scratch space it may keep.
-// With no workers everything runs on the calling thread. The first
-// exception thrown by either function stops the work and is rethrown here,
-// once every thread has finished.
+// `text`; `worker` (0 to `workers`, 0 the calling thread) selects the
+// scratch space it may keep. With no workers everything runs on the calling
+// thread. The first exception thrown by either function stops the work and
+// is rethrown here, once every thread has finished.
 void MakeInOrder(
-    std::size_t count, unsigned workers, std::size_t ahead,
+    std::size_t count, unsigned workers,
     const std::function<void(unsigned worker, std::size_t index, PieceText& text)>& make,
     const std::function<void(PieceText& text)>& consume);
 

@@ -14,30 +14,36 @@ namespace brickweave {
 namespace {
 
 // Pieces that take uneven times to make must still reach the consumer in
-// index order, each with its own text, whatever the thread count and however
-// few may wait.
+// index order, one at a time, each with its own text, whatever the thread
+// count.
 TEST(MakeInOrderTest, HandsPiecesOverInIndexOrder) {
   struct Case {
     std::size_t count;
     unsigned workers;
-    std::size_t ahead;
   };
-  for (const Case& c : {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 0, 1}, Case{50, 1, 1},
-                        Case{50, 2, 1}, Case{200, 4, 2}, Case{200, 8, 64}}) {
-    SCOPED_TRACE(std::to_string(c.count) + " pieces, " + std::to_string(c.workers) + " workers, " +
-                 std::to_string(c.ahead) + " ahead");
+  for (const Case& c : {Case{0, 4}, Case{1, 4}, Case{50, 0}, Case{50, 1}, Case{50, 2}, Case{200, 4},
+                        Case{200, 8}}) {
+    SCOPED_TRACE(std::to_string(c.count) + " pieces, " + std::to_string(c.workers) + " workers");
     std::string consumed;
     std::string expected;
     for (std::size_t i = 0; i < c.count; ++i) expected += std::to_string(i) + ";";
+    std::atomic<int> consuming{0};
+    std::atomic<bool> overlapped{false};
     MakeInOrder(
-        c.count, c.workers, c.ahead,
+        c.count, c.workers,
         [](unsigned, std::size_t index, PieceText& text) {
           EXPECT_TRUE(text.empty());
           if (index % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
           text.Append(std::to_string(index) + ";");
         },
-        [&](PieceText& text) { consumed += text.View(); });
+        [&](PieceText& text) {
+          if (consuming.fetch_add(1) != 0) overlapped = true;
+          std::this_thread::sleep_for(std::chrono::microseconds(c.count % 3 == 2 ? 20 : 0));
+          consumed += text.View();
+          consuming.fetch_sub(1);
+        });
     EXPECT_EQ(consumed, expected);
+    EXPECT_FALSE(overlapped);
   }
 }
 
@@ -45,12 +51,12 @@ TEST(MakeInOrderTest, HandsPiecesOverInIndexOrder) {
 // worker number at once.
 TEST(MakeInOrderTest, WorkerNumbersAreNeverShared) {
   constexpr unsigned kWorkers = 4;
-  std::atomic<int> busy[kWorkers] = {};
+  std::atomic<int> busy[kWorkers + 1] = {};
   std::atomic<bool> shared{false};
   MakeInOrder(
-      400, kWorkers, 16,
+      400, kWorkers,
       [&](unsigned worker, std::size_t, PieceText& text) {
-        ASSERT_LT(worker, kWorkers);
+        ASSERT_LE(worker, kWorkers);
         if (busy[worker].fetch_add(1) != 0) shared = true;
         std::this_thread::sleep_for(std::chrono::microseconds(20));
         busy[worker].fetch_sub(1);
@@ -67,7 +73,7 @@ TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
     SCOPED_TRACE(std::to_string(workers) + " workers");
     std::size_t consumed = 0;
     EXPECT_THROW(MakeInOrder(
-                     100, workers, 8,
+                     100, workers,
                      [](unsigned, std::size_t index, PieceText& text) {
                        if (index == 40) throw std::runtime_error("make");
                        text.Append("x");
@@ -81,13 +87,12 @@ TEST(MakeInOrderTest, FirstFailureReachesTheCaller) {
     EXPECT_LE(consumed, 40u);
 
     consumed = 0;
-    EXPECT_THROW(
-        MakeInOrder(
-            100, workers, 8, [](unsigned, std::size_t, PieceText& text) { text.Append("x"); },
-            [&](PieceText&) {
-              if (++consumed == 10) throw std::runtime_error("consume");
-            }),
-        std::runtime_error);
+    EXPECT_THROW(MakeInOrder(
+                     100, workers, [](unsigned, std::size_t, PieceText& text) { text.Append("x"); },
+                     [&](PieceText&) {
+                       if (++consumed == 10) throw std::runtime_error("consume");
+                     }),
+                 std::runtime_error);
     EXPECT_EQ(consumed, 10u);
   }
 }
