@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/tile_set_reader.h"
 #include "support/fatal.h"
 
 namespace brickweave {
@@ -19,7 +20,6 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
 constexpr double kStrengthLimit = std::numeric_limits<std::int32_t>::max();
 
 // Keys of a kinetic run that an abstract growth has no use for.
@@ -409,8 +409,8 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
     }
     const std::int64_t row = seed[0].get<std::int64_t>();
     const std::int64_t column = seed[1].get<std::int64_t>();
-    if (row < -kCoordinateLimit || row > kCoordinateLimit || column < -kCoordinateLimit ||
-        column > kCoordinateLimit) {
+    if (row < -kSeedCoordinateLimit || row > kSeedCoordinateLimit ||
+        column < -kSeedCoordinateLimit || column > kSeedCoordinateLimit) {
       Fail(seedLine, "the seed's row and column lie within 1000000000 of 0 here");
     }
     imported.seedRow = row;

@@ -33,10 +33,6 @@ constexpr const char* kOtherTileSet =
     "Warning:  the seed file '%s' names the tile set '%s', but the tile set grown is '%s'\n";
 constexpr const char* kExtraSeedLine = "a seed file holds one seed line, but here is more: '%s'\n";
 
-// The seed may sit anywhere a 32-bit coordinate reaches; further out the grid
-// arithmetic would overflow.
-constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
-
 enum class Field {
   kName,
   kColour,
@@ -213,8 +209,8 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   const std::size_t nameEnd = rest.find_last_not_of(" \t");
   const std::size_t nameBegin = rest.find_first_not_of(" \t");
   if (nameEnd == std::string_view::npos ||
-      !ParseWholeNumber(xText, -kCoordinateLimit, kCoordinateLimit, seed.x) ||
-      !ParseWholeNumber(yText, -kCoordinateLimit, kCoordinateLimit, seed.y)) {
+      !ParseWholeNumber(xText, -kSeedCoordinateLimit, kSeedCoordinateLimit, seed.x) ||
+      !ParseWholeNumber(yText, -kSeedCoordinateLimit, kSeedCoordinateLimit, seed.y)) {
     throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, EscapedInput(line)));
   }
   seed.tileName = std::string(rest.substr(nameBegin, nameEnd + 1 - nameBegin));

@@ -8,6 +8,10 @@
 
 namespace brickweave {
 
+// How far from the origin a seed may sit: anywhere a 32-bit coordinate
+// reaches; further out the grid arithmetic would overflow.
+inline constexpr std::int64_t kSeedCoordinateLimit = 1'000'000'000;
+
 // Where the seed file puts the seed tile.
 struct SeedPlacement {
   std::string tileSetName;  // the first line, as written

@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/tile_set_reader.h"
 #include "support/fatal.h"
+#include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
@@ -33,7 +35,6 @@ const std::set<std::string_view> kKineticParameters = {
     "smax",        "datafile",    "arrayfile",
     "exportfile",  "pause"};
 
-constexpr std::int64_t kCoordinateLimit = 1'000'000'000;
 constexpr std::int64_t kStrengthLimit = std::numeric_limits<std::int32_t>::max();
 
 constexpr const char* kUnknownParameter =
@@ -47,9 +48,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool ParseWhole(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
+  return ParseWholeNumber(text, low, high, value);
 }
 
 // A whole number that may be written as a decimal ("2" or "2.0").
@@ -310,9 +309,10 @@ void XgrowReader::ReadParameter(std::string_view word) {
     const std::size_t first = value.find(',');
     const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
     if (second == std::string_view::npos ||
-        !ParseWhole(value.substr(0, first), -kCoordinateLimit, kCoordinateLimit, seedRow_) ||
-        !ParseWhole(value.substr(first + 1, second - first - 1), -kCoordinateLimit,
-                    kCoordinateLimit, seedColumn_) ||
+        !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit,
+                    seedRow_) ||
+        !ParseWhole(value.substr(first + 1, second - first - 1), -kSeedCoordinateLimit,
+                    kSeedCoordinateLimit, seedColumn_) ||
         !ParseWhole(value.substr(second + 1), 1, kStrengthLimit, seedType_)) {
       Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
                             EscapedInput(word) + "'");
