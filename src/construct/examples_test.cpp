@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "construct/tile_checks_test_util.h"
 #include "construct/tile_set.h"
 #include "machine/checks.h"
 #include "tiles/layout.h"
@@ -42,20 +43,17 @@ std::size_t RecordCount(const fs::path& file) {
 }
 
 TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
-  std::vector<fs::path> examples;
-  for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
-    if (entry.path().extension() == ".tm") examples.push_back(entry.path());
-  }
+  const std::vector<std::string> examples = testing::DefinitionFilesIn(BRICKWEAVE_EXAMPLES_DIR);
   ASSERT_FALSE(examples.empty());
   const fs::path out =
       fs::path(::testing::TempDir()) / ("examples_test_" + std::to_string(::getpid()) + ".txt");
-  for (const fs::path& example : examples) {
+  for (const std::string& example : examples) {
     std::ostringstream console;
-    const TuringMachine machine = LoadCheckedDefinition(console, example.string());
+    const TuringMachine machine = LoadCheckedDefinition(console, example);
     const std::size_t simulation =
         39 + 11 * TemplateCount(machine) + 33 * machine.tapeAlphabet.size();
     for (const Layout layout : Layout::kAll) {
-      SCOPED_TRACE(example.filename().string() + " " + layout.Name());
+      SCOPED_TRACE(fs::path(example).filename().string() + " " + layout.Name());
       StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 1, 512);
       EXPECT_EQ(RecordCount(out), simulation + (layout.QuadOpt() ? 32 : 41));
     }

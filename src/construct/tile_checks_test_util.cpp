@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "construct/tile_set.h"
 #include "tiles/labels.h"
 
 namespace brickweave::testing {
@@ -81,6 +87,29 @@ TuringMachine OddMachine() {
       {MakeTransition("q0", "0", "q0", "0", 'R'), MakeTransition("q0", "1", "q0", "1", 'R'),
        MakeTransition("q0", "_", "q1", "_", 'L'), MakeTransition("q1", "1", "qa", "1", 'R'),
        MakeTransition("q1", "0", "qr", "0", 'R')});
+}
+
+std::vector<std::string> DefinitionFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".tm") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string BuiltRecords(const TuringMachine& machine, Layout layout) {
+  std::string records;
+  for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
+    tile.Write(records);
+    records += '\n';
+  }
+  return records;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace brickweave::testing

@@ -9,6 +9,7 @@
 
 #include "construct/tile_rows.h"
 #include "machine/turing_machine.h"
+#include "tiles/layout.h"
 #include "tiles/tile.h"
 
 namespace brickweave::testing {
@@ -50,5 +51,15 @@ TuringMachine MakeMachine(std::vector<std::string> tapeAlphabet, std::string sta
 
 // The machine of examples/odd.tm: accepts the odd numbers.
 TuringMachine OddMachine();
+
+// The definition files (*.tm) in `folder`, in name order.
+std::vector<std::string> DefinitionFilesIn(const std::string& folder);
+
+// The tile set file that a run must write for `machine` in `layout`: the
+// records of the tile set built in memory.
+std::string BuiltRecords(const TuringMachine& machine, Layout layout);
+
+// The bytes of a file, or "" when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 
 }  // namespace brickweave::testing

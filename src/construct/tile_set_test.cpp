@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "construct/tile_checks_test_util.h"
 #include "machine/loader.h"
 #include "tiles/layout.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A streamed tile set file must hold exactly the records of the tile set
 // built whole in memory, for every layout, however the templates are cut
 // into pieces: pieces of a template or a few, made on several threads, are
@@ -27,22 +23,17 @@ std::string ReadFile(const fs::path& path) {
 TEST(TileSetTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
   const fs::path out =
       fs::path(::testing::TempDir()) / ("tile_set_test_" + std::to_string(::getpid()) + ".txt");
-  for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".tm") continue;
+  for (const std::string& example : testing::DefinitionFilesIn(BRICKWEAVE_EXAMPLES_DIR)) {
     std::ostringstream console;
-    const TuringMachine machine = LoadDefinition(console, entry.path().string());
+    const TuringMachine machine = LoadDefinition(console, example);
     for (const Layout layout : Layout::kAll) {
-      std::string expected;
-      for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
-        tile.Write(expected);
-        expected += '\n';
-      }
+      const std::string expected = testing::BuiltRecords(machine, layout);
       for (const std::size_t templatesPerPiece : {1, 5, 512}) {
-        SCOPED_TRACE(entry.path().filename().string() + " " + layout.Name() + ", " +
+        SCOPED_TRACE(fs::path(example).filename().string() + " " + layout.Name() + ", " +
                      std::to_string(templatesPerPiece) + " templates per piece");
         StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 4,
                       templatesPerPiece);
-        EXPECT_EQ(ReadFile(out), expected);
+        EXPECT_EQ(testing::ReadWholeFile(out), expected);
       }
     }
   }

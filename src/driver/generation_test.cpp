@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "construct/tile_set.h"
+#include "construct/tile_checks_test_util.h"
 #include "machine/loader.h"
 #include "support/memory_limit_test_util.h"
 
@@ -16,33 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A run writes the tile set that BuildTileSet makes in memory, in every
 // layout.
 TEST(GenerationTest, RunWritesTheTileSetBuiltInMemory) {
   const fs::path out =
       fs::path(::testing::TempDir()) / ("generation_test_" + std::to_string(::getpid()) + ".txt");
-  for (const auto& entry : fs::directory_iterator(BRICKWEAVE_EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".tm") continue;
+  for (const std::string& example : testing::DefinitionFilesIn(BRICKWEAVE_EXAMPLES_DIR)) {
     std::ostringstream console;
-    const TuringMachine machine = LoadDefinition(console, entry.path().string());
+    const TuringMachine machine = LoadDefinition(console, example);
     for (const Layout layout : Layout::kAll) {
-      SCOPED_TRACE(entry.path().filename().string() + " " + layout.Name());
-      RunOptions options;
-      options.definitionFile = entry.path().string();
-      options.tileSetFile = out.string();
-      options.layout = layout;
-      std::string expected;
-      for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
-        tile.Write(expected);
-        expected += '\n';
-      }
-      RunGeneration(console, options);
-      EXPECT_EQ(ReadFile(out), expected);
+      SCOPED_TRACE(fs::path(example).filename().string() + " " + layout.Name());
+      RunGeneration(console, {example, out.string(), "", layout});
+      EXPECT_EQ(testing::ReadWholeFile(out), testing::BuiltRecords(machine, layout));
     }
   }
   fs::remove(out);
@@ -75,7 +60,7 @@ TEST(GenerationDeathTest, ExhaustedMemoryEndsTheRunWithAMessage) {
   }
   EXPECT_EXIT(GenerateUnderAMemoryLimit(definition, tileSet), ::testing::ExitedWithCode(1),
               "Error:  Out of memory\n$");
-  EXPECT_EQ(ReadFile(tileSet), "earlier tile set\n");
+  EXPECT_EQ(testing::ReadWholeFile(tileSet), "earlier tile set\n");
   fs::remove_all(dir);
 }
 
