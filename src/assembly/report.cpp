@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/fatal.h"
+
 namespace brickweave {
 namespace {
 
@@ -22,10 +24,14 @@ void AppendCsvCell(std::string& out, const std::string& cell) {
   out += '"';
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// Names and glues come from the tile set file as they are; a report line
+// quotes them escaped, and cuts only names far longer than generated ones.
+constexpr std::size_t kMostQuoted = 200;
+
+std::string Quoted(const std::string& text) { return "'" + EscapedInput(text, kMostQuoted) + "'"; }
 
 std::string SideText(const TileSide& side) {
-  return side.label + " / " + std::to_string(side.strength);
+  return EscapedInput(side.label, kMostQuoted) + " / " + std::to_string(side.strength);
 }
 
 std::string TileText(const Tile& tile) {

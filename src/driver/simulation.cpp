@@ -412,7 +412,7 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   std::uint32_t seedId = 0;
   if (!index.Find(job.seed.tileName, seedId)) {
     throw Fatal("Error:  " + job.seedSource + ": " +
-                Format(kNoSeedTile, job.seed.tileName, job.name));
+                Format(kNoSeedTile, EscapedInput(job.seed.tileName), job.name));
   }
   for (const std::string& warning : job.warnings) console.warnings << warning;
   if (index.DroppedDuplicates() > 0) {
@@ -421,7 +421,7 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   console.warnings.flush();
   result.layout = Layout::OfSeed(job.seed.x, job.seed.y);
   console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
-                 << job.seed.tileName << " at " << PointText(job.seed.x, job.seed.y);
+                 << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
   if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
   console.report << "\n";
   if (result.layout == Layout::kUnknown) {
