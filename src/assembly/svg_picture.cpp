@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <unordered_set>
 
+#include "assembly/results.h"
 #include "assembly/tile_fill.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
@@ -28,6 +29,15 @@ constexpr std::int64_t kMargin = 3;
 constexpr double kLabelCharPixels = 7;
 constexpr double kLabelPixels = 12;
 constexpr double kBelowAxisPixels = 22;
+// Rows of tiles gathered into one path per fill before they are written.
+constexpr std::int64_t kBandRows = 64;
+// An assembly whose bounding box has at most this many sites per tile is
+// read row by row from its grid; a sparser one is sorted once.
+constexpr double kDenseSites = 8;
+// Result labels stand at least this many pixels apart.
+constexpr double kResultLabelPixels = 16;
+// Tiles beyond the values asked for are drawn this opaque.
+constexpr const char* kFadedOpacity = "0.3";
 
 void AppendNumber(std::string& out, double value) {
   char text[32];
@@ -74,13 +84,6 @@ void AppendXmlText(std::string& out, std::string_view text) {
   }
 }
 
-// A placed tile where the picture draws it.
-struct PlacedCell {
-  std::int64_t x;
-  std::int64_t y;
-  std::uint32_t cell;
-};
-
 // A rectangle of result tiles, corners inclusive.
 struct ResultRun {
   std::int64_t x0, x1, y0, y1;
@@ -89,7 +92,9 @@ struct ResultRun {
 // The result tiles as few rectangles: the runs along each row, and then runs
 // of equal width stacked in neighbouring rows, so that a result row or a
 // result column is one rectangle.
-std::vector<ResultRun> ResultRuns(std::vector<std::pair<std::int64_t, std::int64_t>> sites) {
+std::vector<ResultRun> ResultRuns(const std::vector<PictureMarks::Result>& results) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> sites;
+  for (const PictureMarks::Result& r : results) sites.emplace_back(r.x, r.y);
   std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
@@ -175,18 +180,92 @@ Frame FrameOf(const Assembly& assembly) {
           tilePixels, labels};
 }
 
-// The placed tiles row by row, north to south, each row west to east: a
-// sparse assembly costs its tiles, not its bounding box.
-std::vector<PlacedCell> PlacedCells(const Assembly& assembly) {
-  std::vector<PlacedCell> cells;
+// A placed tile of one row.
+struct RowCell {
+  std::int64_t x;
+  std::uint32_t cell;
+};
+
+// Calls visit(y, row) for every row that holds a tile, north to south, each
+// row west to east. An assembly that fills enough of its bounding box is read
+// row by row from its grid, so that only one row is held; a sparse one (a
+// hand-made tile set grown far apart) is sorted once, which costs its tiles,
+// not its bounding box.
+void ForEachRow(const Assembly& assembly,
+                const std::function<void(std::int64_t y, const std::vector<RowCell>& row)>& visit) {
+  if (assembly.Placed() == 0) return;
+  const std::int64_t minX = assembly.MinX(), maxX = assembly.MaxX();
+  const std::int64_t minY = assembly.MinY(), maxY = assembly.MaxY();
+  const double sites =
+      (static_cast<double>(maxX - minX) + 1) * (static_cast<double>(maxY - minY) + 1);
+  std::vector<RowCell> row;
+  if (sites <= kDenseSites * static_cast<double>(assembly.Placed())) {
+    row.reserve(static_cast<std::size_t>(maxX - minX + 1));
+    for (std::int64_t y = maxY; y >= minY; --y) {
+      row.clear();
+      for (std::int64_t x = minX; x <= maxX; ++x) {
+        const std::uint32_t cell = assembly.At(x, y);
+        if (cell != Assembly::kEmpty) row.push_back({x, cell});
+      }
+      if (!row.empty()) visit(y, row);
+    }
+    return;
+  }
+  struct Placed {
+    std::int64_t x, y;
+    std::uint32_t cell;
+  };
+  std::vector<Placed> cells;
   cells.reserve(assembly.Placed());
   assembly.ForEachPlaced([&cells](std::int64_t x, std::int64_t y, std::uint32_t cell) {
     cells.push_back({x, y, cell});
   });
-  std::sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
-    return a.y != b.y ? a.y > b.y : a.x < b.x;
-  });
-  return cells;
+  std::sort(cells.begin(), cells.end(),
+            [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
+  for (std::size_t i = 0; i < cells.size();) {
+    row.clear();
+    const std::int64_t y = cells[i].y;
+    for (; i < cells.size() && cells[i].y == y; ++i) row.push_back({cells[i].x, cells[i].cell});
+    visit(y, row);
+  }
+}
+
+std::uint64_t SiteKey(std::int64_t x, std::int64_t y) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+         static_cast<std::uint32_t>(y);
+}
+
+// The accept and reject tiles that carry a read result's answer: the result
+// tiles and the tiles of their colour that touch them, one after another.
+// Answer tiles outside this set belong to values beyond those asked for and
+// are drawn faded, so as not to be taken for results. Holds the answers'
+// paths only, not the assembly.
+std::unordered_set<std::uint64_t> CarriedAnswers(const Assembly& assembly, const TileIndex& index,
+                                                 const PictureMarks& marks) {
+  std::unordered_set<std::uint64_t> carried;
+  std::vector<std::pair<std::int64_t, std::int64_t>> stack;
+  const auto answerAt = [&](std::int64_t x, std::int64_t y) {
+    const std::uint32_t cell = assembly.At(x, y);
+    if (cell == Assembly::kEmpty) return TileAnswer::kNone;
+    return AnswerOfTile(index.TileAt(cell - 1));
+  };
+  for (const PictureMarks::Result& r : marks.results) {
+    const TileAnswer answer = answerAt(r.x, r.y);
+    if (answer != TileAnswer::kAccept && answer != TileAnswer::kReject) continue;
+    if (!carried.insert(SiteKey(r.x, r.y)).second) continue;
+    stack.emplace_back(r.x, r.y);
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      for (int side = 0; side < 4; ++side) {
+        const std::int64_t nx = x + kStepX[side], ny = y + kStepY[side];
+        if (answerAt(nx, ny) == answer && carried.insert(SiteKey(nx, ny)).second) {
+          stack.emplace_back(nx, ny);
+        }
+      }
+    }
+  }
+  return carried;
 }
 
 void AppendHeader(std::string& out, const Frame& frame, std::uint64_t placed) {
@@ -205,54 +284,62 @@ void AppendHeader(std::string& out, const Frame& frame, std::uint64_t placed) {
   out += " tiles</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
-// The tiles: one path per fill, in which a run of tiles of one fill in a row
-// is one rectangle (single tiles when labelled, so that each keeps its
-// outline).
-void AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
-                 const std::vector<PlacedCell>& cells, const TileIndex& index) {
-  std::vector<std::string> fills(index.Size());
-  for (std::uint32_t id = 0; id < index.Size(); ++id) fills[id] = TileFill(index.TileAt(id));
-  std::map<std::string, std::string> paths;
-  for (std::size_t i = 0; i < cells.size();) {
-    const PlacedCell& first = cells[i];
-    const std::string& fill = fills[first.cell - 1];
-    std::size_t run = 1;
-    while (!frame.labels && i + run < cells.size() && cells[i + run].y == first.y &&
-           cells[i + run].x == first.x + static_cast<std::int64_t>(run) &&
-           fills[cells[i + run].cell - 1] == fill) {
-      ++run;
-    }
-    std::string& path = paths[fill];
-    path += 'M';
-    AppendInteger(path, frame.Px(first.x));
-    path += ' ';
-    AppendInteger(path, frame.Py(first.y));
-    path += 'h';
-    AppendInteger(path, static_cast<std::int64_t>(run));
-    path += "v1h-";
-    AppendInteger(path, static_cast<std::int64_t>(run));
-    path += 'z';
-    i += run;
-  }
-  for (const auto& [fill, path] : paths) {
-    out += "<path fill=\"";
-    out += fill;
-    out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
-    out += path;
-    out += "\"/>\n";
-    flush();
-  }
+// The tick spacing: 1, 2, 5, 10, 20, 50, ... tiles, the first at least
+// `pixels` apart.
+std::int64_t TickSpacing(const Frame& frame, double pixels) {
+  std::int64_t tick = 1;
+  for (int i = 0; static_cast<double>(tick) * frame.tilePixels < pixels; ++i)
+    tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
+  return tick;
 }
 
-// The label of every tile that has one, centred on it.
-void AppendLabels(std::string& out, const std::function<void()>& flush, const Frame& frame,
-                  const std::vector<PlacedCell>& cells, const TileIndex& index) {
-  out +=
-      "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
-      "fill=\"#222222\">\n";
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const auto [x, y, cell] = cells[i];
-    if (i > 0 && y != cells[i - 1].y) flush();
+// The x and y axes, lines through the centres of the tiles at x = 0 and
+// y = 0 (or as near to them as the picture reaches): behind the tiles, so
+// that they never hide one.
+void AppendAxisLines(std::string& out, const Frame& frame) {
+  out += "<path fill=\"none\" stroke=\"#9aa3ad\" stroke-width=\"";
+  AppendNumber(out, std::max(0.06, 1.0 / frame.tilePixels));
+  out += "\" d=\"M0 ";
+  AppendNumber(out, static_cast<double>(frame.Py(frame.axisY)) + 0.5);
+  out += "H";
+  AppendInteger(out, frame.width);
+  out += "M";
+  AppendNumber(out, static_cast<double>(frame.Px(frame.axisX)) + 0.5);
+  out += " 0V";
+  AppendInteger(out, frame.height);
+  out += "\"/>\n";
+}
+
+// One frame just outside each run of touching result tiles, behind the
+// tiles: it shows where no tile touches the results, and the results keep
+// their colour however small they are. At least two pixels wide.
+void AppendResultFrames(std::string& out, const Frame& frame, const PictureMarks& marks) {
+  const double width = std::max(0.12, 2.0 / frame.tilePixels);
+  out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
+  AppendNumber(out, width);
+  out += "\" d=\"";
+  for (const ResultRun& run : ResultRuns(marks.results)) {
+    const double runWidth = static_cast<double>(run.x1 - run.x0 + 1) + width;
+    const double runHeight = static_cast<double>(run.y1 - run.y0 + 1) + width;
+    out += 'M';
+    AppendNumber(out, static_cast<double>(frame.Px(run.x0)) - width / 2);
+    out += ' ';
+    AppendNumber(out, static_cast<double>(frame.Py(run.y1)) - width / 2);
+    out += 'h';
+    AppendNumber(out, runWidth);
+    out += 'v';
+    AppendNumber(out, runHeight);
+    out += 'h';
+    AppendNumber(out, -runWidth);
+    out += 'z';
+  }
+  out += "\"/>\n";
+}
+
+// The labels of one row's tiles, centred on them.
+void AppendRowLabels(std::string& out, const Frame& frame, std::int64_t y,
+                     const std::vector<RowCell>& row, const TileIndex& index) {
+  for (const auto& [x, cell] : row) {
     const std::string& label = index.TileAt(cell - 1).label;
     if (label.empty()) continue;
     // A long label breaks before its mark suffix "(...)", so that both
@@ -279,51 +366,173 @@ void AppendLabels(std::string& out, const std::function<void()>& flush, const Fr
       out += "</text>\n";
     }
   }
+}
+
+// The tiles, a band of rows at a time: one path per fill and band, in which a
+// run of tiles of one fill in a row is one rectangle (single tiles when
+// labelled, so that each keeps its outline), then the band's labels. Tiles
+// beyond the values asked for get paths of their own, faded.
+void AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
+                 const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
+  // Fills numbered once each; a tile's path is 2 * fill (+ 1 when faded).
+  std::vector<std::string> fills;
+  std::vector<std::uint32_t> fillOf(index.Size());
+  std::vector<bool> answers(index.Size());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) {
+    const std::string fill = TileFill(index.TileAt(id));
+    const auto known = std::find(fills.begin(), fills.end(), fill);
+    fillOf[id] = static_cast<std::uint32_t>(known - fills.begin());
+    if (known == fills.end()) fills.push_back(fill);
+    const TileAnswer answer = AnswerOfTile(index.TileAt(id));
+    answers[id] = answer == TileAnswer::kAccept || answer == TileAnswer::kReject;
+  }
+  const std::unordered_set<std::uint64_t> carried = marks.results.empty()
+                                                        ? std::unordered_set<std::uint64_t>()
+                                                        : CarriedAnswers(assembly, index, marks);
+  const auto faded = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    return !marks.results.empty() && answers[cell - 1] && carried.count(SiteKey(x, y)) == 0;
+  };
+  std::vector<std::string> paths(2 * fills.size());
+  std::string labels;
+  std::int64_t bandEnd = 0;
+  bool bandOpen = false;
+  const auto endBand = [&] {
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+      if (paths[p].empty()) continue;
+      out += "<path fill=\"";
+      out += fills[p / 2];
+      if (p % 2 == 1) {
+        out += "\" fill-opacity=\"";
+        out += kFadedOpacity;
+      }
+      out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
+      out += paths[p];
+      out += "\"/>\n";
+      paths[p].clear();
+    }
+    if (!labels.empty()) {
+      out +=
+          "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+          "fill=\"#222222\">\n";
+      out += labels;
+      out += "</g>\n";
+      labels.clear();
+    }
+    flush();
+  };
+  ForEachRow(assembly, [&](std::int64_t y, const std::vector<RowCell>& row) {
+    if (bandOpen && y <= bandEnd) endBand();
+    if (!bandOpen || y <= bandEnd) bandEnd = y - kBandRows;
+    bandOpen = true;
+    for (std::size_t i = 0; i < row.size();) {
+      const RowCell& first = row[i];
+      const bool fade = faded(first.x, y, first.cell);
+      const std::uint32_t path = 2 * fillOf[first.cell - 1] + (fade ? 1 : 0);
+      std::size_t run = 1;
+      while (!frame.labels && i + run < row.size() &&
+             row[i + run].x == first.x + static_cast<std::int64_t>(run) &&
+             fillOf[row[i + run].cell - 1] == fillOf[first.cell - 1] &&
+             faded(row[i + run].x, y, row[i + run].cell) == fade) {
+        ++run;
+      }
+      std::string& d = paths[path];
+      d += 'M';
+      AppendInteger(d, frame.Px(first.x));
+      d += ' ';
+      AppendInteger(d, frame.Py(y));
+      d += 'h';
+      AppendInteger(d, static_cast<std::int64_t>(run));
+      d += "v1h-";
+      AppendInteger(d, static_cast<std::int64_t>(run));
+      d += 'z';
+      i += run;
+    }
+    if (frame.labels) AppendRowLabels(labels, frame, y, row, index);
+  });
+  endBand();
+}
+
+// The seed tile outlined in black, inside its own square.
+void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& marks) {
+  out += "<rect x=\"";
+  AppendNumber(out, static_cast<double>(frame.Px(marks.seedX)) + 0.08);
+  out += "\" y=\"";
+  AppendNumber(out, static_cast<double>(frame.Py(marks.seedY)) + 0.08);
+  out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
+  AppendNumber(out, std::max(0.16, 3.0 / frame.tilePixels));
+  out += "\"/>\n";
+}
+
+// Each result tile's n beside it, on the side where no tile stands (west,
+// south, east or north, in that order), in the blue of the result frames;
+// every k-th value only when the results stand too close for all.
+void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& assembly,
+                        const PictureMarks& marks) {
+  if (marks.results.empty()) return;
+  const std::int64_t every = TickSpacing(frame, kResultLabelPixels);
+  const double size = std::clamp(10.0 / frame.tilePixels, 0.3, 0.6 * static_cast<double>(every));
+  out += "<g font-family=\"sans-serif\" font-size=\"";
+  AppendNumber(out, size);
+  out += "\" fill=\"#1f5fd1\" dominant-baseline=\"central\">\n";
+  for (const PictureMarks::Result& r : marks.results) {
+    if (r.n % static_cast<std::uint64_t>(every) != 0) continue;
+    const double cx = static_cast<double>(frame.Px(r.x)) + 0.5;
+    const double cy = static_cast<double>(frame.Py(r.y)) + 0.5;
+    const double gap = 0.5 + 0.25 * size;
+    double x = cx, y = cy;
+    const char* anchor = "middle";
+    if (assembly.At(r.x - 1, r.y) == Assembly::kEmpty) {
+      x = cx - gap;
+      anchor = "end";
+    } else if (assembly.At(r.x, r.y - 1) == Assembly::kEmpty) {
+      y = cy + gap + 0.4 * size;
+    } else if (assembly.At(r.x + 1, r.y) == Assembly::kEmpty) {
+      x = cx + gap;
+      anchor = "start";
+    } else {
+      y = cy - gap - 0.4 * size;
+    }
+    out += "<text x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"";
+    AppendNumber(out, y);
+    out += "\" text-anchor=\"";
+    out += anchor;
+    out += "\">";
+    AppendInteger(out, static_cast<std::int64_t>(r.n));
+    out += "</text>\n";
+  }
   out += "</g>\n";
 }
 
-// The axes through the centres of the tiles at x = 0 and y = 0 (or as near
-// to them as the picture reaches), with ticks every round number of tiles at
-// least 50 pixels apart, and their labels.
-void AppendAxes(std::string& out, const Frame& frame) {
-  const double line = std::max(0.06, 1.0 / frame.tilePixels);
+// Coordinates along the bottom and left edges, in the margin that no tile
+// reaches: ticks every round number of tiles at least 50 pixels apart, and
+// their labels.
+void AppendRulers(std::string& out, const Frame& frame) {
   const double fontSize = std::max(0.5, 11.0 / frame.tilePixels);
-  // 1, 2, 5, 10, 20, 50, ...
-  std::int64_t tick = 1;
-  for (int i = 0; static_cast<double>(tick) * frame.tilePixels < 50; ++i)
-    tick = i % 3 == 1 ? tick / 2 * 5 : tick * 2;
-  const double axisPx = static_cast<double>(frame.Px(frame.axisX)) + 0.5;
-  const double axisPy = static_cast<double>(frame.Py(frame.axisY)) + 0.5;
-  out += "<g stroke=\"#333333\" stroke-width=\"";
-  AppendNumber(out, line);
-  out += "\" fill=\"none\">\n<path d=\"M0 ";
-  AppendNumber(out, axisPy);
-  out += "H";
-  AppendInteger(out, frame.width);
-  out += "M";
-  AppendNumber(out, axisPx);
-  out += " 0V";
-  AppendInteger(out, frame.height);
   const double tickLength = std::max(0.3, 5.0 / frame.tilePixels);
+  const std::int64_t tick = TickSpacing(frame, 50);
+  const double bottom = static_cast<double>(frame.height);
+  out += "<path fill=\"none\" stroke=\"#333333\" stroke-width=\"";
+  AppendNumber(out, std::max(0.06, 1.0 / frame.tilePixels));
+  out += "\" d=\"";
   for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
     if (x < frame.minX) continue;
     out += "M";
     AppendNumber(out, static_cast<double>(frame.Px(x)) + 0.5);
     out += ' ';
-    AppendNumber(out, axisPy - tickLength);
+    AppendNumber(out, bottom);
     out += "v";
-    AppendNumber(out, 2 * tickLength);
+    AppendNumber(out, -tickLength);
   }
   for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
     if (y < frame.minY) continue;
-    out += "M";
-    AppendNumber(out, axisPx - tickLength);
-    out += ' ';
+    out += "M0 ";
     AppendNumber(out, static_cast<double>(frame.Py(y)) + 0.5);
     out += "h";
-    AppendNumber(out, 2 * tickLength);
+    AppendNumber(out, tickLength);
   }
-  out += "\"/>\n</g>\n<g font-family=\"sans-serif\" font-size=\"";
+  out += "\"/>\n<g font-family=\"sans-serif\" font-size=\"";
   AppendNumber(out, fontSize);
   out += "\" fill=\"#333333\">\n";
   auto text = [&](double x, double y, const char* anchor, const std::string& s) {
@@ -338,71 +547,37 @@ void AppendAxes(std::string& out, const Frame& frame) {
     out += "</text>\n";
   };
   for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
-    if (x < frame.minX || x == frame.axisX) continue;
-    text(static_cast<double>(frame.Px(x)) + 0.5, axisPy + tickLength + fontSize, "middle",
+    if (x < frame.minX) continue;
+    text(static_cast<double>(frame.Px(x)) + 0.5, bottom - tickLength - fontSize * 0.3, "middle",
          std::to_string(x));
   }
   for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
-    if (y < frame.minY || y == frame.axisY) continue;
-    text(axisPx - tickLength - fontSize * 0.3,
-         static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35, "end", std::to_string(y));
+    if (y < frame.minY) continue;
+    text(tickLength + fontSize * 0.3, static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35,
+         "start", std::to_string(y));
   }
-  text(static_cast<double>(frame.width) - 0.2, axisPy - tickLength - 0.2, "end", "x");
-  text(axisPx + tickLength + 0.2, fontSize, "start", "y");
+  text(static_cast<double>(frame.width) - 0.2, bottom - tickLength - fontSize * 1.4, "end", "x");
+  text(tickLength + fontSize * 0.3, fontSize, "start", "y");
   out += "</g>\n";
-}
-
-// One frame just outside each run of touching result tiles, so that the
-// tiles keep their colour, however small: the answers are what the picture
-// is for. At least two pixels wide, so that it shows on tiny tiles too.
-void AppendResultMarks(std::string& out, const Frame& frame, const PictureMarks& marks) {
-  const double width = std::max(0.12, 2.0 / frame.tilePixels);
-  out += "<path fill=\"none\" stroke=\"#1f5fd1\" stroke-width=\"";
-  AppendNumber(out, width);
-  out += "\" d=\"";
-  for (const ResultRun& run : ResultRuns(marks.results)) {
-    const double runWidth = static_cast<double>(run.x1 - run.x0 + 1) + width;
-    const double runHeight = static_cast<double>(run.y1 - run.y0 + 1) + width;
-    out += 'M';
-    AppendNumber(out, static_cast<double>(frame.Px(run.x0)) - width / 2);
-    out += ' ';
-    AppendNumber(out, static_cast<double>(frame.Py(run.y1)) - width / 2);
-    out += 'h';
-    AppendNumber(out, runWidth);
-    out += 'v';
-    AppendNumber(out, runHeight);
-    out += 'h';
-    AppendNumber(out, -runWidth);
-    out += 'z';
-  }
-  out += "\"/>\n";
-}
-
-// The seed tile outlined in black.
-void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& marks) {
-  out += "<rect x=\"";
-  AppendNumber(out, static_cast<double>(frame.Px(marks.seedX)) + 0.08);
-  out += "\" y=\"";
-  AppendNumber(out, static_cast<double>(frame.Py(marks.seedY)) + 0.08);
-  out += "\" width=\"0.84\" height=\"0.84\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
-  AppendNumber(out, std::max(0.16, 3.0 / frame.tilePixels));
-  out += "\"/>\n";
 }
 
 }  // namespace
 
-// The layers bottom up: the tiles, their labels, the axes, and the marks
-// last, so that nothing covers them.
+// The layers bottom up: the axes and the result frames, the tiles with
+// their labels, and on top only what covers no tile: the seed's outline
+// inside its square, the values beside the results, and the rulers in the
+// margin. The tiles go out a band of rows at a time, so that memory stays
+// that of a band and of the answers' paths.
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
                       const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
   const Frame frame = FrameOf(assembly);
-  const std::vector<PlacedCell> cells = PlacedCells(assembly);
   AppendHeader(out, frame, assembly.Placed());
-  AppendTiles(out, flush, frame, cells, index);
-  if (frame.labels) AppendLabels(out, flush, frame, cells, index);
-  AppendAxes(out, frame);
-  AppendResultMarks(out, frame, marks);
+  AppendAxisLines(out, frame);
+  AppendResultFrames(out, frame, marks);
+  AppendTiles(out, flush, frame, assembly, index, marks);
   AppendSeedMark(out, frame, marks);
+  AppendResultLabels(out, frame, assembly, marks);
+  AppendRulers(out, frame);
   out += "</svg>\n";
   flush();
 }

@@ -12,21 +12,30 @@
 
 namespace brickweave {
 
-// What the picture outlines on top of the tiles.
+// What the picture marks: the seed, and the result tiles read, by value.
 struct PictureMarks {
+  struct Result {
+    std::uint64_t n = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
   std::int64_t seedX = 0;
   std::int64_t seedY = 0;
-  std::vector<std::pair<std::int64_t, std::int64_t>> results;
+  std::vector<Result> results;
 };
 
 // Appends the assembly as an SVG document to `out`: one square per tile in
-// its colour (uncoloured tiles light grey, tiles with a head label "[...]"
-// light yellow), north up, with the seed and the result tiles outlined and
-// the x and y axes drawn through (0, 0). Neighbouring tiles of one colour in
-// a row are drawn as one shape, and the labels are left out once the tiles
-// would be drawn smaller than 10 pixels or there are more than 20,000, so
-// that large assemblies stay light. `flush` is called now and then so that
-// the caller can write out what is in `out`.
+// its colour (TileFill), north up, the seed outlined, the result tiles
+// framed and labelled with their values (every k-th when dense), the x and y
+// axes through (0, 0) and coordinates along the edges; axes and frames lie
+// behind the tiles. Accept and reject tiles that carry no read result's
+// answer (values beyond those asked for) are drawn faded. Neighbouring tiles
+// of one colour in a row are drawn as one shape, and the labels are left out
+// once the tiles would be drawn smaller than 10 pixels or there are more
+// than 20,000, so that large assemblies stay light. The tiles are read and
+// written a band of rows at a time, so that memory does not grow with the
+// assembly (only with its answers' paths); `flush` is called after each band
+// so that the caller can write out what is in `out`.
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
                       const Assembly& assembly, const TileIndex& index, const PictureMarks& marks);
 

@@ -41,7 +41,7 @@ TEST(SvgPictureTest, SmallAssemblyHasColoursLabelsAndOutlines) {
   assembly.Place(-1, 1, 2);
   assembly.Place(0, 1, 3);
   assembly.Place(1, 1, 4);
-  const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0}, {1, 0}}});
+  const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0, 0}, {1, 1, 0}}});
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("fill=\"rgb(255,0,0)\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#00ff00\""), std::string::npos);
@@ -115,17 +115,17 @@ TEST(SvgPictureTest, ResultFramesSurroundTouchingResultsOutsideTheirTiles) {
   }
   struct Case {
     const char* name;
-    std::vector<std::pair<std::int64_t, std::int64_t>> results;
+    std::vector<PictureMarks::Result> results;
     const char* frames;
   };
   const Case cases[] = {
-      {"a row", {{0, 0}, {1, 0}, {2, 0}}, "M2.94 2.94h3.12v1.12h-3.12z"},
-      {"a column", {{0, 0}, {0, -1}, {0, -2}}, "M2.94 2.94h1.12v3.12h-1.12z"},
-      {"apart", {{0, 0}, {2, 0}}, "M2.94 2.94h1.12v1.12h-1.12zM4.94 2.94h1.12v1.12h-1.12z"},
+      {"a row", {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, "M2.94 2.94h3.12v1.12h-3.12z"},
+      {"a column", {{0, 0, 0}, {1, 0, -1}, {2, 0, -2}}, "M2.94 2.94h1.12v3.12h-1.12z"},
+      {"apart", {{0, 0, 0}, {1, 2, 0}}, "M2.94 2.94h1.12v1.12h-1.12zM4.94 2.94h1.12v1.12h-1.12z"},
       {"a corner",
-       {{0, 0}, {1, 0}, {0, -1}},
+       {{0, 0, 0}, {1, 1, 0}, {2, 0, -1}},
        "M2.94 3.94h1.12v1.12h-1.12zM2.94 2.94h2.12v1.12h-2.12z"},
-      {"twice the same", {{1, -1}, {1, -1}}, "M3.94 3.94h1.12v1.12h-1.12z"},
+      {"twice the same", {{0, 1, -1}, {1, 1, -1}}, "M3.94 3.94h1.12v1.12h-1.12z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +156,89 @@ TEST(SvgPictureTest, AxisLabelsHaveRoomBesideTinyTiles) {
     EXPECT_GE(marginPixels, digits * 6.5 + 8);
     EXPECT_GE(marginPixels, 20);
   }
+}
+
+// Axes and result frames come before the first tile, so that no line covers
+// a tile; the values stand beside their results, on the side without tiles.
+TEST(SvgPictureTest, AxesAndFramesLieBehindTheTilesAndResultsCarryTheirValues) {
+  const TileIndex index(
+      {Named("s", "", ""), Named("a", "", "RGB(255,0,0)"), Named("r", "", "RGB(100,100,100)")});
+  Assembly assembly;
+  assembly.Place(0, 1, 0);
+  // A result column below the seed, as without rotation: (0, -n).
+  for (std::int64_t n = 0; n < 30; ++n) assembly.Place(0, -n, n % 2 == 0 ? 2 : 1);
+  for (std::int64_t n = 0; n < 30; ++n) assembly.Place(1, -n, 0);
+  PictureMarks marks{0, 1, {}};
+  for (std::uint64_t n = 0; n < 30; ++n)
+    marks.results.push_back({n, 0, -static_cast<std::int64_t>(n)});
+  const std::string svg = Picture(assembly, index, marks);
+  const std::size_t firstTile = svg.find("<path fill=\"rgb(");
+  ASSERT_NE(firstTile, std::string::npos);
+  EXPECT_LT(svg.find("stroke=\"#9aa3ad\""), firstTile);  // the axes
+  EXPECT_LT(svg.find("stroke=\"#1f5fd1\""), firstTile);  // the result frame
+  // West of the column is empty: the values stand there, right-aligned.
+  const std::size_t values = svg.find("fill=\"#1f5fd1\" dominant-baseline=\"central\"");
+  ASSERT_NE(values, std::string::npos);
+  EXPECT_GT(values, firstTile);
+  EXPECT_NE(svg.find("text-anchor=\"end\">0</text>", values), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"end\">29</text>", values), std::string::npos);
+}
+
+// Answer tiles that no read result's answer runs through belong to values
+// beyond those asked for, and are drawn faded; the path of a read answer is
+// not, however it turns.
+TEST(SvgPictureTest, AnswersBeyondTheValuesAskedForAreFaded) {
+  const TileIndex index({Named("s", "", ""), Named("a", "", "RGB(255,0,0)")});
+  Assembly assembly;
+  assembly.Place(-1, 0, 0);
+  assembly.Place(0, 0, 1);  // the result for 0
+  assembly.Place(0, 1, 1);  // its answer's path, turning east
+  assembly.Place(1, 1, 1);
+  assembly.Place(3, 1, 1);  // an answer of a later value, apart
+  assembly.Place(4, 1, 1);
+  const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0, 0}}});
+  const std::size_t faded = svg.find("fill=\"rgb(255,0,0)\" fill-opacity=\"0.3\"");
+  ASSERT_NE(faded, std::string::npos);
+  const std::string fadedPath = svg.substr(faded, svg.find("/>", faded) - faded);
+  EXPECT_EQ(Count(fadedPath, "h1v1h-1z"), 2u) << fadedPath;
+  // Without results read, nothing is faded.
+  EXPECT_EQ(Picture(assembly, index, {-1, 0, {}}).find("fill-opacity"), std::string::npos);
+}
+
+// The picture goes out a band of rows at a time: what is held between two
+// flushes is a small part of the picture, the same for a taller assembly.
+TEST(SvgPictureTest, WrittenInBandsOfBoundedSize) {
+  const TileIndex index({Named("p", "", ""), Named("r", "", "RGB(255,0,0)")});
+  std::size_t held[2] = {0, 0};
+  std::size_t total[2] = {0, 0};
+  for (int tall = 0; tall < 2; ++tall) {
+    Assembly assembly;
+    for (std::int64_t y = 0; y < (tall ? 2000 : 500); ++y) {
+      for (std::int64_t x = 0; x < 200; ++x) assembly.Place(x, y, (x + y) % 3 == 0 ? 1 : 0);
+    }
+    std::string out;
+    AppendSvgPicture(out,
+                     [&] {
+                       held[tall] = std::max(held[tall], out.size());
+                       total[tall] += out.size();
+                       out.clear();
+                     },
+                     assembly, index, {0, 0, {}});
+    EXPECT_TRUE(out.empty());
+  }
+  EXPECT_LT(held[0] * 4, total[0]);
+  EXPECT_LT(held[1] * 16, total[1]);
+  EXPECT_LT(held[1], held[0] * 2);
+}
+
+// A sparse assembly (far more sites in its box than tiles) is drawn from its
+// tiles, sorted, one square each.
+TEST(SvgPictureTest, SparseAssemblyIsDrawnLikeADenseOne) {
+  const TileIndex index({Named("p", "", "")});
+  Assembly assembly;
+  for (std::int64_t i = 0; i < 40; ++i) assembly.Place(i * 97, (i * 31) % 1000, 0);
+  const std::string svg = Picture(assembly, index, {0, 0, {}});
+  EXPECT_EQ(Count(svg, "h1v1h-1z"), 40u);
 }
 
 }  // namespace

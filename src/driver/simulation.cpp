@@ -33,6 +33,9 @@ constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
 constexpr const char* kRecordsNeedSeed =
     "Error:  %s: a tile set file of records names no seed; give its seed file with -seed\n";
+constexpr const char* kHeavyPicture =
+    "Warning:  %s: the picture holds %s tiles, more than a browser draws in good time; -html "
+    "FILE writes a viewer of the assembly that opens at once\n";
 constexpr const char* kViewerWriteError = "Error:  Failed to write the viewer file '%s'\n";
 constexpr const char* kDuplicates =
     "Warning:  %s: %s tiles are exact copies of earlier ones and are grown once\n";
@@ -64,6 +67,8 @@ struct Console {
   std::ostream* progress;  // null when not on a terminal or -quiet
 };
 
+// An SVG picture of more tiles than this takes a browser tens of seconds.
+constexpr std::uint64_t kHeavyPictureTiles = 2'000'000;
 // The progress line appears once a growth has run this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
 constexpr std::chrono::milliseconds kProgressInterval{250};
@@ -335,7 +340,7 @@ std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileInde
       answer.text = report.stop == GrowthStop::kTileLimit ? "not reached" : "stalled";
     } else {
       const Tile& tile = index.TileAt(cell - 1);
-      marks.results.emplace_back(watch.ResultX(n), watch.ResultY(n));
+      marks.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
       answer.answer = AnswerOfTile(tile);
       switch (answer.answer) {
         case TileAnswer::kAccept:
@@ -632,6 +637,10 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
     for (const AssemblyOutput& output : kAssemblyOutputs) {
       SimOutputs::Opened* opened = outputs.Find(output.file, assembly->job->name);
       if (opened == nullptr) continue;
+      const std::uint64_t placed = assembly->assembly->Placed();
+      if (output.file == &SimOptions::svgFile && placed > kHeavyPictureTiles) {
+        console.warnings << Format(kHeavyPicture, opened->name.path, WithThousands(placed));
+      }
       WriteOrReport(console, *opened, [&] { output.write(*opened, *assembly); });
     }
   }
