@@ -110,6 +110,9 @@ struct KineticExport {
   std::string source;        // the tile set's name, for the header
   std::uint64_t grown = 0;   // tiles in the assembly grown here
   std::uint64_t values = 0;  // results asked for
+  // The temperature of the growth, and of the files: 2 unless asked for
+  // another, so that the kinetic simulators grow what was grown here.
+  std::int32_t temperature = 2;
 };
 
 // The export of a tile list grown from its tile `seedTile` at (seedX, seedY)

@@ -510,7 +510,7 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
                   exported.seedTile < set.tiles.size() ? set.tiles[exported.seedTile].name : ""};
   rest["size"] = exported.board.size;
   rest["model"] = "aTAM";
-  rest["threshold"] = 2;
+  rest["threshold"] = exported.temperature;
   rest["canvas_type"] = "square";
   std::size_t k = 0;
   for (const auto& [key, value] : rest.items()) {

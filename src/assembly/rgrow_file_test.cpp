@@ -49,6 +49,9 @@ TEST(RgrowFileTest, WritesTilesBondsGluesSeedAndModel) {
   EXPECT_EQ(json["model"], "aTAM");
   EXPECT_EQ(json["threshold"], 2);
   EXPECT_EQ(json["canvas_type"], "square");
+  KineticExport hotter = SmallExport();
+  hotter.temperature = 3;
+  EXPECT_EQ(nlohmann::json::parse(FormatRgrowTileSet(hotter))["threshold"], 3);
   // One tile per line.
   EXPECT_NE(text.find("\n    {\"name\":\"SEED\",\"edges\":[\"__2a_s2\",0,0,0]"), std::string::npos);
 }

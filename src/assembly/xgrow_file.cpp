@@ -16,10 +16,10 @@
 namespace brickweave {
 namespace {
 
-// The kinetic parameters of the threshold model: Gmc a little below twice
-// Gse keeps a kinetic run near temperature 2 too, should T be dropped.
-constexpr const char* kGse = "10";
-constexpr const char* kGmc = "19";
+// The kinetic parameters beside the threshold model: Gmc a little below T
+// times Gse (19 at temperature 2) keeps a kinetic run near temperature T
+// too, should T be dropped.
+constexpr std::int64_t kGse = 10;
 
 // Parameters that shape a kinetic run, its display or its output files but
 // not which tiles an abstract growth places.
@@ -540,9 +540,10 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   std::string out;
   out += "% xgrow tile set of " + OneLine(exported.source) + ", written by brickweave-sim\n";
   out +=
-      "% Grown by brickweave-sim at temperature 2 for the results of 0 to " +
-      std::to_string(exported.values == 0 ? 0 : exported.values - 1) + ": " +
-      std::to_string(exported.grown) + " tiles. The board holds that assembly with a margin of " +
+      "% Grown by brickweave-sim at temperature " + std::to_string(exported.temperature) +
+      " for the results of 0 to " + std::to_string(exported.values == 0 ? 0 : exported.values - 1) +
+      ": " + std::to_string(exported.grown) +
+      " tiles. The board holds that assembly with a margin of " +
       std::to_string(BoardPlacement::kBoardMargin) + " cells; further values grow past its edge.\n";
   out += "% Rows count down from the north edge, columns east: brickweave-sim's (x, y) is row " +
          std::to_string(exported.board.originRow) + " - y, column " +
@@ -590,9 +591,9 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   out += "size=" + std::to_string(exported.board.size) + "\n";
   out += "seed=" + std::to_string(exported.seedRow) + "," + std::to_string(exported.seedColumn) +
          "," + std::to_string(exported.seedTile + 1) + "\n";
-  out += "T=2\n";
-  out += std::string("Gse=") + kGse + "\n";
-  out += std::string("Gmc=") + kGmc + "\n";
+  out += "T=" + std::to_string(exported.temperature) + "\n";
+  out += "Gse=" + std::to_string(kGse) + "\n";
+  out += "Gmc=" + std::to_string(kGse * exported.temperature - 1) + "\n";
   out += "no_fission\n";
   return out;
 }

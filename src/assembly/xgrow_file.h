@@ -8,8 +8,9 @@
 
 namespace brickweave {
 
-// The tile set with its seed as an xgrow .tiles file, ready to run at
-// temperature 2 in the threshold model: a header comment that says how
+// The tile set with its seed as an xgrow .tiles file, ready to run at the
+// export's temperature (2 unless another was asked for) in the threshold
+// model: a header comment that says how
 // glues became binding types and where our coordinates lie on the board,
 // "tile edges matches", the counts, the binding type names, one tile per
 // line "{N E S W}(#rrggbb) % NAME" in tile set order, the binding strengths,

@@ -73,6 +73,10 @@ TEST(XgrowFileTest, WritesTheTilesTheirBindingTypesAndTheSeed) {
   // The header names the mapping of every binding type.
   EXPECT_NE(text.find("%   3: g0_28M0_2aL_29 = 0(M0*L) / 1\n"), std::string::npos);
   EXPECT_NE(text.find("row 6 - y, column 4 + x"), std::string::npos);
+  // Grown at another temperature, the file asks for the same one.
+  KineticExport hotter = SmallExport();
+  hotter.temperature = 3;
+  EXPECT_NE(FormatXgrowTiles(hotter).find("\nT=3\nGse=10\nGmc=29\n"), std::string::npos);
 }
 
 TEST(XgrowFileTest, ReadsWhatItWrites) {

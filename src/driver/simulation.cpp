@@ -125,7 +125,8 @@ struct GrownAssembly {
   GrowthReport report;
   PictureMarks marks;
   std::uint64_t values = 0;  // results asked for
-  ViewerLayout viewer;       // the viewer's part, with -html
+  std::int32_t temperature = 2;
+  ViewerLayout viewer;  // the viewer's part, with -html
 };
 
 // The tile set of a grown assembly with its seed, placed on a kinetic
@@ -143,6 +144,7 @@ KineticExport ExportOf(const GrownAssembly& grown) {
   exported.source = grown.job->name;
   exported.grown = a.Placed();
   exported.values = grown.values;
+  exported.temperature = grown.temperature;
   return exported;
 }
 
@@ -412,6 +414,7 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   auto grown = std::make_unique<GrownAssembly>();
   grown->job = &job;
   grown->values = options.values;
+  grown->temperature = options.temperature;
   grown->index = std::make_unique<TileIndex>(std::move(job.tiles));
   const TileIndex& index = *grown->index;
   std::uint32_t seedId = 0;
