@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_set>
 
 #include "assembly/results.h"
@@ -230,19 +231,57 @@ void ForEachRow(const Assembly& assembly,
   }
 }
 
-std::uint64_t SiteKey(std::int64_t x, std::int64_t y) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-         static_cast<std::uint32_t>(y);
-}
+// A set of sites of an assembly: one bit per site of its bounding box when
+// the assembly fills enough of it, a hash set otherwise.
+class SiteSet {
+ public:
+  explicit SiteSet(const Assembly& assembly) {
+    if (assembly.Placed() == 0) return;
+    minX_ = assembly.MinX();
+    minY_ = assembly.MinY();
+    width_ = assembly.MaxX() - minX_ + 1;
+    height_ = assembly.MaxY() - minY_ + 1;
+    const double sites = static_cast<double>(width_) * static_cast<double>(height_);
+    dense_ = sites <= kDenseSites * static_cast<double>(assembly.Placed());
+    if (dense_) bits_.assign(static_cast<std::size_t>(width_ * height_ / 64 + 1), 0);
+  }
+  // Adds a site of the assembly; false when it was in the set.
+  bool Insert(std::int64_t x, std::int64_t y) {
+    if (!dense_) return sparse_.insert(Key(x, y)).second;
+    const std::size_t i = Index(x, y);
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if ((bits_[i / 64] & bit) != 0) return false;
+    bits_[i / 64] |= bit;
+    return true;
+  }
+  bool Contains(std::int64_t x, std::int64_t y) const {
+    if (!dense_) return sparse_.count(Key(x, y)) != 0;
+    const std::size_t i = Index(x, y);
+    return (bits_[i / 64] >> (i % 64) & 1) != 0;
+  }
+
+ private:
+  std::size_t Index(std::int64_t x, std::int64_t y) const {
+    return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
+  }
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+           static_cast<std::uint32_t>(y);
+  }
+  bool dense_ = false;
+  std::int64_t minX_ = 0, minY_ = 0, width_ = 0, height_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<std::uint64_t> sparse_;
+};
 
 // The accept and reject tiles that carry a read result's answer: the result
 // tiles and the tiles of their colour that touch them, one after another.
 // Answer tiles outside this set belong to values beyond those asked for and
 // are drawn faded, so as not to be taken for results. Holds the answers'
-// paths only, not the assembly.
-std::unordered_set<std::uint64_t> CarriedAnswers(const Assembly& assembly, const TileIndex& index,
-                                                 const PictureMarks& marks) {
-  std::unordered_set<std::uint64_t> carried;
+// paths, or a bit per site, not the assembly.
+SiteSet CarriedAnswers(const Assembly& assembly, const TileIndex& index,
+                       const PictureMarks& marks) {
+  SiteSet carried(assembly);
   std::vector<std::pair<std::int64_t, std::int64_t>> stack;
   const auto answerAt = [&](std::int64_t x, std::int64_t y) {
     const std::uint32_t cell = assembly.At(x, y);
@@ -252,14 +291,14 @@ std::unordered_set<std::uint64_t> CarriedAnswers(const Assembly& assembly, const
   for (const PictureMarks::Result& r : marks.results) {
     const TileAnswer answer = answerAt(r.x, r.y);
     if (answer != TileAnswer::kAccept && answer != TileAnswer::kReject) continue;
-    if (!carried.insert(SiteKey(r.x, r.y)).second) continue;
+    if (!carried.Insert(r.x, r.y)) continue;
     stack.emplace_back(r.x, r.y);
     while (!stack.empty()) {
       const auto [x, y] = stack.back();
       stack.pop_back();
       for (int side = 0; side < 4; ++side) {
         const std::int64_t nx = x + kStepX[side], ny = y + kStepY[side];
-        if (answerAt(nx, ny) == answer && carried.insert(SiteKey(nx, ny)).second) {
+        if (answerAt(nx, ny) == answer && carried.Insert(nx, ny)) {
           stack.emplace_back(nx, ny);
         }
       }
@@ -386,12 +425,12 @@ void AppendTiles(std::string& out, const std::function<void()>& flush, const Fra
     const TileAnswer answer = AnswerOfTile(index.TileAt(id));
     answers[id] = answer == TileAnswer::kAccept || answer == TileAnswer::kReject;
   }
-  const std::unordered_set<std::uint64_t> carried = marks.results.empty()
-                                                        ? std::unordered_set<std::uint64_t>()
-                                                        : CarriedAnswers(assembly, index, marks);
+  std::optional<SiteSet> carried;
+  if (!marks.results.empty()) carried.emplace(CarriedAnswers(assembly, index, marks));
   const auto faded = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    return !marks.results.empty() && answers[cell - 1] && carried.count(SiteKey(x, y)) == 0;
+    return carried && answers[cell - 1] && !carried->Contains(x, y);
   };
+
   std::vector<std::string> paths(2 * fills.size());
   std::string labels;
   std::int64_t bandEnd = 0;

@@ -186,23 +186,29 @@ TEST(SvgPictureTest, AxesAndFramesLieBehindTheTilesAndResultsCarryTheirValues) {
 
 // Answer tiles that no read result's answer runs through belong to values
 // beyond those asked for, and are drawn faded; the path of a read answer is
-// not, however it turns.
+// not, however it turns. Alike when a far tile makes the assembly sparse.
 TEST(SvgPictureTest, AnswersBeyondTheValuesAskedForAreFaded) {
   const TileIndex index({Named("s", "", ""), Named("a", "", "RGB(255,0,0)")});
-  Assembly assembly;
-  assembly.Place(-1, 0, 0);
-  assembly.Place(0, 0, 1);  // the result for 0
-  assembly.Place(0, 1, 1);  // its answer's path, turning east
-  assembly.Place(1, 1, 1);
-  assembly.Place(3, 1, 1);  // an answer of a later value, apart
-  assembly.Place(4, 1, 1);
-  const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0, 0}}});
-  const std::size_t faded = svg.find("fill=\"rgb(255,0,0)\" fill-opacity=\"0.3\"");
-  ASSERT_NE(faded, std::string::npos);
-  const std::string fadedPath = svg.substr(faded, svg.find("/>", faded) - faded);
-  EXPECT_EQ(Count(fadedPath, "h1v1h-1z"), 2u) << fadedPath;
-  // Without results read, nothing is faded.
-  EXPECT_EQ(Picture(assembly, index, {-1, 0, {}}).find("fill-opacity"), std::string::npos);
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    Assembly assembly;
+    assembly.Place(-1, 0, 0);
+    assembly.Place(0, 0, 1);  // the result for 0
+    assembly.Place(0, 1, 1);  // its answer's path, turning east
+    assembly.Place(1, 1, 1);
+    assembly.Place(3, 1, 1);  // an answer of a later value, apart
+    assembly.Place(4, 1, 1);
+    if (sparse) assembly.Place(0, 5000, 0);
+    const std::string svg = Picture(assembly, index, {-1, 0, {{0, 0, 0}}});
+    const std::size_t faded = svg.find("fill=\"rgb(255,0,0)\" fill-opacity=\"0.3\"");
+    ASSERT_NE(faded, std::string::npos);
+    const std::string fadedPath = svg.substr(faded, svg.find("/>", faded) - faded);
+    // Two tiles: two squares, or one run of two once the tiles are small.
+    EXPECT_EQ(Count(fadedPath, "h1v1h-1z") + 2 * Count(fadedPath, "h2v1h-2z"), 2u) << fadedPath;
+    EXPECT_EQ(Count(svg, "fill-opacity"), 1u);
+    // Without results read, nothing is faded.
+    EXPECT_EQ(Picture(assembly, index, {-1, 0, {}}).find("fill-opacity"), std::string::npos);
+  }
 }
 
 // The picture goes out a band of rows at a time: what is held between two

@@ -26,9 +26,11 @@ before(async () => {
   generate(['-tm', odd, '-out', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-norotate']);
   assert.equal(sim(['-tiles', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-tm', odd, '-values', '4',
     '-html', files.fromFiles]), 0);
-  // Two tile types fit one site: not directed, so the status is 1.
+  // Two tile types fit one site, and the answers are odd.tm's, not those of
+  // multiples_of_three.tm: status 1.
   assert.equal(sim(['-tiles', join(fixtures, 'conflict_tiles.txt'), '-seed',
-    join(fixtures, 'conflict_seed.txt'), '-values', '4', '-html', files.conflict]), 1);
+    join(fixtures, 'conflict_seed.txt'), '-tm', join(examples, 'multiples_of_three.tm'),
+    '-values', '4', '-html', files.conflict]), 1);
   context = await launch();
 });
 
@@ -37,6 +39,18 @@ after(async () => {
 });
 
 const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
+
+// Pixels of colour [r, g, b] in the square of side 2r around canvas point (x, y).
+function countColour(page, x, y, r, rgb) {
+  return page.evaluate(([x, y, r, rgb]) => {
+    const data = document.getElementById('view').getContext('2d').getImageData(x - r, y - r, 2 * r, 2 * r).data;
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === rgb[0] && data[i + 1] === rgb[1] && data[i + 2] === rgb[2]) ++count;
+    }
+    return count;
+  }, [Math.round(x), Math.round(y), Math.round(r), rgb]);
+}
 
 // The world point under canvas point (px, py), from the view state.
 async function worldAt(page, px, py) {
@@ -202,7 +216,7 @@ test('the fragment reopens the same layout, view and replay step', async () => {
   await again.close();
 });
 
-test('a competing attachment is listed, marked and framed on a click', async () => {
+test('a competing attachment and the disagreeing values are listed, marked and framed on a click', async () => {
   const page = await open(context, files.conflict);
   const items = await page.locator('#problems li').allInnerTexts();
   assert.ok(items.includes("competing attachment at (0, 0): 'EVEN' or 'ALSO EVEN'"), items.join('\n'));
@@ -214,15 +228,20 @@ test('a competing attachment is listed, marked and framed on a click', async () 
   assert.ok(near(at.x, box.width / 2, 1) && near(at.y, box.height / 2, 1), JSON.stringify([at, box]));
   // The conflict's ring, in its colour, around the site.
   const s = (await viewState(page)).scale;
-  const marked = await page.evaluate(([x, y, r]) => {
-    const data = document.getElementById('view').getContext('2d').getImageData(x - r, y - r, 2 * r, 2 * r).data;
-    let count = 0;
-    for (let i = 0; i < data.length; i += 4) if (data[i] === 225 && data[i + 1] === 29 && data[i + 2] === 72) ++count;
-    return count;
-  }, [Math.round(at.x), Math.round(at.y), Math.round(s / 2 + 8)]);
+  const marked = await countColour(page, at.x, at.y, s / 2 + 8, [225, 29, 72]);
   assert.ok(marked > 4 * s, `${marked} pixels of the conflict colour`);
-  assert.match(await page.locator('#totals').innerText(), /2 conflicts/);
+  assert.match(await page.locator('#totals').innerText(), /2 of 4 values agree · 2 conflicts/);
   await shot(page, 'conflict');
+  // The values whose answer is not the machine's: listed, their rows and
+  // result tiles marked, framed on a click.
+  assert.ok(items.includes('n = 1: the tile set gives accept, the machine reject'), items.join('\n'));
+  assert.deepEqual(await page.locator('#results tr.bad').evaluateAll((rows) => rows.map((r) => r.dataset.n)), ['0', '1']);
+  await page.locator('#problems li', { hasText: 'n = 1:' }).click();
+  await settle(page);
+  const result = await screenOf(page, 1, 0);
+  assert.ok(near(result.x, box.width / 2, 1) && near(result.y, box.height / 2, 1));
+  const scale = (await viewState(page)).scale;
+  assert.ok(await countColour(page, result.x, result.y, scale / 2 + 8, [234, 88, 12]) > 4 * scale);
   await page.close();
 });
 

@@ -17,7 +17,7 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $('view');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const fmt = (n) => Number(n).toLocaleString('en-US');
+  const fmt = (n) => (Number(n) || 0).toLocaleString('en-US');  // no "-0"
 
   // ---------------------------------------------------------------- data
 
