@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -292,7 +293,7 @@ class LevelBarrier {
   }
 
  private:
-  static constexpr unsigned kSpins = 1u << 10;
+  static constexpr unsigned kSpins = 1u << 11;
   const unsigned threads_;
   alignas(64) std::atomic<unsigned> arrived_{0};
   alignas(64) std::atomic<unsigned> generation_{0};
@@ -453,8 +454,11 @@ class Growth {
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
     std::uint64_t nextProgress = every != 0 ? every : std::numeric_limits<std::uint64_t>::max();
     // Threads take over at the end of a level, once the growth is large.
-    bool threads = options_.threads > 1 && !options_.randomOrder && !checkEverySite_ &&
-                   index_.Size() < Grid::kFresh - 1;
+    const bool threads = options_.threads > 1 && !options_.randomOrder && !checkEverySite_ &&
+                         index_.Size() < Grid::kFresh - 1;
+    std::uint64_t threadsFrom = options_.threadsFrom;
+    Clock::time_point since = Clock::now();
+    std::uint64_t placedSince = placed;
     std::uint64_t levelEnd = sites_.Tail();
     for (;;) {
       if (done_) {
@@ -463,11 +467,19 @@ class Growth {
       }
       if (threads && sites_.Head() == levelEnd) {
         levelEnd = sites_.Tail();
-        if (placed >= options_.threadsFrom && placed < maxTiles &&
-            levelEnd - sites_.Head() <= kMostPlaces) {
-          threads = false;
+        if (placed >= threadsFrom && placed < maxTiles && levelEnd - sites_.Head() <= kMostPlaces) {
+          const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
+          // With no time to go by, the threads are not measured against it.
+          oneThread_ = placed - placedSince >= kMeasured && seconds > 0
+                           ? static_cast<double>(placed - placedSince) / seconds
+                           : 0;
           if (GrowLevels(placed)) return;
-          // Back to one thread with a level too wide for the cells' places.
+          // Back on one thread, with a level too wide for the cells' places or
+          // threads slower than one (a busy machine): tried again once the
+          // growth has doubled.
+          threadsFrom = 2 * placed;
+          since = Clock::now();
+          placedSince = placed;
           levelEnd = sites_.Tail();
           nextProgress = every != 0 ? (placed / every + 1) * every : nextProgress;
           continue;
@@ -581,8 +593,13 @@ class Growth {
 
   // ---- Growth by levels on several threads ----
 
+  using Clock = std::chrono::steady_clock;
   // The most places a level may have: kFresh + place must fit a cell.
   static constexpr std::uint64_t kMostPlaces = Grid::kFresh;
+  // The threads are weighed against one thread's speed before them, over
+  // stretches of this many seconds, once one thread has placed kMeasured.
+  static constexpr double kTrialSeconds = 0.02;
+  static constexpr std::uint64_t kMeasured = 100'000;
 
   // A site of a level: its block and cell, the number of its fit and the
   // cell it takes (the fit's best tile + 1).
@@ -652,6 +669,9 @@ class Growth {
   // level now in the queue. True when the growth is over; false when a level
   // grew too wide, whose sites are then back in the queue.
   bool GrowLevels(std::uint64_t& placed) {
+    over_ = false;
+    handedBack_ = false;
+    restOfLevel_ = false;
     // The queue's level, without the sites filled since they were found and
     // those found twice.
     level_.clear();
@@ -688,6 +708,8 @@ class Growth {
     } catch (const std::bad_alloc&) {
     }
     threads = static_cast<unsigned>(started.size()) + 1;
+    trialStart_ = Clock::now();
+    trialPlaced_ = placed;
     workers_ = std::make_unique<Worker[]>(threads);
     threads_ = threads;
     LevelBarrier barrier(threads);
@@ -910,7 +932,18 @@ class Growth {
       workers_[w].offset = total;
       total += workers_[w].found.size();
     }
-    if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces) {
+    bool slower = false;
+    if (oneThread_ > 0) {
+      const Clock::time_point now = Clock::now();
+      const double seconds = std::chrono::duration<double>(now - trialStart_).count();
+      if (seconds >= kTrialSeconds) {
+        slower = static_cast<double>(placed_ - trialPlaced_) / seconds < oneThread_;
+        trialStart_ = now;
+        trialPlaced_ = placed_;
+      }
+    }
+    if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces ||
+        slower) {
       // The last level: its tiles take their cells here, those of places
       // after the stop leave theirs.
       for (std::uint64_t p = 0; p < level_.size(); ++p) {
@@ -925,7 +958,8 @@ class Growth {
       } else if (total == 0) {
         report_.stop = GrowthStop::kNothingAttaches;
       } else {
-        // Too wide for the cells' places: one thread goes on from the queue.
+        // Too wide for the cells' places, or slower than one thread: one
+        // thread goes on from the queue.
         handedBack_ = true;
         for (unsigned w = 0; w < threads_; ++w) {
           for (const Entry& entry : workers_[w].found) {
@@ -976,6 +1010,9 @@ class Growth {
   LevelBarrier* barrier_ = nullptr;
   bool over_ = false;
   bool handedBack_ = false;
+  double oneThread_ = 0;  // tiles per second on one thread before the threads; 0: unknown
+  Clock::time_point trialStart_;
+  std::uint64_t trialPlaced_ = 0;
   std::mutex mutex_;  // the shared fit memo and the making of blocks
 };
 
