@@ -211,10 +211,9 @@ bool Agrees(const AssemblyAnswer& answer, const MachineRun* run) {
          (answer.answer == TileAnswer::kAccept) == (run->outcome == RunOutcome::kAccepted);
 }
 
-// The definition loaded, its findings shown as warnings and its checks
-// applied (findings first, since a misspelt keyword may explain a check's
-// refusal). The loader's own messages are left out: the findings say the
-// same with the line.
+// The definition loaded and its findings shown as warnings, before its checks
+// run, since a misspelt keyword may explain a check's refusal. The loader's
+// own messages are left out: the findings say the same with the line.
 void LoadDefinitionShowingFindings(const Console& console, const std::string& file,
                                    TuringMachine& machine, DefinitionLines& lines,
                                    std::vector<Finding>& findings) {
@@ -223,7 +222,6 @@ void LoadDefinitionShowingFindings(const Console& console, const std::string& fi
   findings = LintDefinition(machine, lines);
   for (const Finding& finding : findings) console.warnings << FindingText(file, finding);
   console.warnings.flush();
-  CheckLoadedDefinition(console.errors, machine);
 }
 
 // The findings of the runs of the machine, shown as warnings.
@@ -245,6 +243,7 @@ MachineRuns RunTheMachine(const Console& console, const SimOptions& options) {
   DefinitionLines lines;
   std::vector<Finding> findings;
   LoadDefinitionShowingFindings(console, options.definitionFile, machine.machine, lines, findings);
+  CheckLoadedDefinition(console.errors, machine.machine);
   for (std::uint64_t n = 0; n < options.values; ++n) {
     machine.runs.push_back(RunMachine(machine.machine, n, options.maxSteps));
   }
@@ -260,16 +259,15 @@ int CheckTheDefinition(const Console& console, const SimOptions& options) {
   DefinitionLines lines;
   std::vector<Finding> findings;
   bool refused = false;
+  LoadDefinitionShowingFindings(console, file, machine, lines, findings);
   try {
-    LoadDefinitionShowingFindings(console, file, machine, lines, findings);
+    CheckLoadedDefinition(console.errors, machine);
     std::vector<MachineRun> runs;
     for (std::uint64_t n = 0; n < options.values; ++n) {
       runs.push_back(RunMachine(machine, n, options.maxSteps));
     }
     ShowRunFindings(console, file, machine, lines, runs, findings);
   } catch (const Fatal& fatal) {
-    // A fault of the loader stops the reading before any finding.
-    if (lines.transitions.empty() && lines.keywords.empty() && findings.empty()) throw;
     console.errors << fatal.Message();
     refused = true;
   }
