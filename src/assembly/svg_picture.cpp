@@ -51,6 +51,19 @@ void AppendNumber(std::string& out, double value) {
 
 void AppendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
+// A text of digits and letters that need no escaping, at (x, y).
+void AppendText(std::string& out, double x, double y, const char* anchor, std::string_view text) {
+  out += "<text x=\"";
+  AppendNumber(out, x);
+  out += "\" y=\"";
+  AppendNumber(out, y);
+  out += "\" text-anchor=\"";
+  out += anchor;
+  out += "\">";
+  out += text;
+  out += "</text>\n";
+}
+
 // Text for an XML document: markup characters escaped, control bytes and
 // bytes that are not part of valid UTF-8 replaced by '?'.
 void AppendXmlText(std::string& out, std::string_view text) {
@@ -531,15 +544,7 @@ void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& as
     } else {
       y = cy - gap - 0.4 * size;
     }
-    out += "<text x=\"";
-    AppendNumber(out, x);
-    out += "\" y=\"";
-    AppendNumber(out, y);
-    out += "\" text-anchor=\"";
-    out += anchor;
-    out += "\">";
-    AppendInteger(out, static_cast<std::int64_t>(r.n));
-    out += "</text>\n";
+    AppendText(out, x, y, anchor, std::to_string(r.n));
   }
   out += "</g>\n";
 }
@@ -574,29 +579,20 @@ void AppendRulers(std::string& out, const Frame& frame) {
   out += "\"/>\n<g font-family=\"sans-serif\" font-size=\"";
   AppendNumber(out, fontSize);
   out += "\" fill=\"#333333\">\n";
-  auto text = [&](double x, double y, const char* anchor, const std::string& s) {
-    out += "<text x=\"";
-    AppendNumber(out, x);
-    out += "\" y=\"";
-    AppendNumber(out, y);
-    out += "\" text-anchor=\"";
-    out += anchor;
-    out += "\">";
-    out += s;
-    out += "</text>\n";
-  };
   for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
     if (x < frame.minX) continue;
-    text(static_cast<double>(frame.Px(x)) + 0.5, bottom - tickLength - fontSize * 0.3, "middle",
-         std::to_string(x));
+    AppendText(out, static_cast<double>(frame.Px(x)) + 0.5, bottom - tickLength - fontSize * 0.3,
+               "middle", std::to_string(x));
   }
   for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
     if (y < frame.minY) continue;
-    text(tickLength + fontSize * 0.3, static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35,
-         "start", std::to_string(y));
+    AppendText(out, tickLength + fontSize * 0.3,
+               static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35, "start",
+               std::to_string(y));
   }
-  text(static_cast<double>(frame.width) - 0.2, bottom - tickLength - fontSize * 1.4, "end", "x");
-  text(tickLength + fontSize * 0.3, fontSize, "start", "y");
+  AppendText(out, static_cast<double>(frame.width) - 0.2, bottom - tickLength - fontSize * 1.4,
+             "end", "x");
+  AppendText(out, tickLength + fontSize * 0.3, fontSize, "start", "y");
   out += "</g>\n";
 }
 
