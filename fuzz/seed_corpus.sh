@@ -13,6 +13,15 @@ case "$fuzzer" in
     find "$top/examples" "$top/tests/e2e/machines" "$top/tests/e2e/cases" -name '*.tm' \
       -exec cp -t "$corpus" {} +
     ;;
+  kinetic_fuzzer)
+    cp -r "$top/fuzz/corpus/$fuzzer/." "$corpus/"
+    # The xgrow and rgrow files of the end-to-end cases, made and hand-made.
+    while IFS= read -r -d '' file; do
+      case_dir=$(basename "$(dirname "$(dirname "$file")")")
+      cp "$file" "$corpus/${case_dir}_$(basename "$file")"
+    done < <(find "$top/tests/e2e/cases" \( -name '*.tiles' -o -name '*.json' -o -name '*.yaml' \) \
+      -print0)
+    ;;
   *)
     [ -d "$top/fuzz/corpus/$fuzzer" ] && cp -r "$top/fuzz/corpus/$fuzzer/." "$corpus/"
     ;;
