@@ -73,6 +73,18 @@ std::string TypeText(const KineticTileSet& set, std::uint32_t type) {
 
 }  // namespace
 
+std::string_view FirstContentLine(std::string_view text, char comment) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == comment) continue;
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+  }
+  return {};
+}
+
 std::string SafeGlueName(const std::string& label) {
   std::string name;
   for (const char c : label) {

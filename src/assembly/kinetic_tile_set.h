@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tiles/tile.h"
@@ -68,6 +69,12 @@ struct KineticError {
   std::size_t where = 0;
   std::string message;  // one line, ending in a line feed
 };
+
+// The first line of `text` that is neither blank nor a comment (its first
+// character that is not blank is `comment`), without its leading and
+// trailing blanks and carriage return; empty when there is none. What tells
+// a file's format by its start.
+std::string_view FirstContentLine(std::string_view text, char comment);
 
 // A glue label made safe for xgrow's parser: letters, digits and "_" stay,
 // any other byte becomes "_" and two hex digits, and a name that would start

@@ -528,25 +528,16 @@ ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string
 }
 
 bool LooksLikeRgrowYaml(const std::string& start) {
-  std::size_t p = 0;
-  while (p < start.size()) {
-    std::size_t end = start.find('\n', p);
-    if (end == std::string::npos) end = start.size();
-    const std::string_view line = std::string_view(start).substr(p, end - p);
-    p = end + 1;
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    if (line.starts_with("---")) return true;
-    std::size_t i = 0;
-    const auto word = [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
-    };
-    while (i < line.size() && word(line[i])) ++i;
-    if (i == 0) return false;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    return i < line.size() && line[i] == ':';
-  }
-  return false;
+  const std::string_view line = FirstContentLine(start, '#');
+  if (line.starts_with("---")) return true;
+  std::size_t i = 0;
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
+  };
+  while (i < line.size() && word(line[i])) ++i;
+  if (i == 0) return false;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i < line.size() && line[i] == ':';
 }
 
 bool LooksLikeRgrowJson(const std::string& start) {

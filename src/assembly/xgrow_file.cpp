@@ -604,21 +604,10 @@ ImportedTileSet ParseXgrowTiles(const std::string& fileName, std::istream& in,
 }
 
 bool LooksLikeXgrowTiles(const std::string& start) {
-  std::size_t p = 0;
-  while (p < start.size()) {
-    std::size_t end = start.find('\n', p);
-    if (end == std::string::npos) end = start.size();
-    std::string_view line = std::string_view(start).substr(p, end - p);
-    p = end + 1;
-    const std::size_t percent = line.find('%');
-    line = Trim(line.substr(0, percent));
-    if (!line.empty() && line.back() == '\r') line = Trim(line.substr(0, line.size() - 1));
-    if (line.empty()) continue;
-    for (const char* key : {"tile edges", "num tile types", "num binding types",
-                            "binding type names", "binding strengths"}) {
-      if (line.starts_with(key)) return true;
-    }
-    return false;
+  const std::string_view line = FirstContentLine(start, '%');
+  for (const char* key : {"tile edges", "num tile types", "num binding types", "binding type names",
+                          "binding strengths"}) {
+    if (line.starts_with(key)) return true;
   }
   return false;
 }
