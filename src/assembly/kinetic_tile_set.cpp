@@ -1,7 +1,6 @@
 #include "assembly/kinetic_tile_set.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <numeric>
 #include <set>
@@ -31,21 +30,8 @@ std::string HexByte(int value) { return {kHexDigits[(value >> 4) & 15], kHexDigi
 
 // "RGB(r,g,b)" with three whole numbers from 0 to 255; false otherwise.
 bool ParseRgb(const std::string& colour, int rgb[3]) {
-  if (colour.size() < 10 || colour.compare(0, 4, "RGB(") != 0 || colour.back() != ')') {
-    return false;
-  }
-  const char* p = colour.data() + 4;
-  const char* end = colour.data() + colour.size() - 1;
-  for (int i = 0; i < 3; ++i) {
-    const auto [next, error] = std::from_chars(p, end, rgb[i]);
-    if (error != std::errc() || next == p || rgb[i] < 0 || rgb[i] > 255) return false;
-    p = next;
-    if (i < 2) {
-      if (p == end || *p != ',') return false;
-      ++p;
-    }
-  }
-  return p == end;
+  return colour.size() > 5 && colour.compare(0, 4, "RGB(") == 0 && colour.back() == ')' &&
+         ParseRgbNumbers(std::string_view(colour).substr(4, colour.size() - 5), rgb);
 }
 
 // Sets of joined binding types, found by union-find.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace brickweave {
 namespace {
@@ -20,16 +19,7 @@ std::string TileFill(const Tile& tile) {
       (colour.compare(0, 4, "RGB(") == 0 || colour.compare(0, 4, "rgb(") == 0) &&
       colour.back() == ')') {
     int parts[3];
-    const char* p = colour.data() + 4;
-    const char* end = colour.data() + colour.size() - 1;
-    bool valid = true;
-    for (int i = 0; i < 3 && valid; ++i) {
-      const auto result = std::from_chars(p, end, parts[i]);
-      valid = result.ec == std::errc() && parts[i] >= 0 && parts[i] <= 255 &&
-              (i == 2 ? result.ptr == end : result.ptr < end && *result.ptr == ',');
-      p = result.ptr + 1;
-    }
-    if (valid) {
+    if (ParseRgbNumbers(std::string_view(colour).substr(4, colour.size() - 5), parts)) {
       return "rgb(" + std::to_string(parts[0]) + "," + std::to_string(parts[1]) + "," +
              std::to_string(parts[2]) + ")";
     }

@@ -1,6 +1,7 @@
 #include "tiles/tile.h"
 
 #include "support/fatal.h"
+#include "support/whole_number.h"
 #include "tiles/labels.h"
 
 namespace brickweave {
@@ -22,6 +23,18 @@ void AppendLine(std::string& out, const char* keyword, std::int32_t value) {
 }
 
 }  // namespace
+
+bool ParseRgbNumbers(std::string_view numbers, int rgb[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t comma = i < 2 ? numbers.find(',') : numbers.size();
+    if (comma == std::string_view::npos ||
+        !ParseWholeNumber(numbers.substr(0, comma), 0, 255, rgb[i])) {
+      return false;
+    }
+    numbers.remove_prefix(i < 2 ? comma + 1 : comma);
+  }
+  return true;
+}
 
 void Tile::SetSide(SideIndex side, std::string glue, std::int32_t strength) {
   sides[side].label = std::move(glue);

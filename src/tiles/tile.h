@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brickweave {
@@ -15,6 +16,11 @@ inline constexpr const char* kNoGlue = "-99";
 // it.
 inline constexpr const char* kAcceptColour = "RGB(255,0,0)";
 inline constexpr const char* kRejectColour = "RGB(100,100,100)";
+
+// Reads the numbers of a colour written "RGB(r,g,b)": `numbers` is the text
+// between the parentheses, three whole numbers from 0 to 255 separated by
+// commas. False, with `rgb` unspecified, for anything else.
+bool ParseRgbNumbers(std::string_view numbers, int rgb[3]);
 
 // Side indices, clockwise from north; rotation moves sides between them.
 enum SideIndex : int { kNorth = 0, kEast = 1, kSouth = 2, kWest = 3 };

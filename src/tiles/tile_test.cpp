@@ -16,6 +16,18 @@ Tile FourSided() {
   return tile;
 }
 
+TEST(TileTest, RgbNumbersOfAColour) {
+  int rgb[3] = {};
+  EXPECT_TRUE(ParseRgbNumbers("255,0,100", rgb));
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[1], 0);
+  EXPECT_EQ(rgb[2], 100);
+  for (const char* text : {"", "1,2", "1,2,3,4", "256,0,0", "-1,0,0", "1, 2,3", "1,,3", "a,b,c"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseRgbNumbers(text, rgb));
+  }
+}
+
 TEST(TileTest, DefaultTileHasFourUngluedSides) {
   Tile tile;
   for (const TileSide& side : tile.sides) {
