@@ -319,6 +319,11 @@ void XgrowReader::ReadParameter(std::string_view word) {
     }
     return;
   }
+  // Double tiles are two tile types that attach as one: another tile system.
+  if (key == "doubletiles" || key == "vdoubletiles" || key == "hdoubletiles") {
+    Fail(lineNumber_, "double tiles ('" + std::string(key) +
+                          "') are not grown here: every tile type attaches on its own");
+  }
   if (key == "T") {
     std::int64_t t = 0;
     if (!ParseWhole(value, 0, kStrengthLimit, t) || t != temperature_) {

@@ -188,6 +188,9 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
       {"tile edges={\n{0 0 0 0}\n}\nseed=1,2,2\n",
        "x.tiles:4: the seed is tile 2, but there are 1 tiles"},
       {"tile edges={\n{0 0 0 0}(red\n}\n", "x.tiles:2: no closing ')' on this line"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletiles={1,2}\n",
+       "x.tiles:5: double tiles ('doubletiles') are not grown here: every tile type attaches on "
+       "its own"},
   };
   for (const auto& [text, message] : kCases) {
     SCOPED_TRACE(text);
