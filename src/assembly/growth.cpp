@@ -191,7 +191,7 @@ class FitNumbers {
   FitNumbers() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits) {}
 
   template <typename Miss>
-  std::uint32_t Find(const Key& key, Miss&& miss) {
+  [[gnu::always_inline]] std::uint32_t Find(const Key& key, Miss&& miss) {
     for (std::uint64_t i = Codec::Hash(key) >> shift_;; i = (i + 1) & mask_) {
       const Entry& entry = entries_[i];
       if (entry.key == key) return entry.fit;
@@ -245,7 +245,8 @@ class FitMemo {
   using Codec = Neighbourhood<Cell>;
   using Key = typename Codec::Key;
 
-  std::uint32_t Find(const Key& key, const TileIndex& index, std::int32_t temperature) {
+  [[gnu::always_inline]] std::uint32_t Find(const Key& key, const TileIndex& index,
+                                            std::int32_t temperature) {
     return numbers_.Find(key, [&](const Key& met) { return Evaluated(met, index, temperature); });
   }
   const Fit& Get(std::uint32_t fit) const { return store_.Get(fit); }
@@ -304,11 +305,9 @@ class LevelBarrier {
 // block, so that taking it up needs no search, and the number of its fit.
 template <typename Block>
 struct Site {
-  std::int32_t x;
-  std::int32_t y;
   Block* block;
   std::uint32_t fit;
-  std::uint32_t index;  // of the site's cell in its block
+  std::uint32_t index;  // of the site's cell in its block, which tells where it is
 };
 
 // First come first served: a ring buffer that doubles when full.
@@ -507,12 +506,14 @@ class Growth {
       if (fit.count > 1) {
         ++report_.competingCount;
         if (report_.competing.size() < GrowthReport::kKeptConflicts) {
-          report_.competing.push_back({site.x, site.y, fit.best, fit.second, fit.count});
+          report_.competing.push_back({XOf(*site.block, site.index), YOf(*site.block, site.index),
+                                       fit.best, fit.second, fit.count});
         }
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(site.x, site.y, *site.block, site.index, fit.best);
+      Place(XOf(*site.block, site.index), YOf(*site.block, site.index), *site.block, site.index,
+            fit.best);
       if (++placed == nextProgress) {
         nextProgress += every;
         options_.progress(placed, watch_.Found());
@@ -577,8 +578,7 @@ class Growth {
     }
     const std::uint32_t fit = fits_.Find(key, index_, temperature_);
     if (fit != 0) {
-      sites_.Push({static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), siteBlock, fit,
-                   static_cast<std::uint32_t>(siteIndex)});
+      sites_.Push({siteBlock, fit, static_cast<std::uint32_t>(siteIndex)});
     }
   }
 
@@ -964,9 +964,7 @@ class Growth {
         for (unsigned w = 0; w < threads_; ++w) {
           for (const Entry& entry : workers_[w].found) {
             sites_.Reserve(1);
-            sites_.Push({static_cast<std::int32_t>(XOf(*entry.block, entry.index)),
-                         static_cast<std::int32_t>(YOf(*entry.block, entry.index)), entry.block,
-                         entry.fit, entry.index});
+            sites_.Push({entry.block, entry.fit, entry.index});
           }
         }
       }
