@@ -8,6 +8,8 @@
 
   const PIECE = 128;
   const SIDE_NAMES = ['north', 'east', 'south', 'west'];
+  // By side: the step to the neighbour across it (north is +y) and the side that faces it.
+  const STEP_X = [0, 1, 0, -1], STEP_Y = [1, 0, -1, 0], OPPOSITE = [2, 3, 0, 1];
   const CATEGORY_NAMES = ['uncoloured', 'head', 'coloured', 'reject', 'accept'];
   const MIN_SCALE = 1 / 4096;
   const MAX_SCALE = 160;
@@ -125,16 +127,15 @@
     const need = (i) => { if (i >= 0 && faded[i]) { faded[i] = 0; stack.push(i); } };
     for (const [, x, y] of L.meta.results) need(tileAt(L, x, y));
     need(tileAt(L, L.meta.seed[0], L.meta.seed[1]));
-    const dx = [0, 1, 0, -1], dy = [1, 0, -1, 0], opposite = [2, 3, 0, 1];
     while (stack.length) {
       const i = stack.pop();
       const x = xOf(L, i), y = yOf(L, i), mine = L.types[typeOf(L, i)];
       for (let side = 0; side < 4; ++side) {
         if (mine[9 + side] <= 0) continue;
-        const j = tileAt(L, x + dx[side], y + dy[side]);
+        const j = tileAt(L, x + STEP_X[side], y + STEP_Y[side]);
         if (j < 0 || j > i || !faded[j]) continue;
         const theirs = L.types[typeOf(L, j)];
-        if (theirs[9 + opposite[side]] > 0 && theirs[5 + opposite[side]] === mine[5 + side]) need(j);
+        if (theirs[9 + OPPOSITE[side]] > 0 && theirs[5 + OPPOSITE[side]] === mine[5 + side]) need(j);
       }
     }
     return faded;
@@ -555,16 +556,15 @@
       items.push([x, y, `competing attachment at (${x}, ${y}): ${typeName(L, placed)} or ${typeName(L, other)}` +
         (candidates > 2 ? ` (${candidates} tile types fit)` : '')]);
     }
-    const step = [[0, 1], [1, 0], [0, -1], [-1, 0]], opposite = [2, 3, 0, 1];
     for (const [x, y, side, placed, neighbour, strengthOnly] of m.mismatches) {
-      const at = `(${x + step[side][0]}, ${y + step[side][1]})`;
+      const at = `(${x + STEP_X[side]}, ${y + STEP_Y[side]})`;
       if (strengthOnly) {
         items.push([x, y, `strength disagreement at (${x}, ${y}): glue '${glue(placed, side)}' has strength ` +
           `${L.types[placed][9 + side]} on the ${SIDE_NAMES[side]} side of ${typeName(L, placed)} and ` +
-          `${L.types[neighbour][9 + opposite[side]]} on the ${SIDE_NAMES[opposite[side]]} side of ${typeName(L, neighbour)} at ${at}`]);
+          `${L.types[neighbour][9 + OPPOSITE[side]]} on the ${SIDE_NAMES[OPPOSITE[side]]} side of ${typeName(L, neighbour)} at ${at}`]);
       } else {
         items.push([x, y, `mismatch at (${x}, ${y}): the ${SIDE_NAMES[side]} glue '${glue(placed, side)}' of ` +
-          `${typeName(L, placed)} faces '${glue(neighbour, opposite[side])}' of ${typeName(L, neighbour)} at ${at}`]);
+          `${typeName(L, placed)} faces '${glue(neighbour, OPPOSITE[side])}' of ${typeName(L, neighbour)} at ${at}`]);
       }
     }
     const [competing, mismatches, strengths] = m.counts;
