@@ -265,6 +265,72 @@ test('every layout has its tab, and the pixel at an accepted result is red', asy
   await page.close();
 });
 
+test('zoomed far out, a tile smaller than a pixel still colours its pixel', async () => {
+  const page = await open(context, files.conflict);
+  while ((await viewState(page)).scale > 1 / 50) {
+    await page.keyboard.press('-');
+  }
+  await settle(page);
+  // Five tiles in a tenth of a pixel: the pixel of the line (give or take
+  // one, where it falls between two) shows a tile's colour, not the page's
+  // white nor the axes' grey.
+  const at = await screenOf(page, 1, 0);
+  const shown = await page.evaluate(([x, y]) => {
+    const data = document.getElementById('view').getContext('2d').getImageData(x - 1, y - 1, 3, 3).data;
+    const colours = [];
+    for (let i = 0; i < data.length; i += 4) colours.push([data[i], data[i + 1], data[i + 2]]);
+    return colours;
+  }, [Math.round(at.x), Math.round(at.y)]);
+  const tileColours = [[100, 100, 100], [255, 0, 0], [232, 232, 232]];
+  assert.ok(shown.some((c) => tileColours.some((t) => t.every((v, i) => v === c[i]))), JSON.stringify(shown));
+  await shot(page, 'zoomed-out');
+  await page.close();
+});
+
+test('a pinch of two fingers zooms about their middle', async () => {
+  const page = await open(context, files.all);
+  const box = await canvasBox(page);
+  const cdp = await context.newCDPSession(page);
+  const mid = { x: Math.round(box.x + box.width / 2 - 100), y: Math.round(box.y + box.height / 2) };
+  const before = await worldAt(page, mid.x - box.x, mid.y - box.y);
+  const scale = (await viewState(page)).scale;
+  const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [
+      { x: mid.x - spread, y: mid.y, id: 1 }, { x: mid.x + spread, y: mid.y, id: 2 }],
+  });
+  await touch('touchStart', 40);
+  for (const spread of [60, 80, 100, 120]) await touch('touchMove', spread);
+  await touch('touchEnd', 0);
+  await settle(page);
+  const zoomed = (await viewState(page)).scale;
+  assert.ok(near(zoomed / scale, 3, 0.05), `scale ${scale} -> ${zoomed}`);
+  const after = await worldAt(page, mid.x - box.x, mid.y - box.y);
+  assert.ok(near(after.x, before.x, 0.05) && near(after.y, before.y, 0.05));
+  await page.close();
+});
+
+test('the search box marks the types found; play and pause run the replay', async () => {
+  const page = await open(context, files.fromFiles);
+  await page.fill('#search', 'ACCEPT');
+  await settle(page);
+  assert.match(await page.locator('#search-info').innerText(), /^\d+ tile types? match, \d+ tiles? placed/);
+  await page.fill('#search', 'no such tile');
+  assert.match(await page.locator('#search-info').innerText(), /^0 tile types match, 0 tiles placed/);
+  await page.fill('#search', '');
+  await page.selectOption('#speed', '1000');
+  await page.click('#play');
+  await page.waitForTimeout(300);
+  await page.click('#play');
+  const step = (await viewState(page)).step;
+  const total = (await viewState(page)).tiles;
+  assert.ok(step > 0 && step < total, `paused at ${step} of ${total}`);
+  await page.waitForTimeout(200);
+  assert.equal((await viewState(page)).step, step);
+  await shot(page, 'replay-paused');
+  await page.close();
+});
+
 test('the picture for the README: the results of odd.tm with labels and glues, a tooltip', async () => {
   const page = await open(context, files.all, '#layout=rotated&x=-2&y=2.7&z=72');
   await hoverCell(page, 3, 0);

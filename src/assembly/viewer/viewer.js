@@ -79,9 +79,12 @@
     layout.rows = Math.max(1, Math.ceil(m.height / PIECE));
     layout.levels = [];
     let cols = layout.cols, rows = layout.rows;
+    // Up to one piece for the whole assembly, and on to the level whose
+    // pixels are 1 / MIN_SCALE tiles wide, so that the farthest view still
+    // draws every tile.
     for (let k = 0; ; ++k) {
       layout.levels.push({ k, cols, rows, pieces: new Map() });
-      if (cols === 1 && rows === 1) break;
+      if (cols === 1 && rows === 1 && 2 ** k >= 1 / MIN_SCALE) break;
       cols = Math.ceil(cols / 2);
       rows = Math.ceil(rows / 2);
     }
@@ -232,7 +235,7 @@
   function pieceImage(L, piece) {
     if (!piece.dirty && piece.image) return piece.image;
     const colour = L.colour, step = state.step, cells = piece.cells;
-    const background = pack(255, 255, 255);
+    const background = 0;  // transparent: the axes behind show through
     for (let y = 0; y < PIECE; ++y) {
       const row = y * PIECE, out = (PIECE - 1 - y) * PIECE;
       for (let x = 0; x < PIECE; ++x) {
@@ -434,9 +437,13 @@
     const m = L.meta, s = state.scale;
     // Result tiles: outlined, each labelled with its value (every k-th when dense).
     const results = m.results;
-    const every = Math.max(1, niceStep(16 / Math.max(s, 1e-9)));
     ctx.font = '600 11px system-ui, sans-serif';
     ctx.textBaseline = 'middle';
+    // Results in a row need room for the widest label between two; in a
+    // column, a line's height.
+    const horizontal = results.length > 1 && results[1][2] === results[0][2];
+    const room = horizontal && results.length ? ctx.measureText('n=' + results[results.length - 1][0]).width + 8 : 14;
+    const every = Math.max(1, niceStep(room / Math.max(s, 1e-9)));
     const bad = badValues(L);
     for (const [value, x, y] of results) {
       const shown = tileAt(L, x, y);
@@ -445,7 +452,6 @@
       if (s >= 3 || isBad) ring(x, y, isBad ? '#ea580c' : '#2563eb', isBad ? 2.5 : Math.min(2, s / 6 + 0.5), isBad ? 10 : 0);
       if (value % every === 0 || isBad) {
         const text = 'n=' + value;
-        const horizontal = m.results.length > 1 && m.results[1][2] === m.results[0][2];
         ctx.fillStyle = isBad ? '#c2410c' : '#1d4ed8';
         if (horizontal) {
           ctx.textAlign = 'center';
@@ -820,8 +826,11 @@
     if (pointers.size === 1) {
       drag = { x: e.clientX, y: e.clientY, cx: state.cx, cy: state.cy, moved: 0 };
     } else if (pointers.size === 2) {
+      // The world point between the fingers stays between them.
       const [a, b] = [...pointers.values()];
-      pinch = { distance: Math.hypot(a.x - b.x, a.y - b.y), scale: state.scale };
+      const rect = canvas.getBoundingClientRect();
+      const mx = (a.x + b.x) / 2 - rect.left, my = (a.y + b.y) / 2 - rect.top;
+      pinch = { distance: Math.hypot(a.x - b.x, a.y - b.y), scale: state.scale, x: wx(mx), y: wy(my) };
       drag = null;
     }
   });
@@ -831,8 +840,11 @@
     if (pinch && pointers.size === 2) {
       const [a, b] = [...pointers.values()];
       const rect = canvas.getBoundingClientRect();
-      const factor = (pinch.scale * Math.hypot(a.x - b.x, a.y - b.y) / Math.max(1, pinch.distance)) / state.scale;
-      zoomAbout((a.x + b.x) / 2 - rect.left, (a.y + b.y) / 2 - rect.top, factor);
+      const mx = (a.x + b.x) / 2 - rect.left, my = (a.y + b.y) / 2 - rect.top;
+      state.scale = clampScale(pinch.scale * Math.hypot(a.x - b.x, a.y - b.y) / Math.max(1, pinch.distance));
+      state.cx = pinch.x - (mx - width / 2) / state.scale;
+      state.cy = pinch.y + (my - height / 2) / state.scale;
+      viewChanged();
       return;
     }
     if (drag) {
