@@ -515,19 +515,6 @@ void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& ma
   out += "\"/>\n";
 }
 
-// A text of digits and letters at (x, y), anchored "start", "middle" or "end".
-void AppendText(std::string& out, double x, double y, const char* anchor, const std::string& text) {
-  out += "<text x=\"";
-  AppendNumber(out, x);
-  out += "\" y=\"";
-  AppendNumber(out, y);
-  out += "\" text-anchor=\"";
-  out += anchor;
-  out += "\">";
-  out += text;
-  out += "</text>\n";
-}
-
 // Each result tile's n beside it, on the side where no tile stands (west,
 // south, east or north, in that order), in the blue of the result frames;
 // every k-th value only when the results stand too close for all.
