@@ -57,6 +57,9 @@ constexpr const char* kCheckRefused = "%s: refused by the checks; %s, %s to fix\
 constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
 
+// A line of the definition quoted in a message is cut after this many bytes.
+constexpr std::size_t kMostQuotedLine = 200;
+
 // Where the run's text goes. With -quiet the report and the warnings go
 // nowhere; the summaries and errors always reach the user.
 struct Console {
@@ -218,7 +221,12 @@ void LoadDefinitionShowingFindings(const Console& console, const std::string& fi
                                    TuringMachine& machine, DefinitionLines& lines,
                                    std::vector<Finding>& findings) {
   std::ostream unused(nullptr);
-  machine = LoadDefinition(unused, file, &lines);
+  try {
+    machine = LoadDefinition(unused, file, &lines);
+  } catch (const Fatal& fatal) {
+    // The loader's messages quote the line as it is, for the generator.
+    throw Fatal(EscapedLines(fatal.Message(), kMostQuotedLine));
+  }
   findings = LintDefinition(machine, lines);
   for (const Finding& finding : findings) console.warnings << FindingText(file, finding);
   console.warnings.flush();

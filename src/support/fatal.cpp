@@ -53,6 +53,18 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return Substitute(format, {&a, &b, &c});
 }
 
+std::string EscapedLines(std::string_view text, std::size_t most) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    out += EscapedInput(text.substr(0, feed), most);
+    if (feed == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(feed + 1);
+  }
+  return out;
+}
+
 int StatusReportingFaults(std::ostream& console, const std::function<int()>& run) {
   try {
     return run();

@@ -41,4 +41,9 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 // and "...".
 std::string EscapedInput(std::string_view text, std::size_t most = 80);
 
+// A whole message made safe for a terminal in the same way, line by line:
+// each line between line feeds escaped and cut after `most` bytes. For a
+// message of another part that quotes input as it is.
+std::string EscapedLines(std::string_view text, std::size_t most);
+
 }  // namespace brickweave

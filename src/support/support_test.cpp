@@ -40,6 +40,8 @@ TEST(EscapedInputTest, ControlAndNonAsciiBytesEscapedLongTextsCut) {
     EXPECT_EQ(EscapedInput(c.text), c.quoted);
   }
   EXPECT_EQ(EscapedInput("\x01\x02\x03", 2), "\\x01\\x02...");
+  EXPECT_EQ(EscapedLines("\nError:  'a\x1b'\n\nxyz\n", 2), "\nEr...\n\nxy...\n");
+  EXPECT_EQ(EscapedLines("\nError:  'a\x1b'\n", 80), "\nError:  'a\\x1b'\n");
 }
 
 TEST(WholeNumberTest, AllOfTheTextWithinTheBounds) {
