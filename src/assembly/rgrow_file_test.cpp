@@ -5,17 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fatal.h"
+#include "support/fatal_test_util.h"
 
 namespace brickweave {
 namespace {
 
 std::string ParseError(const std::string& text) {
-  try {
-    ParseRgrowTileSet("r.json", text, 2);
-  } catch (const Fatal& fatal) {
-    return fatal.Message();
-  }
-  return "(no error)";
+  return testing::FatalMessageOf([&] { ParseRgrowTileSet("r.json", text, 2); });
 }
 
 KineticExport SmallExport() {

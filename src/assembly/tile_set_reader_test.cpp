@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/fatal.h"
+#include "support/fatal_test_util.h"
 
 namespace brickweave {
 namespace {
@@ -18,12 +19,7 @@ TileList Parse(const std::string& text) {
 }
 
 std::string ParseError(const std::string& text) {
-  try {
-    Parse(text);
-  } catch (const Fatal& fatal) {
-    return fatal.Message();
-  }
-  return "(no error)";
+  return testing::FatalMessageOf([&] { Parse(text); });
 }
 
 const char* const kRecord =
@@ -209,13 +205,8 @@ TEST(TileSetReaderTest, SeedFileNamingAnotherTileSetIsNoticed) {
 TEST(TileSetReaderTest, UnreadableFiles) {
   for (const char* path : {"/nonexistent/t.txt", "/"}) {
     SCOPED_TRACE(path);
-    try {
-      ReadTileSetFile(path);
-      ADD_FAILURE() << "read";
-    } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.Message(),
-                std::string("Error:  Unable to open the tile set file '") + path + "'\n");
-    }
+    EXPECT_EQ(testing::FatalMessageOf([&] { ReadTileSetFile(path); }),
+              std::string("Error:  Unable to open the tile set file '") + path + "'\n");
   }
   EXPECT_THROW(ReadSeedFile("/nonexistent/s.txt"), Fatal);
 }

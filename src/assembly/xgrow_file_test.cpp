@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/fatal.h"
+#include "support/fatal_test_util.h"
 
 namespace brickweave {
 namespace {
@@ -15,12 +16,7 @@ ImportedTileSet Parse(const std::string& text, std::int32_t temperature = 2) {
 }
 
 std::string ParseError(const std::string& text) {
-  try {
-    Parse(text);
-  } catch (const Fatal& fatal) {
-    return fatal.Message();
-  }
-  return "(no error)";
+  return testing::FatalMessageOf([&] { Parse(text); });
 }
 
 // The lines of `text` that do not begin with "%".

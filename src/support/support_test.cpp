@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/fatal.h"
+#include "support/fatal_test_util.h"
 #include "support/input_file.h"
 #include "support/same_file.h"
 #include "support/utf8.h"
@@ -92,12 +93,8 @@ TEST(InputFileTest, OpensAFileAndRefusesAFolderOrNothing) {
   EXPECT_EQ(text, "a\r\nb");  // bytes as they are
   for (const fs::path& path : {dir, dir / "missing.tm"}) {
     SCOPED_TRACE(path.string());
-    try {
-      OpenTextInput(path.string(), "open '%s'\n");
-      ADD_FAILURE() << "opened";
-    } catch (const Fatal& fatal) {
-      EXPECT_EQ(fatal.Message(), "open '" + path.string() + "'\n");
-    }
+    EXPECT_EQ(testing::FatalMessageOf([&] { OpenTextInput(path.string(), "open '%s'\n"); }),
+              "open '" + path.string() + "'\n");
   }
   fs::remove_all(dir);
 }
