@@ -37,31 +37,25 @@ std::vector<Placement> Order(const Assembly& assembly, const TileIndex& index, s
 // layout of a generated tile set.
 TEST(AttachmentOrderTest, FirstTilesAreThoseOfAGrowthStoppedEarly) {
   const TuringMachine machine = OddMachine();
-  struct Case {
-    const char* name;
-    bool quadOpt;
-    bool rotate;
-    std::int64_t x;
-    std::int64_t y;
-  };
-  for (const Case& c : {Case{"rotated", false, true, -1, 0}, Case{"norotate", false, false, 0, 1},
-                        Case{"quadopt", true, false, 0, 0}}) {
-    SCOPED_TRACE(c.name);
-    const TileIndex index(BuildTileSet(machine, c.quadOpt, c.rotate));
+  for (const Layout layout : Layout::kAll) {
+    SCOPED_TRACE(layout.Name());
+    const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+    const std::int64_t x = layout.SeedX();
+    const std::int64_t y = layout.SeedY();
     std::uint32_t seed = 0;
     ASSERT_TRUE(index.Find("SEED", seed));
     const auto grow = [&](std::uint64_t maxTiles, Assembly& assembly) {
-      ResultWatch watch(Layout::OfSeed(c.x, c.y), c.x, c.y, 6, index);
+      ResultWatch watch(layout, x, y, 6, index);
       GrowthOptions options;
       options.maxTiles = maxTiles;
-      Grow(index, seed, c.x, c.y, options, assembly, watch);
+      Grow(index, seed, x, y, options, assembly, watch);
     };
     Assembly full;
     grow(20'000'000, full);
-    const std::vector<Placement> order = Order(full, index, c.x, c.y);
+    const std::vector<Placement> order = Order(full, index, x, y);
     ASSERT_EQ(order.size(), full.Placed());
-    EXPECT_EQ(std::get<0>(order[0]), c.x);
-    EXPECT_EQ(std::get<1>(order[0]), c.y);
+    EXPECT_EQ(std::get<0>(order[0]), x);
+    EXPECT_EQ(std::get<1>(order[0]), y);
     for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{37}, full.Placed() / 3,
                                   full.Placed() / 2 + 11, full.Placed() - 1}) {
       SCOPED_TRACE(k);
@@ -69,8 +63,8 @@ TEST(AttachmentOrderTest, FirstTilesAreThoseOfAGrowthStoppedEarly) {
       grow(k, early);
       ASSERT_EQ(early.Placed(), k);
       for (std::uint64_t i = 0; i < order.size(); ++i) {
-        const auto [x, y, cell] = order[i];
-        ASSERT_EQ(early.At(x, y), i < k ? cell : Assembly::kEmpty) << "tile " << i;
+        const auto [px, py, cell] = order[i];
+        ASSERT_EQ(early.At(px, py), i < k ? cell : Assembly::kEmpty) << "tile " << i;
       }
     }
   }
