@@ -1,9 +1,13 @@
 #include "assembly/assembly.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -18,24 +22,110 @@ void Grid<Cell>::Free::operator()(Block* blocks) const {
   std::free(blocks);
 }
 
+namespace {
+
+constexpr std::size_t kHugeChunk = std::size_t{2} << 20;
+
+// A chunk of kHugeChunk bytes on a huge-page boundary, or nullptr.
+void* HugeChunk() {
+  void* memory = std::aligned_alloc(kHugeChunk, kHugeChunk);
+#ifdef MADV_HUGEPAGE
+  // Only a hint: without huge pages the blocks work the same.
+  if (memory != nullptr) madvise(memory, kHugeChunk, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
+
+}  // namespace
+
+// Keeps up to kAhead chunks made and their pages touched.
+template <typename Cell>
+struct Grid<Cell>::ChunkMaker {
+  static constexpr std::size_t kAhead = 2;
+
+  ChunkMaker() : thread([this] { Make(); }) {}
+  ~ChunkMaker() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    wanted.notify_one();
+    thread.join();
+    for (void* chunk : ready) std::free(chunk);
+  }
+  // A chunk made ahead, or nullptr when none is ready.
+  void* Take() {
+    void* chunk = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!ready.empty()) {
+        chunk = ready.back();
+        ready.pop_back();
+      }
+    }
+    wanted.notify_one();
+    return chunk;
+  }
+
+ private:
+  void Make() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wanted.wait(lock, [this] { return stop || ready.size() < kAhead; });
+      if (stop) return;
+      lock.unlock();
+      auto* chunk = static_cast<volatile char*>(HugeChunk());
+      if (chunk != nullptr) {
+        for (std::size_t page = 0; page < kHugeChunk; page += 4096) chunk[page] = 0;
+      }
+      lock.lock();
+      // Out of memory: the growth makes its chunks itself and finds out.
+      if (chunk == nullptr) return;
+      ready.push_back(const_cast<char*>(chunk));
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable wanted;
+  std::vector<void*> ready;
+  bool stop = false;
+  std::thread thread;  // last: started once the rest is made
+};
+
+template <typename Cell>
+void Grid<Cell>::StopMaker::operator()(ChunkMaker* maker) const {
+  delete maker;
+}
+
+template <typename Cell>
+void Grid<Cell>::MakeBlocksAhead(bool on) {
+  if (!on) {
+    maker_.reset();
+  } else if (maker_ == nullptr) {
+    try {
+      maker_.reset(new ChunkMaker);
+    } catch (const std::system_error&) {
+      // No thread to be had: the growth zeroes its own pages.
+    }
+  }
+}
+
 template <typename Cell>
 typename Grid<Cell>::Block* Grid<Cell>::NewBlock() {
   if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
     std::size_t capacity = chunks_.empty() ? kFirstChunk : 2 * chunks_.back().capacity;
     std::size_t bytes = capacity * sizeof(Block);
-    std::size_t alignment = alignof(std::max_align_t);
+    void* memory = nullptr;
     if (bytes >= kHugePage) {
+      static_assert(kHugePage == kHugeChunk);
       capacity = kHugePage / sizeof(Block);
-      bytes = kHugePage;
-      alignment = kHugePage;
+      memory = maker_ != nullptr ? maker_->Take() : nullptr;
+      if (memory == nullptr) memory = HugeChunk();
+    } else {
+      constexpr std::size_t kAlignment = alignof(std::max_align_t);
+      memory = std::aligned_alloc(kAlignment, (bytes + kAlignment - 1) / kAlignment * kAlignment);
     }
-    bytes = (bytes + alignment - 1) / alignment * alignment;
-    void* memory = std::aligned_alloc(alignment, bytes);
     if (memory == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    // Only a hint: without huge pages the blocks work the same.
-    if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
     chunks_.push_back({std::unique_ptr<Block, Free>(static_cast<Block*>(memory)), capacity, 0});
   }
   Chunk& chunk = chunks_.back();

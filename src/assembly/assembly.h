@@ -125,6 +125,11 @@ class Grid {
   static Block* NextOf(const Block& block, int side) {
     return __atomic_load_n(&block.next[side], __ATOMIC_ACQUIRE);
   }
+  // While on, a thread of its own makes the chunks of blocks before they
+  // are needed and touches their pages, so that the kernel zeroes fresh
+  // memory there and not in the growth; for a growth with cores to spare.
+  void MakeBlocksAhead(bool on);
+
   // Counts tiles written with Write.
   void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
@@ -171,6 +176,10 @@ class Grid {
   static constexpr std::size_t kHugePage = std::size_t{2} << 20;
   struct Free {
     void operator()(Block* blocks) const;
+  };
+  struct ChunkMaker;
+  struct StopMaker {
+    void operator()(ChunkMaker* maker) const;
   };
   struct Chunk {
     std::unique_ptr<Block, Free> blocks;
@@ -288,6 +297,7 @@ class Grid {
   Box ComputeBounds() const;
 
   std::vector<Chunk> chunks_;
+  std::unique_ptr<ChunkMaker, StopMaker> maker_;
   std::uint64_t blocks_ = 0;
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
   mutable Key lastKey_{0, 0};

@@ -1022,6 +1022,12 @@ GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, 
   assembly.Reserve(index.Size());
   assembly.WithGrid([&](auto& grid) {
     using Grid = std::remove_reference_t<decltype(grid)>;
+    // With cores to spare, fresh pages are zeroed beside the growth.
+    struct Ahead {
+      Grid& grid;
+      ~Ahead() { grid.MakeBlocksAhead(false); }
+    } ahead{grid};
+    grid.MakeBlocksAhead(options.threads > 1);
     using Block = typename Grid::Block;
     if (options.randomOrder) {
       Growth<Grid, RandomSites>(index, options, assembly, grid, watch, report,
