@@ -626,7 +626,7 @@
       const t = typeOf(L, i);
       let count = 0;
       for (let j = 0; j < L.n; ++j) if (typeOf(L, j) === t) ++count;
-      $('selected').innerHTML = tileDetails(L, i) + `<p class="muted">${fmt(count)} tile${count === 1 ? '' : 's'} of this type, marked in violet. Esc clears.</p>`;
+      $('selected').innerHTML = tileDetails(L, i) + `<p class="muted">${fmt(count)} tile${count === 1 ? '' : 's'} of this type: the others are dimmed, and zoomed in these are outlined in violet. Esc clears.</p>`;
       const hl = new Uint8Array(L.types.length);
       hl[t] = 1;
       setHighlight(hl);
@@ -644,7 +644,7 @@
     });
     let tiles = 0;
     for (let i = 0; i < L.n; ++i) tiles += hl[typeOf(L, i)];
-    $('search-info').textContent = `${fmt(types)} tile type${types === 1 ? '' : 's'} match, ${fmt(tiles)} tile${tiles === 1 ? '' : 's'} placed (marked in violet)`;
+    $('search-info').textContent = `${fmt(types)} tile type${types === 1 ? '' : 's'} match, ${fmt(tiles)} tile${tiles === 1 ? '' : 's'} placed: the others are dimmed`;
     return hl;
   }
 
