@@ -770,7 +770,9 @@
     const view = {};
     for (const part of location.hash.replace(/^#/, '').split('&')) {
       const [key, value] = part.split('=');
-      if (key === 'layout') view.layout = decodeURIComponent(value || '');
+      if (key === 'layout') {
+        try { view.layout = decodeURIComponent(value || ''); } catch (error) { view.layout = ''; }
+      }
       else if (['x', 'y', 'z', 'step'].includes(key) && value !== undefined && value !== '' && isFinite(+value)) view[key] = +value;
     }
     if (view.x === undefined || view.y === undefined || !(view.z > 0)) { delete view.x; delete view.y; delete view.z; }
@@ -889,6 +891,8 @@
       if (e.key === 'Escape') e.target.blur();
       return;
     }
+    // A focused button takes Space and Enter as its own click.
+    if (e.target instanceof HTMLButtonElement && (e.key === ' ' || e.key === 'Enter')) return;
     const pan = 0.15 / state.scale;
     switch (e.key) {
       case '+': case '=': zoomAbout(width / 2, height / 2, 1.5); break;
