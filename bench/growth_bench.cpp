@@ -15,6 +15,9 @@
 namespace brickweave {
 namespace {
 
+// Threads (the second argument, when given) grow every level from the
+// first on, without weighing themselves against one thread: the figures
+// show what growth by levels costs and gains on this machine.
 void BM_Grow(benchmark::State& state, const char* example, Layout layout) {
   std::ostringstream console;
   const TuringMachine machine =
@@ -28,6 +31,10 @@ void BM_Grow(benchmark::State& state, const char* example, Layout layout) {
   const auto values = static_cast<std::uint64_t>(state.range(0));
   GrowthOptions options;
   options.maxTiles = 1'000'000'000;
+  if (state.range(1) > 0) {
+    options.threads = static_cast<unsigned>(state.range(1));
+    options.threadsFrom = 0;
+  }
   std::uint64_t placed = 0;
   std::uint64_t storedBytes = 0;
   for (auto _ : state) {
@@ -52,7 +59,13 @@ void BM_Grow(benchmark::State& state, const char* example, Layout layout) {
 // tape by a column and the head crosses it); 2^7 values keep every case
 // within seconds. bench/growth.sh grows 2^10 values with brickweave-sim.
 void Values(benchmark::internal::Benchmark* b) {
-  b->ArgName("values")->Arg(1 << 7)->Unit(benchmark::kMillisecond);
+  b->ArgNames({"values", "threads"})->Args({1 << 7, 0})->Unit(benchmark::kMillisecond);
+}
+// odd.tm at 2^8 values (14 million tiles) by levels on 1, 2, 4, 8 and 15
+// threads.
+void Threads(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"values", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (const int threads : {1, 2, 4, 8, 15}) b->Args({1 << 8, threads});
 }
 
 BENCHMARK_CAPTURE(BM_Grow, odd, "odd.tm", Layout::kRotated)->Apply(Values);
@@ -63,6 +76,7 @@ BENCHMARK_CAPTURE(BM_Grow, multiples_of_three, "multiples_of_three.tm", Layout::
     ->Apply(Values);
 BENCHMARK_CAPTURE(BM_Grow, powers_of_two, "powers_of_two.tm", Layout::kRotated)->Apply(Values);
 BENCHMARK_CAPTURE(BM_Grow, palindromes, "palindromes.tm", Layout::kRotated)->Apply(Values);
+BENCHMARK_CAPTURE(BM_Grow, odd_levels, "odd.tm", Layout::kRotated)->Apply(Threads);
 
 }  // namespace
 }  // namespace brickweave
