@@ -35,8 +35,9 @@ tiles=$(grep -o '"tiles":[0-9]*' "$file" | head -1 | cut -d: -f2)
 bytes=$(stat -c %s "$file")
 echo "run without -html: ${without} s; with: ${with} s; -html adds $(awk -v a="$with" -v b="$without" 'BEGIN {printf "%.3f", a - b}') s"
 echo "file: $bytes bytes for $tiles tiles ($(awk -v a="$bytes" -v b="$tiles" 'BEGIN {printf "%.2f", a / b}') bytes a tile)"
-if ! command -v node >/dev/null || [ ! -d "$root/tests/browser/node_modules/playwright-core" ]; then
-  echo "browser figures skipped: needs node and 'npm ci' in tests/browser"
+if ! command -v node >/dev/null || [ ! -d "$root/tests/browser/node_modules/playwright-core" ] ||
+  { [ -z "${BRICKWEAVE_CHROMIUM:-}" ] && ! command -v chromium >/dev/null; }; then
+  echo "browser figures skipped: needs node, chromium (or BRICKWEAVE_CHROMIUM) and 'npm ci' in tests/browser"
   exit 0
 fi
 node "$root/bench/viewer_bench.mjs" "$file"

@@ -281,9 +281,12 @@
   function fit() {
     const m = state.layout.meta;
     const w = Math.max(1, m.width), h = Math.max(1, m.height);
-    state.scale = clampScale(Math.min((width - 70) / w, (height - 50) / h));
-    state.cx = m.minX + w / 2;
-    state.cy = m.minY + h / 2;
+    // Clear of the rulers (44 pixels left, 20 below), with room for the
+    // values under the results.
+    const left = 44 + 16, right = width - 16, top = 16, bottom = height - 20 - 30;
+    state.scale = clampScale(Math.min((right - left) / w, (bottom - top) / h));
+    state.cx = m.minX + w / 2 - ((left + right) / 2 - width / 2) / state.scale;
+    state.cy = m.minY + h / 2 + ((top + bottom) / 2 - height / 2) / state.scale;
     viewChanged();
   }
   function frame(x, y, scale) {
@@ -322,6 +325,8 @@
     if (ay > 0 && ay < height) { ctx.moveTo(0, ay); ctx.lineTo(width, ay); }
     ctx.stroke();
 
+    // Smaller, the seed's ring lies behind the tiles, where it hides none.
+    if (s < 8) ring(m.seed[0], m.seed[1], '#000000', 2, 9);
     // The pieces in view, at the level whose pixels are 1 to 2 screen pixels wide.
     const k = Math.min(L.levels.length - 1, Math.max(0, Math.ceil(-Math.log2(s) - 1e-9)));
     const level = L.levels[k];
@@ -445,11 +450,21 @@
     const room = horizontal && results.length ? ctx.measureText('n=' + results[results.length - 1][0]).width + 8 : 14;
     const every = Math.max(1, niceStep(room / Math.max(s, 1e-9)));
     const bad = badValues(L);
+    // One frame just outside each run of touching result tiles, so that the
+    // results keep their colour however small.
+    const lineWidth = Math.min(2, s / 6 + 0.5);
+    ctx.strokeStyle = '#2563eb';
+    ctx.lineWidth = lineWidth;
+    for (const [x0, x1, y0, y1] of resultRuns(L)) {
+      if (tileAt(L, x0, y1) >= state.step) continue;
+      const left = sx(x0) - lineWidth / 2, top = sy(y1 + 1) - lineWidth / 2;
+      ctx.strokeRect(left, top, (x1 - x0 + 1) * s + lineWidth, (y1 - y0 + 1) * s + lineWidth);
+    }
     for (const [value, x, y] of results) {
       const shown = tileAt(L, x, y);
       if (shown < 0 || shown >= state.step) continue;
       const isBad = bad.has(value);
-      if (s >= 3 || isBad) ring(x, y, isBad ? '#ea580c' : '#2563eb', isBad ? 2.5 : Math.min(2, s / 6 + 0.5), isBad ? 10 : 0);
+      if (isBad) ring(x, y, '#ea580c', 2.5, 10);
       if (value % every === 0 || isBad) {
         const text = 'n=' + value;
         ctx.fillStyle = isBad ? '#c2410c' : '#1d4ed8';
@@ -468,8 +483,13 @@
       if (i >= 0 && i >= state.step) continue;
       ring(x, y, '#e11d48', 2.5, 14);
     }
-    // The seed.
-    ring(m.seed[0], m.seed[1], '#000000', 2, 8);
+    // The seed, inside its own square once that is large enough.
+    if (s >= 8) {
+      ctx.strokeStyle = '#000000';
+      ctx.lineWidth = Math.min(3, s / 8);
+      const w = ctx.lineWidth;
+      ctx.strokeRect(sx(m.seed[0]) + w / 2, sy(m.seed[1] + 1) + w / 2, s - w, s - w);
+    }
     // Highlighted types, one by one when large enough to tell apart.
     if (state.highlight && s >= 4) {
       const x0 = Math.floor(wx(0)), x1 = Math.ceil(wx(width)), y0 = Math.floor(wy(height)), y1 = Math.ceil(wy(0));
@@ -482,6 +502,27 @@
     }
     if (state.selected >= 0) ring(xOf(L, state.selected), yOf(L, state.selected), '#7c3aed', 3, 12);
     if (state.hover >= 0 && state.hover !== state.selected) ring(xOf(L, state.hover), yOf(L, state.hover), '#111827', 1.5, 8);
+  }
+
+  // The result tiles as rectangles [x0, x1, y0, y1]: runs along each row,
+  // then runs of one width stacked in neighbouring rows.
+  function resultRuns(L) {
+    if (L.runs) return L.runs;
+    const sites = L.meta.results.map(([, x, y]) => [x, y]).sort((a, b) => a[1] - b[1] || a[0] - b[0]);
+    const rows = [];
+    for (const [x, y] of sites) {
+      const last = rows[rows.length - 1];
+      if (last && last[2] === y && last[1] + 1 === x) last[1] = x;
+      else if (!last || last[2] !== y || last[1] !== x) rows.push([x, x, y, y]);
+    }
+    rows.sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]);
+    L.runs = [];
+    for (const row of rows) {
+      const last = L.runs[L.runs.length - 1];
+      if (last && last[0] === row[0] && last[1] === row[1] && last[3] + 1 === row[2]) last[3] = row[2];
+      else L.runs.push(row.slice());
+    }
+    return L.runs;
   }
 
   function niceStep(raw) {
