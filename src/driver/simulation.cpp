@@ -374,19 +374,22 @@ bool AssemblyOutputsAsked(const SimOptions& options) {
 }
 
 // Runs one writer of an output; one that fails is reported and the run goes
-// on, since the report before it stands.
+// on, since the report before it stands. Returns false when the output failed,
+// so that a missing file never ends the run with a status of success.
 template <typename Write>
-void WriteOrReport(const Console& console, const SimOutputs::Opened& output, Write write) {
+bool WriteOrReport(const Console& console, const SimOutputs::Opened& output, Write write) {
   // Ahead of the file, which may go to the console itself.
   console.summary.flush();
   console.errors.flush();
   try {
     write();
+    return true;
   } catch (const Fatal& fatal) {
     console.errors << fatal.Message();
   } catch (const std::bad_alloc&) {
     console.errors << Format(kOutputOutOfMemory, output.name.row->names, output.name.path);
   }
+  return false;
 }
 
 // The viewer's picture of one grown tile set.
@@ -636,11 +639,12 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
     console.report.flush();  // ahead of the rows, which may go to the console itself
     WriteCsv(*csv, table);
   }
-  // Step 6: the summaries, which decide the exit status.
+  // Step 6: the summaries, which decide the exit status with the outputs below.
   const bool good = PrintSummaries(console.summary, options, machine, grown);
 
   // Step 7: the pictures and the other outputs of the assemblies, last, so
   // that nothing they need can cost the report.
+  bool written = true;
   for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
     if (assembly == nullptr) continue;
     for (const AssemblyOutput& output : kAssemblyOutputs) {
@@ -650,12 +654,12 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
       if (output.file == &SimOptions::svgFile && placed > kHeavyPictureTiles) {
         console.warnings << Format(kHeavyPicture, opened->name.path, WithThousands(placed));
       }
-      WriteOrReport(console, *opened, [&] { output.write(*opened, *assembly); });
+      written &= WriteOrReport(console, *opened, [&] { output.write(*opened, *assembly); });
     }
   }
   // The viewer holds every tile set grown, in one file.
   if (SimOutputs::Opened* html = outputs.Find(&SimOptions::htmlFile)) {
-    WriteOrReport(console, *html, [&] {
+    written &= WriteOrReport(console, *html, [&] {
       HtmlViewerWriter viewer(
           html->file, options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile);
       for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
@@ -665,7 +669,7 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
       if (!html->file.Close()) throw Fatal(Format(kViewerWriteError, html->name.path));
     });
   }
-  return good ? 0 : 1;
+  return good && written ? 0 : 1;
 }
 
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
