@@ -276,8 +276,22 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   const std::int64_t minY = empty ? 0 : assembly.MinY();
   const std::int64_t width = empty ? 0 : assembly.MaxX() - minX + 1;
   const std::int64_t height = empty ? 0 : assembly.MaxY() - minY + 1;
+  const GrowthReport noReport;
+  const GrowthReport& report = layout.report != nullptr ? *layout.report : noReport;
+  // The page holds the types placed or named by a conflict, numbered in tile
+  // set order: a large tile set places few of its types.
+  constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> shown(index.Size(), kUnused);
+  assembly.ForEachPlaced(
+      [&shown](std::int64_t, std::int64_t, std::uint32_t cell) { shown[cell - 1] = 0; });
+  for (const CompetingAttachment& c : report.competing) shown[c.placed] = shown[c.other] = 0;
+  for (const Mismatch& m : report.mismatches) shown[m.placed] = shown[m.neighbour] = 0;
+  std::uint32_t shownTypes = 0;
+  for (std::uint32_t& number : shown) {
+    if (number != kUnused) number = shownTypes++;
+  }
   constexpr std::int64_t kNarrow = std::int64_t{1} << 16;
-  const int word = width <= kNarrow && height <= kNarrow && index.Size() <= kNarrow ? 2 : 4;
+  const int word = width <= kNarrow && height <= kNarrow && shownTypes <= kNarrow ? 2 : 4;
 
   std::string& out = file_.Buffer();
   out += "<script type=\"application/json\" class=\"bw-layout\">{\"name\":";
@@ -302,14 +316,18 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, layout.temperature);
   out += ",\"values\":";
   AppendInteger(out, static_cast<std::int64_t>(layout.valuesRequested));
+  out += ",\"typesInSet\":";
+  AppendInteger(out, index.Size());
 
   // Glue labels once each; a type's sides refer to them by number.
   std::unordered_map<std::string, std::size_t> glueNumbers;
   std::vector<const std::string*> glues;
-  std::string types;
+  std::string typeList;
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
+    if (shown[id] == kUnused) continue;
+    std::string& types = typeList;
     const Tile& tile = index.TileAt(id);
-    types += id == 0 ? "[" : ",[";
+    types += types.empty() ? "[" : ",[";
     AppendJsonString(types, WrittenName(tile));
     types += ',';
     AppendJsonString(types, tile.prefix + tile.label + tile.suffix);
@@ -337,9 +355,9 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     AppendJsonString(out, *glues[g]);
   }
   out += "],\"types\":[";
-  out += types;
-  types.clear();
-  types.shrink_to_fit();
+  out += typeList;
+  typeList.clear();
+  typeList.shrink_to_fit();
   out += "],\"results\":[";
   for (std::size_t i = 0; i < layout.results.size(); ++i) {
     const ViewerLayout::Result& r = layout.results[i];
@@ -352,13 +370,11 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     out += ']';
   }
   out += "],\"competing\":[";
-  const GrowthReport empty_report;
-  const GrowthReport& report = layout.report != nullptr ? *layout.report : empty_report;
   for (std::size_t i = 0; i < report.competing.size(); ++i) {
     const CompetingAttachment& c = report.competing[i];
     out += i == 0 ? "[" : ",[";
-    for (const std::int64_t v :
-         {c.x, c.y, std::int64_t{c.placed}, std::int64_t{c.other}, std::int64_t{c.candidates}}) {
+    for (const std::int64_t v : {c.x, c.y, std::int64_t{shown[c.placed]},
+                                 std::int64_t{shown[c.other]}, std::int64_t{c.candidates}}) {
       if (out.back() != '[') out += ',';
       AppendInteger(out, v);
     }
@@ -368,8 +384,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   for (std::size_t i = 0; i < report.mismatches.size(); ++i) {
     const Mismatch& m = report.mismatches[i];
     out += i == 0 ? "[" : ",[";
-    for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{m.placed},
-                                 std::int64_t{m.neighbour}, std::int64_t{m.strengthOnly}}) {
+    for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{shown[m.placed]},
+                                 std::int64_t{shown[m.neighbour]}, std::int64_t{m.strengthOnly}}) {
       if (out.back() != '[') out += ',';
       AppendInteger(out, v);
     }
@@ -389,7 +405,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
                            [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
                              tiles.Word(static_cast<std::uint32_t>(x - minX), word);
                              tiles.Word(static_cast<std::uint32_t>(y - minY), word);
-                             tiles.Word(cell - 1, word);
+                             tiles.Word(shown[cell - 1], word);
                            });
   tiles.End();
   file_.Buffer() += "</script>\n";

@@ -154,7 +154,11 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
   Tile next("N");
   next.label = "[q0],1";
   next.SetSide(kWest, "a\"b", 2);
-  const TileIndex index({seed, next});
+  // Only the types placed or named by a conflict reach the page, numbered
+  // anew: never placed, "UNUSED" is left out, "OTHER" kept for its conflict.
+  Tile unused("UNUSED");
+  Tile other("OTHER");
+  const TileIndex index({seed, unused, next, other});
   struct Case {
     const char* name;
     std::int64_t far;  // where a third tile stands
@@ -164,11 +168,11 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
     SCOPED_TRACE(c.name);
     Assembly assembly;
     assembly.Place(-2, 5, 0);
-    assembly.Place(-1, 5, 1);
-    assembly.Place(c.far, 5, 1);
+    assembly.Place(-1, 5, 2);
+    assembly.Place(c.far, 5, 2);
     GrowthReport report;
     report.competingCount = 4;
-    report.competing.push_back({-1, 5, 1, 0, 3});
+    report.competing.push_back({-1, 5, 2, 3, 3});
     ViewerLayout layout;
     layout.name = "rotated";
     layout.assembly = &assembly;
@@ -208,7 +212,10 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
     EXPECT_NE(meta.find("[\"N\",\"[q0],1\",\"\",\"#fbe7a1\",1,"), std::string::npos);
     EXPECT_NE(meta.find("\"a\\\"b\""), std::string::npos);
     EXPECT_NE(meta.find("\"results\":[[0,-1,5]]"), std::string::npos);
-    EXPECT_NE(meta.find("\"competing\":[[-1,5,1,0,3]],\"mismatches\":[],\"counts\":[4,0,0]"),
+    EXPECT_NE(meta.find("\"typesInSet\":4"), std::string::npos);
+    EXPECT_EQ(meta.find("UNUSED"), std::string::npos);
+    EXPECT_NE(meta.find(",[\"OTHER\","), std::string::npos);
+    EXPECT_NE(meta.find("\"competing\":[[-1,5,1,2,3]],\"mismatches\":[],\"counts\":[4,0,0]"),
               std::string::npos);
 
     // Seed first, its neighbour next, the loose tile last: x - minX, y - minY, id.

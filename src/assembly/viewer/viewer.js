@@ -755,7 +755,9 @@
       agreeing = ` · ${fmt(table.rows.length - bad)} of ${fmt(table.rows.length)} values ${machineColumn() >= 0 ? 'agree' : 'have a result'}`;
     }
     const [competing, mismatches, strengths] = m.counts;
-    $('totals').textContent = `${fmt(L.n)} tiles · ${fmt(m.types.length)} tile types · ` +
+    const types = m.typesInSet > m.types.length ? `${fmt(m.typesInSet)} tile types (${fmt(m.types.length)} shown)`
+      : `${fmt(m.typesInSet)} tile types`;
+    $('totals').textContent = `${fmt(L.n)} tiles · ${types} · ` +
       `x ${fmt(m.minX)} to ${fmt(m.minX + m.width - 1)}, y ${fmt(m.minY)} to ${fmt(m.minY + m.height - 1)} ` +
       `(${fmt(m.width)} × ${fmt(m.height)})${agreeing} · ${fmt(competing + mismatches + strengths)} conflicts`;
   }
