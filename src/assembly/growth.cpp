@@ -456,6 +456,7 @@ class Growth {
     const bool threads = options_.threads > 1 && !options_.randomOrder && !checkEverySite_ &&
                          index_.Size() < Grid::kFresh - 1;
     std::uint64_t threadsFrom = options_.threadsFrom;
+    unsigned tryThreads = options_.threads;
     Clock::time_point since = Clock::now();
     std::uint64_t placedSince = placed;
     std::uint64_t levelEnd = sites_.Tail();
@@ -468,15 +469,24 @@ class Growth {
         levelEnd = sites_.Tail();
         if (placed >= threadsFrom && placed < maxTiles && levelEnd - sites_.Head() <= kMostPlaces) {
           const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
-          // With no time to go by, the threads are not measured against it.
-          oneThread_ = placed - placedSince >= kMeasured && seconds > 0
-                           ? static_cast<double>(placed - placedSince) / seconds
-                           : 0;
-          if (GrowLevels(placed)) return;
+          // With too little to go by, the threads are measured against the
+          // speed found before, or not at all.
+          if (placed - placedSince >= kMeasured && seconds > 0) {
+            oneThread_ = static_cast<double>(placed - placedSince) / seconds;
+          }
+          if (GrowLevels(placed, tryThreads)) return;
           // Back on one thread, with a level too wide for the cells' places or
-          // threads slower than one (a busy machine): tried again once the
+          // threads slower than one (a busy machine, whose other work takes
+          // the threads off their cores): half as many are tried from the
+          // next level on, down to two, and then all of them again once the
           // growth has doubled.
           threadsFrom = 2 * placed;
+          if (slower_ && tryThreads > 2) {
+            tryThreads /= 2;
+            threadsFrom = placed;
+          } else if (slower_) {
+            tryThreads = options_.threads;
+          }
           since = Clock::now();
           placedSince = placed;
           levelEnd = sites_.Tail();
@@ -668,9 +678,10 @@ class Growth {
   // Grows the rest of the assembly by levels on several threads, from the
   // level now in the queue. True when the growth is over; false when a level
   // grew too wide, whose sites are then back in the queue.
-  bool GrowLevels(std::uint64_t& placed) {
+  bool GrowLevels(std::uint64_t& placed, unsigned threads) {
     over_ = false;
     handedBack_ = false;
+    slower_ = false;
     restOfLevel_ = false;
     // The queue's level, without the sites filled since they were found and
     // those found twice.
@@ -694,7 +705,6 @@ class Growth {
 
     std::vector<std::thread> started;
     std::atomic<bool> go{false};
-    unsigned threads = options_.threads;
     try {
       started.reserve(threads - 1);
       for (unsigned w = 1; w < threads; ++w) {
@@ -765,15 +775,18 @@ class Growth {
   // their cells, and the sites it found stand in theirs as places of the
   // next level.
   void MoveOn(Worker& me, unsigned w) {
-    for (std::uint64_t p = take_ * w / threads_; p < take_ * (w + 1) / threads_; ++p) {
-      Grid::Write(*level_[p].block, level_[p].index, level_[p].cell);
+    const Entry* level = level_.data();
+    const std::uint64_t to = take_ * (w + 1) / threads_;
+    for (std::uint64_t p = take_ * w / threads_; p < to; ++p) {
+      Grid::Write(*level[p].block, level[p].index, level[p].cell);
     }
-    for (std::size_t i = 0; i < me.found.size(); ++i) {
-      const std::uint64_t place = me.offset + i;
-      next_[place] = me.found[i];
-      if (place < nextTake_) {
-        Grid::Write(*me.found[i].block, me.found[i].index, static_cast<Cell>(Grid::kFresh + place));
-      }
+    Entry* next = next_.data() + me.offset;
+    const std::size_t found = me.found.size();
+    const std::size_t placed = std::min<std::uint64_t>(
+        found, nextTake_ > me.offset ? nextTake_ - me.offset : std::uint64_t{0});
+    std::copy(me.found.begin(), me.found.end(), next);
+    for (std::size_t i = 0; i < placed; ++i) {
+      Grid::Write(*next[i].block, next[i].index, static_cast<Cell>(Grid::kFresh + me.offset + i));
     }
   }
 
@@ -855,7 +868,19 @@ class Growth {
       siteIndex = index - (Grid::kSide - 1) * kOffset[side];
     }
     const Cell* site = siteBlock->cells.data() + siteIndex;
-    const Key key = SeenKey(site, place);
+    // The site's neighbours as this placement sees them, and the place of
+    // each that belongs to the level (kMostPlaces for the others).
+    constexpr std::int64_t kAround[4] = {Grid::kStride, 1, -Grid::kStride, -1};
+    std::uint32_t seen[4];
+    std::uint64_t placeOf[4];
+    for (int around = 0; around < 4; ++around) {
+      const std::uint32_t near = site[kAround[around]];
+      placeOf[around] = near < Grid::kFresh ? kMostPlaces : near - Grid::kFresh;
+      seen[around] = near < Grid::kFresh        ? near
+                     : placeOf[around] <= place ? level_[placeOf[around]].cell
+                                                : Grid::kEmpty;
+    }
+    const Key key = Codec::Pack(seen[0], seen[1], seen[2], seen[3]);
     if (key == Codec::template Only<kOpposite[side]>(id + 1) &&
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
@@ -864,16 +889,30 @@ class Growth {
     if (fit == 0) return;
     // Queued already by the latest earlier tile of the level that offers the
     // site a glue, if a tile fitted after it: fits only grow with neighbours.
-    constexpr std::int64_t kAround[4] = {Grid::kStride, 1, -Grid::kStride, -1};
     std::uint64_t before = kMostPlaces;
+    int beforeSide = 0;
     for (int around = 0; around < 4; ++around) {
-      const std::uint32_t near = site[kAround[around]];
-      if (near < Grid::kFresh) continue;
-      const std::uint64_t other = near - Grid::kFresh;
+      const std::uint64_t other = placeOf[around];
       if (other >= place || (before != kMostPlaces && other < before)) continue;
-      if (Binds(sides_[level_[other].cell].glue[kOpposite[around]])) before = other;
+      if (Binds(sides_[seen[around]].glue[kOpposite[around]])) {
+        before = other;
+        beforeSide = around;
+      }
     }
-    if (before != kMostPlaces && FindFit(me, SeenKey(site, before)) != 0) return;
+    if (before != kMostPlaces) {
+      std::uint32_t then[4];
+      int present = 0;
+      for (int around = 0; around < 4; ++around) {
+        then[around] = placeOf[around] == kMostPlaces || placeOf[around] <= before ? seen[around]
+                                                                                   : Grid::kEmpty;
+        present += then[around] != Grid::kEmpty;
+      }
+      // That tile alone, with too weak a glue, queued nothing.
+      const bool alone =
+          present == 1 && static_cast<std::int32_t>(
+                              sides_[seen[beforeSide]].glue[kOpposite[beforeSide]]) < temperature_;
+      if (!alone && FindFit(me, Codec::Pack(then[0], then[1], then[2], then[3])) != 0) return;
+    }
     MakeRims(*siteBlock, siteIndex);
     me.found.push_back({siteBlock, fit, static_cast<std::uint16_t>(siteIndex),
                         static_cast<Cell>(fits_.Get(fit).best + 1)});
@@ -961,6 +1000,7 @@ class Growth {
         // Too wide for the cells' places, or slower than one thread: one
         // thread goes on from the queue.
         handedBack_ = true;
+        slower_ = slower;
         for (unsigned w = 0; w < threads_; ++w) {
           for (const Entry& entry : workers_[w].found) {
             sites_.Reserve(1);
@@ -1008,6 +1048,7 @@ class Growth {
   LevelBarrier* barrier_ = nullptr;
   bool over_ = false;
   bool handedBack_ = false;
+  bool slower_ = false;   // handed back for being slower than one thread
   double oneThread_ = 0;  // tiles per second on one thread before the threads; 0: unknown
   Clock::time_point trialStart_;
   std::uint64_t trialPlaced_ = 0;
