@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -100,7 +101,15 @@ JsonLines FindLines(const std::string& text) {
 // a string quoted and cut short, a list or object by its kind alone (it may
 // be large, or nested deeper than printing should go).
 std::string Shown(const Json& value) {
-  if (value.is_array()) return "a list";
+  // A short list of plain values is quoted, so that a seed or glue pair
+  // with one wrong element shows it; a longer or nested one only by kind.
+  if (value.is_array()) {
+    const bool plain = std::none_of(value.begin(), value.end(), [](const Json& element) {
+      return element.is_array() || element.is_object();
+    });
+    if (value.empty() || value.size() > 4 || !plain) return "a list";
+    return "the list " + EscapedInput(value.dump(), 60);
+  }
   if (value.is_object()) return "an object";
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();

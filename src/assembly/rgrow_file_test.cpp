@@ -127,7 +127,13 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
        "joined at strength 2; joined binding types bond at the weaker of their two strengths "
        "here, as one glue"},
       {"{\"tiles\": [],\n\"seed\": [1, 2]}",
-       "r.json:2: the seed is [ROW, COLUMN, TILE] with a tile name or number, not a list"},
+       "r.json:2: the seed is [ROW, COLUMN, TILE] with a tile name or number, not the list "
+       "[1,2]"},
+      {"{\"tiles\": [],\n\"seed\": [1e300, 2, \"s\"]}",
+       "r.json:2: the seed is [ROW, COLUMN, TILE] with a tile name or number, not the list "
+       "[1e+300,2,\"s\"]"},
+      {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"glues\": [\n[\"a\", \"a\"]]}",
+       "r.json:3: glue pair 1 is [glue, glue, strength], not the list [\"a\",\"a\"]"},
       {"{\"tiles\": [],\n\"seed\": [1, 2, \"s\"]}", "r.json:2: the seed tile 's' is not a tile"},
   };
   for (const auto& [text, message] : kCases) {
