@@ -1,5 +1,8 @@
 #include "driver/sim_outputs.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "support/fatal.h"
 #include "support/same_file.h"
 #include "tiles/layout.h"
@@ -7,7 +10,7 @@
 namespace brickweave {
 namespace {
 
-constexpr const char* kOpenError = "Error:  Failed to open the %s file '%s'\n";
+constexpr const char* kOpenError = "Error:  Failed to open the %s file '%s': %s\n";
 
 const std::string& ValueOf(const SimOptions& options, const SimOptionRow& row) {
   return options.*std::get<std::string SimOptions::*>(row.field);
@@ -97,7 +100,9 @@ SimOutputs::SimOutputs(const SimOptions& options) {
     auto opened = std::make_unique<Opened>();
     opened->name = std::move(name);
     if (!opened->file.Open(opened->name.path)) {
-      throw Fatal(Format(kOpenError, opened->name.row->names, opened->name.path));
+      const int error = errno;
+      throw Fatal(Format(kOpenError, opened->name.row->names, EscapedInput(opened->name.path),
+                         std::strerror(error)));
     }
     opened_.push_back(std::move(opened));
   }

@@ -1,6 +1,12 @@
 #include "driver/sim_outputs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/fatal_test_util.h"
 
 namespace brickweave {
 namespace {
@@ -50,6 +56,34 @@ TEST(SimOutputsTest, OutputsOnOwnDescriptorsShareThemAndQuotesAreEscaped) {
       ParseSimCommandLine({"-tm", "m\x1b.tm", "-layout", "rotated", "-csv", "./m\x1b.tm"});
   EXPECT_EQ(command.error,
             "the output -csv './m\\x1b.tm' is the same file as the input -tm 'm\\x1b.tm'");
+}
+
+// An output that cannot be created says why, before anything is grown: a
+// missing folder, a folder in the file's place and a file made read-only
+// look alike otherwise.
+TEST(SimOutputsTest, AnOutputThatCannotBeOpenedSaysWhy) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "sim_outputs_why";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "a folder");
+  const std::string readOnly = (folder / "kept.csv").string();
+  std::ofstream(readOnly) << "kept\n";
+  ::chmod(readOnly.c_str(), 0444);
+  const std::pair<std::string, const char*> kCases[] = {
+      {(folder / "missing" / "t.csv").string(), "No such file or directory"},
+      {(folder / "a folder").string(), "Is a directory"},
+      {readOnly, "Permission denied"},
+  };
+  for (const auto& [path, reason] : kCases) {
+    SCOPED_TRACE(path);
+    const SimOptions options = Options({"-tm", "m.tm", "-csv", path});
+    EXPECT_EQ(testing::FatalMessageOf([&] { SimOutputs outputs(options); }),
+              "Error:  Failed to open the -csv file '" + path + "': " + reason + "\n");
+  }
+  std::ifstream kept(readOnly);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+  fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ bool OutputFile::Open(const std::string& path) {
     // A file the user made read-only stays as it is, also for root, whom
     // access() would let through.
     if (::access(path.c_str(), W_OK) != 0) return false;
-    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) return false;
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
     // Replacing keeps the file's name, mode and group but not its inode or
     // owner: only a file of our own with one name, in a folder we may
     // write, is replaced; any other is truncated and written in place.
@@ -113,7 +116,11 @@ bool OutputFile::OpenOwnDescriptor(int own) {
   // file's would be (unless the file only grows at its end).
   const int flags = ::fcntl(own, F_GETFL);
   if (S_ISREG(info.st_mode)) {
-    if ((info.st_mode & 0222) == 0 || flags < 0) return false;
+    if ((info.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (flags < 0) return false;
     if ((flags & O_APPEND) == 0) {
       const off_t offset = ::lseek(own, 0, SEEK_CUR);
       if (offset < 0 || ::ftruncate(own, offset) != 0) return false;
@@ -145,14 +152,19 @@ bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
     const int error = errno;
     ForgetTemporary(slot_);
     slot_ = -1;
-    if (error != EEXIST) return false;
+    if (error != EEXIST) {
+      errno = error;
+      return false;
+    }
   }
-  if (fd < 0) return false;
+  if (fd < 0) return false;  // errno is EEXIST
   auto giveUp = [&] {
+    const int error = errno;
     ::close(fd);
     ::unlink(name.c_str());
     ForgetTemporary(slot_);
     slot_ = -1;
+    errno = error;
     return false;
   };
   // The replacement takes the group of the file it replaces where it can;

@@ -32,7 +32,8 @@ class OutputFile {
   ~OutputFile();
 
   // Creates the file (or its temporary stand-in). Returns false when it cannot
-  // be created, or when an existing file may not be written.
+  // be created, or when an existing file may not be written; errno then
+  // tells why.
   bool Open(const std::string& path);
 
   // Appends text; written out in large pieces.
