@@ -31,6 +31,7 @@ constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
 constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
+constexpr const char* kNoTiles = "Error:  %s holds no tiles (a tile record begins with TILENAME)\n";
 constexpr const char* kRecordsNeedSeed =
     "Error:  %s: a tile set file of records names no seed; give its seed file with -seed\n";
 constexpr const char* kHeavyPicture =
@@ -301,6 +302,8 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     job.name = options.tileSetFile;
     TileSetFormat format = TileSetFormat::kTileSetFile;
     ImportedTileSet read = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
+    // Ahead of the seed, which an empty file would be blamed for.
+    if (read.tiles.empty()) throw Fatal(Format(kNoTiles, EscapedInput(options.tileSetFile)));
     job.tiles = std::move(read.tiles);
     job.warnings = std::move(read.warnings);
     if (!options.seedFile.empty()) {
