@@ -44,6 +44,7 @@ struct CompetingAttachment {
   std::uint32_t placed = 0;
   std::uint32_t other = 0;
   std::uint32_t candidates = 0;  // how many types fit
+  bool operator==(const CompetingAttachment&) const = default;
 };
 
 // A placed tile whose side faces a neighbour side with another glue (both
@@ -55,6 +56,7 @@ struct Mismatch {
   std::uint32_t placed = 0;
   std::uint32_t neighbour = 0;
   bool strengthOnly = false;  // same glue label, different strengths
+  bool operator==(const Mismatch&) const = default;
 };
 
 // What a growth did. Only the first kKeptConflicts conflicts of each kind

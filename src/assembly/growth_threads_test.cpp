@@ -52,25 +52,9 @@ void ExpectSameGrowth(const Grown& one, const Grown& many) {
   EXPECT_EQ(b.competingCount, a.competingCount);
   EXPECT_EQ(b.mismatchCount, a.mismatchCount);
   EXPECT_EQ(b.strengthCount, a.strengthCount);
-  ASSERT_EQ(b.competing.size(), a.competing.size());
-  for (std::size_t i = 0; i < a.competing.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(b.competing[i].x, a.competing[i].x);
-    EXPECT_EQ(b.competing[i].y, a.competing[i].y);
-    EXPECT_EQ(b.competing[i].placed, a.competing[i].placed);
-    EXPECT_EQ(b.competing[i].other, a.competing[i].other);
-    EXPECT_EQ(b.competing[i].candidates, a.competing[i].candidates);
-  }
-  ASSERT_EQ(b.mismatches.size(), a.mismatches.size());
-  for (std::size_t i = 0; i < a.mismatches.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(b.mismatches[i].x, a.mismatches[i].x);
-    EXPECT_EQ(b.mismatches[i].y, a.mismatches[i].y);
-    EXPECT_EQ(b.mismatches[i].side, a.mismatches[i].side);
-    EXPECT_EQ(b.mismatches[i].placed, a.mismatches[i].placed);
-    EXPECT_EQ(b.mismatches[i].neighbour, a.mismatches[i].neighbour);
-    EXPECT_EQ(b.mismatches[i].strengthOnly, a.mismatches[i].strengthOnly);
-  }
+  // In the same order, each the same.
+  EXPECT_TRUE(b.competing == a.competing);
+  EXPECT_TRUE(b.mismatches == a.mismatches);
 }
 
 // Every bundled example in every layout, until its results are in and at a
