@@ -85,6 +85,9 @@ if [ "$bytes" -lt 200000000 ]; then
   note "warning: the large output is only $bytes bytes (below 200 MB)"
 fi
 mv "$work/tiles.txt" "$work/source.txt"
+# Written back before the rounds: a source still dirty in the page cache
+# would have the kernel write it out during the timed runs.
+sync "$work/source.txt"
 # Rounds interleave every figure, so a burst of load elsewhere on the machine
 # falls on all of them alike.
 declare -A times cpu_times
@@ -184,6 +187,12 @@ show "$brickweave" -tm "$gb" -out "$work/source.txt" >/dev/null
 gb_bytes=$(stat -c %s "$work/source.txt")
 gb_tiles=$(grep -c '^CREATE$' "$work/source.txt" || true)
 echo "output: $gb_bytes bytes, $gb_tiles tiles"
+sync "$work/source.txt"
+# The first write after a large write-back is slow; an untimed run of each
+# lets it settle.
+"$brickweave" -tm "$gb" -out "$work/tiles.txt" >/dev/null
+cp "$work/source.txt" "$work/copy.txt"
+rm -f "$work/tiles.txt" "$work/copy.txt"
 declare -A pins=([all]="")
 declare -A pin_names=([all]="all ${#cpus[@]} cores" [two]="2 cores" [one]="1 core")
 declare -A gb_times gb_cpu gb_rss copy_pinned
