@@ -638,16 +638,18 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   }
   const std::string note = MachineNote(machine);
   if (!note.empty()) console.report << note << "\n";
+  // A CSV file that cannot be written costs neither the summaries nor the
+  // other outputs, as with those below.
+  bool written = true;
   if (SimOutputs::Opened* csv = outputs.Find(&SimOptions::csvFile)) {
     console.report.flush();  // ahead of the rows, which may go to the console itself
-    WriteCsv(*csv, table);
+    written &= WriteOrReport(console, *csv, [&] { WriteCsv(*csv, table); });
   }
-  // Step 6: the summaries, which decide the exit status with the outputs below.
+  // Step 6: the summaries, which decide the exit status with the outputs.
   const bool good = PrintSummaries(console.summary, options, machine, grown);
 
   // Step 7: the pictures and the other outputs of the assemblies, last, so
   // that nothing they need can cost the report.
-  bool written = true;
   for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
     if (assembly == nullptr) continue;
     for (const AssemblyOutput& output : kAssemblyOutputs) {
