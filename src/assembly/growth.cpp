@@ -18,7 +18,7 @@ namespace brickweave {
 namespace {
 
 constexpr std::uint64_t kProgressEvery = 1 << 16;
-constexpr std::uint64_t kPrefetchDistance = 16;
+constexpr std::uint64_t kPrefetchDistance = 64;
 
 // Sites are kept in 32 bits, so the grid ends there. The reader keeps a seed
 // within 10^9 of the origin: only a growth of more than 10^9 tiles in one
