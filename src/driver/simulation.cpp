@@ -55,6 +55,9 @@ constexpr const char* kOutputOutOfMemory =
 constexpr const char* kCheckClean = "%s: no findings\n";
 constexpr const char* kCheckSummary = "%s: %s, %s to fix\n";
 constexpr const char* kCheckRefused = "%s: refused by the checks; %s, %s to fix\n";
+constexpr const char* kOwnSeed =
+    "%s: the seed is the file's own, so no results are read; -seed puts it where a layout reads "
+    "them\n";
 constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
 
@@ -93,6 +96,9 @@ struct Job {
   SeedPlacement seed;
   std::string seedSource;             // where the seed line came from, for messages
   std::vector<std::string> warnings;  // from reading the tile set, printed before growth
+  // The seed of an xgrow or rgrow file itself: where results lie is not
+  // known, even where its place happens to be a layout's.
+  bool ownSeed = false;
 };
 
 // What a tile set's assembly shows for one value.
@@ -316,6 +322,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
       job.seed.x = read.seedColumn;
       job.seed.y = -read.seedRow;
       job.seedSource = options.tileSetFile;
+      job.ownSeed = true;
     } else {
       throw Fatal(Format(format == TileSetFormat::kTileSetFile ? kRecordsNeedSeed : kNoSeed,
                          options.tileSetFile));
@@ -439,12 +446,14 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
     console.warnings << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
   console.warnings.flush();
-  result.layout = Layout::OfSeed(job.seed.x, job.seed.y);
+  result.layout = job.ownSeed ? Layout(Layout::kUnknown) : Layout::OfSeed(job.seed.x, job.seed.y);
   console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
                  << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
   if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
   console.report << "\n";
-  if (result.layout == Layout::kUnknown) {
+  if (job.ownSeed) {
+    console.report << Format(kOwnSeed, job.name);
+  } else if (result.layout == Layout::kUnknown) {
     console.report << Format(kUnknownLayout, job.name, SeedPositions());
   }
   console.report.flush();  // ahead of the progress line on the other stream
