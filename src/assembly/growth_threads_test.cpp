@@ -97,7 +97,7 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
     return (state >> 33) % below;
   };
   std::uint64_t conflicts = 0;
-  for (int set = 0; set < 6; ++set) {
+  for (int set = 0; set < 7; ++set) {
     SCOPED_TRACE(set);
     TileList tiles;
     for (int t = 0; t < 24; ++t) {
@@ -111,10 +111,19 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
       }
       tiles.push_back(tile);
     }
+    if (set == 6) {
+      // Tile types that never attach, so many that cells take 32 bits.
+      for (int t = 0; t < 70'000; ++t) {
+        Tile unused("u" + std::to_string(t));
+        unused.SetSide(kNorth, "u" + std::to_string(t), 2);
+        tiles.push_back(unused);
+      }
+    }
     const TileIndex index(std::move(tiles));
     GrowthOptions options;
     options.maxTiles = 10'000;
     const Grown one = GrowWith(index, 0, 5, 5, 0, options, 1);
+    EXPECT_GT(one.assembly.Placed(), 1'000u);
     conflicts += one.report.competingCount + one.report.mismatchCount + one.report.strengthCount;
     ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 8));
   }
