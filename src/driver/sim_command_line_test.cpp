@@ -14,11 +14,12 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_EQ(defaults.options.values, 64u);
   EXPECT_EQ(defaults.options.temperature, 2);
   EXPECT_FALSE(defaults.options.randomOrder);
+  EXPECT_EQ(defaults.options.threads, 0u);  // the cores of the affinity mask
 
   const SimCommand all = ParseSimCommandLine(
       {"-tiles",     "t.txt", "-seed",         "s.txt", "-tm",        "m.tm", "-values", "1024",
        "-max-tiles", "500",   "-temperature",  "1",     "-max-steps", "0",    "-svg",    "a.svg",
-       "-csv",       "r.csv", "-random-order", "7"});
+       "-csv",       "r.csv", "-random-order", "7",     "-threads",   "3"});
   ASSERT_EQ(all.kind, SimCommand::Kind::kRun) << all.error;
   const SimOptions& o = all.options;
   EXPECT_EQ(o.tileSetFile, "t.txt");
@@ -31,6 +32,7 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_EQ(o.csvFile, "r.csv");
   EXPECT_TRUE(o.randomOrder);
   EXPECT_EQ(o.randomSeed, 7u);
+  EXPECT_EQ(o.threads, 3u);
   EXPECT_EQ(ParseSimCommandLine({"-tm", "m.tm", "-layout", "quadopt"}).options.layout, "quadopt");
 }
 
@@ -81,6 +83,9 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"negative",
        {"-tm", "m", "-temperature", "-1"},
        "option '-temperature' needs a whole number from 1 to 2147483647, not '-1'"},
+      {"no threads",
+       {"-tm", "m", "-threads", "0"},
+       "option '-threads' needs a whole number from 1 to 1024, not '0'"},
       {"layout with files",
        {"-tiles", "t", "-seed", "s", "-layout", "rotated"},
        "-layout applies to -tm alone; the seed file tells the layout"},
