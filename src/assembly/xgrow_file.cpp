@@ -422,8 +422,8 @@ ImportedTileSet XgrowReader::Read() {
         while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
         const std::string_view value = Trim(content_.substr(position_, end - position_));
         if (!ParseWhole(value, 0, kStrengthLimit, count)) {
-          Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number, not '" +
-                            EscapedInput(value) + "'");
+          Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number from 0 to " +
+                            std::to_string(kStrengthLimit) + ", not '" + EscapedInput(value) + "'");
         }
         Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
         (id == 0 ? tileTypes_ : bindingTypes_) = count;

@@ -167,7 +167,11 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
        "x.tiles:4: no 'binding strengths={...}' for the 1 binding types"},
       {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={1.5}\n",
        "x.tiles:4: binding strength '1.5' is not a whole number from 0 to 2147483647"},
-      {"num tile types=x\n", "x.tiles:1: 'num tile types=' needs a whole number, not 'x'"},
+      {"num tile types=x\n",
+       "x.tiles:1: 'num tile types=' needs a whole number from 0 to 2147483647, not 'x'"},
+      {"num binding types=4000000000\n",
+       "x.tiles:1: 'num binding types=' needs a whole number from 0 to 2147483647, not "
+       "'4000000000'"},
       {"num tile types=1\nnum tile types=1\n",
        "x.tiles:2: 'num tile types' is given twice (first on line 1)"},
       {"tile edges={\n{1 2 0 0}\n}\nbinding strengths={2 1}\ng(1,2)=2\n",
