@@ -24,6 +24,9 @@ constexpr const char* kBlankInName =
 constexpr const char* kNoTransition = "state '%s' has no transition for the symbol '%s'";
 constexpr const char* kNoTransitionReached =
     ", which the run on %s reaches at step %s; the assembly stalls there";
+constexpr const char* kMovesOffTape =
+    "the transition moves the head left off the tape in the run on %s at step %s; the tile set "
+    "has no tile for that move, so the assembly stalls there";
 constexpr const char* kNotAKeyword = "'%s' is no keyword, so the line is ignored";
 constexpr const char* kDidYouMean = "; did you mean '%s'?";
 constexpr const char* kIndentedKeyword =
@@ -214,8 +217,24 @@ std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLine
                               const std::vector<MachineRun>& runs) {
   std::vector<Finding> findings;
   std::set<std::pair<std::string, std::string>> reported;
+  std::set<std::pair<std::string, std::string>> reportedMoves;
   for (std::size_t n = 0; n < runs.size(); ++n) {
     const MachineRun& run = runs[n];
+    const std::string value = std::to_string(n) + " (" + BinaryForm(n) + ")";
+    if (run.outcome == RunOutcome::kFellOffLeft &&
+        reportedMoves.insert({run.state, run.symbol}).second) {
+      // The first transition for the pair is the one the run applies.
+      SourceLine line;
+      for (std::size_t i = 0; i < machine.transitions.size() && i < lines.transitions.size(); ++i) {
+        const Transition& t = machine.transitions[i];
+        if (t.from == run.state && t.read == run.symbol) {
+          line = lines.transitions[i];
+          break;
+        }
+      }
+      findings.push_back({line, Format(kMovesOffTape, value, std::to_string(run.steps)), true});
+      continue;
+    }
     if (run.outcome != RunOutcome::kStuck || !reported.insert({run.state, run.symbol}).second) {
       continue;
     }
@@ -231,12 +250,10 @@ std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLine
         if (keywordLine.keyword == "Start state:") line = keywordLine.line;
       }
     }
-    findings.push_back(
-        {line,
-         Format(kNoTransition, EscapedInput(run.state), EscapedInput(run.symbol)) +
-             Format(kNoTransitionReached, std::to_string(n) + " (" + BinaryForm(n) + ")",
-                    std::to_string(run.steps + 1)),
-         true});
+    findings.push_back({line,
+                        Format(kNoTransition, EscapedInput(run.state), EscapedInput(run.symbol)) +
+                            Format(kNoTransitionReached, value, std::to_string(run.steps + 1)),
+                        true});
   }
   return findings;
 }

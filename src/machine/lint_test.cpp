@@ -135,5 +135,23 @@ TEST(LintTest, EachStuckPairOnceWithTheFirstValue) {
   EXPECT_TRUE(mustFix);
 }
 
+// A move left from the leftmost cell has no tile: the transition that made
+// it is shown once, with the first value whose run makes it.
+TEST(LintTest, EachMoveOffTheTapeOnceWithItsTransition) {
+  const Loaded loaded = Load(std::string(kHead) +
+                             "Transitions:\nq0, _ -> q1, _, L\nq1, 0 -> q0, 0, L\n"
+                             "q1, 1 -> qa, 1, L\n");
+  std::vector<MachineRun> runs(4);
+  runs[0] = {RunOutcome::kFellOffLeft, 2, 2, "q1", "0"};
+  runs[1] = {RunOutcome::kAccepted, 2, 2, "", ""};
+  runs[2] = {RunOutcome::kFellOffLeft, 4, 3, "q1", "0"};
+  bool mustFix = false;
+  EXPECT_EQ(Shown(LintRuns(loaded.machine, loaded.lines, runs), mustFix),
+            "Warning:  d.tm:7: the transition moves the head left off the tape in the run on 0 "
+            "(0) at step 2; the tile set has no tile for that move, so the assembly stalls "
+            "there\n     7 | q1, 0 -> q0, 0, L\n");
+  EXPECT_TRUE(mustFix);
+}
+
 }  // namespace
 }  // namespace brickweave

@@ -98,6 +98,8 @@ MachineRun RunMachine(const TuringMachine& machine, std::uint64_t n, std::int64_
       return run;
     }
     ++run.steps;
+    const std::int32_t from = state;
+    const std::int32_t read = tape[head];
     state = step.to;
     if (state == accepting || state == rejecting) continue;
     tape[head] = step.write;
@@ -108,6 +110,8 @@ MachineRun RunMachine(const TuringMachine& machine, std::uint64_t n, std::int64_
       }
     } else if (head == 0) {
       run.outcome = RunOutcome::kFellOffLeft;
+      run.state = m.states[from];
+      run.symbol = m.symbols[read];
       return run;
     } else {
       --head;

@@ -24,7 +24,8 @@ struct MachineRun {
   std::int64_t steps = 0;
   // Tape cells the run used: the input, and the blank cells the head reached.
   std::int64_t cells = 0;
-  // With kStuck, the state and the symbol that have no transition.
+  // With kStuck, the state and the symbol that have no transition; with
+  // kFellOffLeft, those of the transition that moved off the tape.
   std::string state;
   std::string symbol;
 };

@@ -64,6 +64,21 @@ TEST(RunMachineTest, Outcomes) {
   }
 }
 
+// The state and the symbol of the transition that moved off, so that the
+// definition's line can be shown.
+TEST(RunMachineTest, TheMoveOffTheTapeNamesItsTransition) {
+  const TuringMachine machine = Machine(
+      "q0, 0 -> q0, 0, R\nq0, 1 -> q0, 1, R\nq0, _ -> q1, _, L\nq1, 1 -> q2, 1, L\n"
+      "q1, 0 -> q2, 0, L\n");
+  for (const auto& [n, symbol] : {std::pair{0, "0"}, std::pair{1, "1"}}) {
+    SCOPED_TRACE(n);
+    const MachineRun run = RunMachine(machine, n, 100);
+    EXPECT_EQ(run.outcome, RunOutcome::kFellOffLeft);
+    EXPECT_EQ(run.state, "q1");
+    EXPECT_EQ(run.symbol, symbol);
+  }
+}
+
 TEST(RunMachineTest, StartInTheAcceptingStateAcceptsAtOnce) {
   const MachineRun run = RunMachine(Machine(kOdd, "qa"), 6, 100);
   EXPECT_EQ(run.outcome, RunOutcome::kAccepted);
