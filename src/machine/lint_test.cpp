@@ -118,39 +118,48 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
   }
 }
 
-TEST(LintTest, EachStuckPairOnceWithTheFirstValue) {
-  const Loaded loaded = Load(std::string(kHead) +
-                             "Transitions:\nq0, 0 -> q0, 0, R\nq0, 1 -> q1, 1, R\n"
-                             "q1, 0 -> qa, 0, R\n");
-  std::vector<MachineRun> runs(6);
-  runs[2] = {RunOutcome::kStuck, 3, 3, "q1", "_"};
-  runs[4] = {RunOutcome::kStuck, 4, 4, "q1", "_"};
-  runs[5] = {RunOutcome::kStuck, 1, 3, "q0", "_"};
-  bool mustFix = false;
-  EXPECT_EQ(Shown(LintRuns(loaded.machine, loaded.lines, runs), mustFix),
-            "Warning:  d.tm:7: state 'q1' has no transition for the symbol '_', which the run on "
-            "2 (10) reaches at step 4; the assembly stalls there\n     7 | q0, 1 -> q1, 1, R\n"
-            "Warning:  d.tm:6: state 'q0' has no transition for the symbol '_', which the run on "
-            "5 (101) reaches at step 2; the assembly stalls there\n     6 | q0, 0 -> q0, 0, R\n");
-  EXPECT_TRUE(mustFix);
-}
-
-// A move left from the leftmost cell has no tile: the transition that made
-// it is shown once, with the first value whose run makes it.
-TEST(LintTest, EachMoveOffTheTapeOnceWithItsTransition) {
-  const Loaded loaded = Load(std::string(kHead) +
-                             "Transitions:\nq0, _ -> q1, _, L\nq1, 0 -> q0, 0, L\n"
-                             "q1, 1 -> qa, 1, L\n");
-  std::vector<MachineRun> runs(4);
-  runs[0] = {RunOutcome::kFellOffLeft, 2, 2, "q1", "0"};
-  runs[1] = {RunOutcome::kAccepted, 2, 2, "", ""};
-  runs[2] = {RunOutcome::kFellOffLeft, 4, 3, "q1", "0"};
-  bool mustFix = false;
-  EXPECT_EQ(Shown(LintRuns(loaded.machine, loaded.lines, runs), mustFix),
-            "Warning:  d.tm:7: the transition moves the head left off the tape in the run on 0 "
-            "(0) at step 2; the tile set has no tile for that move, so the assembly stalls "
-            "there\n     7 | q1, 0 -> q0, 0, L\n");
-  EXPECT_TRUE(mustFix);
+// A run that stalls the assembly is shown once per state and symbol, with
+// the first value whose run meets it: a state without a transition for the
+// symbol (the line of a transition into it), or a move left from the
+// leftmost cell, which has no tile (the line of the transition that moves).
+TEST(LintTest, EachStallingRunOnceWithTheFirstValue) {
+  const MachineRun kNone{};
+  const MachineRun kAccepted{RunOutcome::kAccepted, 2, 2, "", ""};
+  struct Case {
+    const char* name;
+    const char* transitions;
+    std::vector<MachineRun> runs;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"no transition",
+       "q0, 0 -> q0, 0, R\nq0, 1 -> q1, 1, R\nq1, 0 -> qa, 0, R\n",
+       {kNone,
+        kNone,
+        {RunOutcome::kStuck, 3, 3, "q1", "_"},
+        kNone,
+        {RunOutcome::kStuck, 4, 4, "q1", "_"},
+        {RunOutcome::kStuck, 1, 3, "q0", "_"}},
+       "Warning:  d.tm:7: state 'q1' has no transition for the symbol '_', which the run on "
+       "2 (10) reaches at step 4; the assembly stalls there\n     7 | q0, 1 -> q1, 1, R\n"
+       "Warning:  d.tm:6: state 'q0' has no transition for the symbol '_', which the run on "
+       "5 (101) reaches at step 2; the assembly stalls there\n     6 | q0, 0 -> q0, 0, R\n"},
+      {"a move left off the tape",
+       "q0, _ -> q1, _, L\nq1, 0 -> q0, 0, L\nq1, 1 -> qa, 1, L\n",
+       {{RunOutcome::kFellOffLeft, 2, 2, "q1", "0"},
+        kAccepted,
+        {RunOutcome::kFellOffLeft, 4, 3, "q1", "0"}},
+       "Warning:  d.tm:7: the transition moves the head left off the tape in the run on 0 "
+       "(0) at step 2; the tile set has no tile for that move, so the assembly stalls "
+       "there\n     7 | q1, 0 -> q0, 0, L\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded loaded = Load(std::string(kHead) + "Transitions:\n" + c.transitions);
+    bool mustFix = false;
+    EXPECT_EQ(Shown(LintRuns(loaded.machine, loaded.lines, c.runs), mustFix), c.shown);
+    EXPECT_TRUE(mustFix);
+  }
 }
 
 }  // namespace
