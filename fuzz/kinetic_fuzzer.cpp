@@ -38,7 +38,9 @@ void GrowAndWriteAgain(const brickweave::ImportedTileSet& read) {
   try {
     std::istringstream xgrow(brickweave::FormatXgrowTiles(exported));
     brickweave::ParseXgrowTiles("again.tiles", xgrow, 2);
-    brickweave::ParseRgrowTileSet("again.json", brickweave::FormatRgrowTileSet(exported), 2);
+    if (BRICKWEAVE_RGROW) {
+      brickweave::ParseRgrowTileSet("again.json", brickweave::FormatRgrowTileSet(exported), 2);
+    }
   } catch (const brickweave::Fatal&) {
     std::abort();
   }

@@ -80,9 +80,13 @@ TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
       exported.source = layout.Name();
       std::istringstream xgrow(FormatXgrowTiles(exported));
       const ImportedTileSet fromXgrow = ParseXgrowTiles("x.tiles", xgrow, 2);
-      const ImportedTileSet fromRgrow =
-          ParseRgrowTileSet("r.json", FormatRgrowTileSet(exported), 2);
-      for (const ImportedTileSet* read : {&fromXgrow, &fromRgrow}) {
+      std::vector<const ImportedTileSet*> reads = {&fromXgrow};
+      ImportedTileSet fromRgrow;
+      if (BRICKWEAVE_RGROW) {
+        fromRgrow = ParseRgrowTileSet("r.json", FormatRgrowTileSet(exported), 2);
+        reads.push_back(&fromRgrow);
+      }
+      for (const ImportedTileSet* read : reads) {
         SCOPED_TRACE(read == &fromXgrow ? "xgrow" : "rgrow");
         EXPECT_TRUE(read->warnings.empty());
         ASSERT_TRUE(read->hasSeed);

@@ -1,5 +1,11 @@
 #include "assembly/rgrow_file.h"
 
+#include <string_view>
+
+#include "assembly/tile_set_reader.h"
+#include "support/fatal.h"
+
+#if BRICKWEAVE_RGROW
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -8,12 +14,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "assembly/tile_set_reader.h"
-#include "support/fatal.h"
 
 namespace brickweave {
 namespace {
@@ -534,6 +536,37 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
 ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
                                   std::int32_t temperature) {
   return RgrowReader(fileName, text, temperature).Read();
+}
+
+}  // namespace brickweave
+
+#else  // built without the JSON and YAML libraries
+
+namespace brickweave {
+
+std::string FormatRgrowTileSet(const KineticExport&) {
+  RequireRgrowFiles();
+  return {};
+}
+
+ImportedTileSet ParseRgrowTileSet(const std::string&, const std::string&, std::int32_t) {
+  RequireRgrowFiles();
+  return {};
+}
+
+}  // namespace brickweave
+
+#endif
+
+namespace brickweave {
+
+void RequireRgrowFiles() {
+  if (!BRICKWEAVE_RGROW) {
+    throw Fatal(
+        "Error:  This brickweave-sim was built without the libraries that write and read rgrow "
+        "files (Debian's nlohmann-json3-dev and libyaml-cpp-dev): install them and build it "
+        "again\n");
+  }
 }
 
 bool LooksLikeRgrowYaml(const std::string& start) {

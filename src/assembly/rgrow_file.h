@@ -23,6 +23,11 @@ std::string FormatRgrowTileSet(const KineticExport& exported);
 ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
                                   std::int32_t temperature);
 
+// Throws Fatal saying what to install when the program was built without the
+// JSON and YAML libraries; FormatRgrowTileSet and ParseRgrowTileSet then do
+// the same.
+void RequireRgrowFiles();
+
 // True when the text (the start of a file) begins, after blanks, with "{".
 bool LooksLikeRgrowJson(const std::string& start);
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#if BRICKWEAVE_RGROW
 #include <nlohmann/json.hpp>
+#endif
 
 #include "support/fatal.h"
 #include "support/fatal_test_util.h"
 
 namespace brickweave {
 namespace {
+
+#if BRICKWEAVE_RGROW
 
 std::string ParseError(const std::string& text) {
   return testing::FatalMessageOf([&] { ParseRgrowTileSet("r.json", text, 2); });
@@ -196,6 +200,16 @@ TEST(RgrowFileTest, MalformedYamlNamesItsLine) {
     EXPECT_EQ(ParseError(text), std::string("Error:  ") + message + "\n");
   }
 }
+
+#else
+
+TEST(RgrowFileTest, WithoutTheLibrariesSaysWhatToInstall) {
+  const std::string message = testing::FatalMessageOf([] { ParseRgrowTileSet("r.json", "{}", 2); });
+  EXPECT_EQ(testing::FatalMessageOf([] { RequireRgrowFiles(); }), message);
+  EXPECT_NE(message.find("nlohmann-json3-dev and libyaml-cpp-dev"), std::string::npos) << message;
+}
+
+#endif
 
 TEST(RgrowFileTest, ToldByContent) {
   EXPECT_TRUE(LooksLikeRgrowJson("\n  {\"tiles\": []}"));

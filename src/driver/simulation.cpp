@@ -626,6 +626,8 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
                         streams.errorsIsTerminal && !options.quiet ? &streams.errors : nullptr};
   if (options.check) return CheckTheDefinition(console, options);
 
+  // A program built without the rgrow libraries says so before it grows for an rgrow file.
+  if (!options.rgrowFile.empty()) RequireRgrowFiles();
   // Step 0: every output created before anything is read or grown.
   SimOutputs outputs(options);
   const MachineRuns machine = RunTheMachine(console, options);

@@ -3,7 +3,8 @@
 # playwright-core (npm ci in tests/browser) are here; otherwise says in one
 # line why they were skipped and exits 77, which CTest reports as a skip.
 # With BRICKWEAVE_REQUIRE_BROWSER=1 (as in CI) a skip is a failure.
-# Usage: run.sh BIN_DIR OUT_DIR
+# Usage: run.sh BIN_DIR OUT_DIR, or run.sh --check to print only the line
+# that says why they would be skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -24,6 +25,8 @@ fi
 [ -n "$chromium" ] || skip "no chromium on PATH (or set BRICKWEAVE_CHROMIUM)"
 [ -f "$here/node_modules/playwright-core/package.json" ] ||
   skip "playwright-core is not installed: run 'npm ci' in tests/browser"
+
+[ "$1" = --check ] && exit 0
 
 export BRICKWEAVE_BIN_DIR=$1 BRICKWEAVE_BROWSER_OUT=$2 BRICKWEAVE_CHROMIUM=$chromium
 cd "$here"
