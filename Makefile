@@ -21,7 +21,7 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@BRICKWEAVE_REQUIRE_BROWSER=0 bash tests/browser/run.sh --check || true
+	@BRICKWEAVE_REQUIRE_BROWSER=0 bash tests/browser/run.sh --prepare || true
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests under the address and undefined-behaviour sanitizers.

@@ -3,8 +3,9 @@
 # playwright-core (npm ci in tests/browser) are here; otherwise says in one
 # line why they were skipped and exits 77, which CTest reports as a skip.
 # With BRICKWEAVE_REQUIRE_BROWSER=1 (as in CI) a skip is a failure.
-# Usage: run.sh BIN_DIR OUT_DIR, or run.sh --check to print only the line
-# that says why they would be skipped.
+# Usage: run.sh BIN_DIR OUT_DIR, or run.sh --prepare, which installs the
+# locked library where node, npm and Chromium are here, and otherwise prints
+# only the line that says why the tests will be skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -23,10 +24,16 @@ if [ -z "$chromium" ]; then
   done
 fi
 [ -n "$chromium" ] || skip "no chromium on PATH (or set BRICKWEAVE_CHROMIUM)"
+if [ "$1" = --prepare ] && [ ! -f "$here/node_modules/playwright-core/package.json" ] &&
+  command -v npm >/dev/null; then
+  echo "browser tests: installing the locked playwright-core (npm ci in tests/browser)"
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) ||
+    skip "npm ci in tests/browser failed"
+fi
 [ -f "$here/node_modules/playwright-core/package.json" ] ||
   skip "playwright-core is not installed: run 'npm ci' in tests/browser"
 
-[ "$1" = --check ] && exit 0
+[ "$1" = --prepare ] && exit 0
 
 export BRICKWEAVE_BIN_DIR=$1 BRICKWEAVE_BROWSER_OUT=$2 BRICKWEAVE_CHROMIUM=$chromium
 cd "$here"
