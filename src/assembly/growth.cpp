@@ -482,7 +482,7 @@ class Growth {
           // growth has doubled.
           threadsFrom = 2 * placed;
           if (slower_ && tryThreads > 2) {
-            tryThreads /= 2;
+            tryThreads = std::max(2u, tryThreads / 2);
             threadsFrom = placed;
           } else if (slower_) {
             tryThreads = options_.threads;
