@@ -311,6 +311,13 @@ class Grid {
 extern template class Grid<std::uint16_t>;
 extern template class Grid<std::uint32_t>;
 
+// The site (x, y) of an assembly in one word, for the sets and maps of sites
+// that the outputs keep where the assembly is too sparse for an array.
+inline std::uint64_t PackedSite(std::int64_t x, std::int64_t y) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+         static_cast<std::uint32_t>(y);
+}
+
 // An assembly: its grid, with cells as narrow as its tile ids allow. They
 // take 16 bits while every id placed is below 65,535, which halves the
 // memory of a large assembly and the cache misses of its growth, and 32 bits

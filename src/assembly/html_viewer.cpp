@@ -36,7 +36,7 @@ class ReplayCells {
     } else {
       sparse_.reserve(assembly.Placed());
       assembly.ForEachPlaced([this](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-        sparse_.emplace(Key(x, y), cell);
+        sparse_.emplace(PackedSite(x, y), cell);
       });
     }
   }
@@ -50,24 +50,20 @@ class ReplayCells {
       }
       return cells_[Offset(x, y)];
     }
-    const auto it = sparse_.find(Key(x, y));
+    const auto it = sparse_.find(PackedSite(x, y));
     return it == sparse_.end() ? Assembly::kEmpty : it->second;
   }
   void Mark(std::int64_t x, std::int64_t y) {
     if (dense_) {
       cells_[Offset(x, y)] |= kReplayed;
     } else {
-      sparse_[Key(x, y)] |= kReplayed;
+      sparse_[PackedSite(x, y)] |= kReplayed;
     }
   }
 
  private:
   std::size_t Offset(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
-  }
-  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-           static_cast<std::uint32_t>(y);
   }
 
   bool dense_ = true;

@@ -260,7 +260,7 @@ class SiteSet {
   }
   // Adds a site of the assembly; false when it was in the set.
   bool Insert(std::int64_t x, std::int64_t y) {
-    if (!dense_) return sparse_.insert(Key(x, y)).second;
+    if (!dense_) return sparse_.insert(PackedSite(x, y)).second;
     const std::size_t i = Index(x, y);
     const std::uint64_t bit = std::uint64_t{1} << (i % 64);
     if ((bits_[i / 64] & bit) != 0) return false;
@@ -268,7 +268,7 @@ class SiteSet {
     return true;
   }
   bool Contains(std::int64_t x, std::int64_t y) const {
-    if (!dense_) return sparse_.count(Key(x, y)) != 0;
+    if (!dense_) return sparse_.count(PackedSite(x, y)) != 0;
     const std::size_t i = Index(x, y);
     return (bits_[i / 64] >> (i % 64) & 1) != 0;
   }
@@ -276,10 +276,6 @@ class SiteSet {
  private:
   std::size_t Index(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
-  }
-  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-           static_cast<std::uint32_t>(y);
   }
   bool dense_ = false;
   std::int64_t minX_ = 0, minY_ = 0, width_ = 0, height_ = 0;
