@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  canvasBox, examples, fixtures, generate, hoverCell, launch, open, outDir, pixel, screenOf,
+  canvasBox, examples, fixtures, generate, hoverCell, launch, open, outDir, pixel, repo, screenOf,
   settle, shot, sim, viewState,
 } from './harness.mjs';
 
@@ -22,7 +22,9 @@ const AXIS = [184, 192, 204];
 let context;
 
 before(async () => {
-  assert.equal(sim(['-tm', odd, '-values', '16', '-html', files.all]), 0);
+  // Run from the checkout with a relative path, so that the page's header (in
+  // the README's picture) names examples/odd.tm, not this machine's folders.
+  assert.equal(sim(['-tm', 'examples/odd.tm', '-values', '16', '-html', files.all], repo), 0);
   generate(['-tm', odd, '-out', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-norotate']);
   assert.equal(sim(['-tiles', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-tm', odd, '-values', '4',
     '-html', files.fromFiles]), 0);
