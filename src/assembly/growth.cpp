@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -314,36 +315,42 @@ struct Site {
 template <typename Site>
 class SiteQueue {
  public:
-  SiteQueue() : sites_(1024), mask_(1023) {}
+  // Its sites come in the order they are queued, so the ones coming up are
+  // known and their cells may be fetched ahead.
+  static constexpr bool kInOrder = true;
+  SiteQueue() : sites_(1024), mask_(1023), limit_(1024) {}
   bool Empty() const { return head_ == tail_; }
   // Sites taken and queued so far: the queue's sites of a level, found by
   // the level before, lie between two values of Tail().
   std::uint64_t Head() const { return head_; }
   std::uint64_t Tail() const { return tail_; }
-  // Makes room for `more` pushes.
+  // Makes room for `more` pushes. limit_ is where the tail may go as of
+  // some earlier head, never beyond where it may go now.
   void Reserve(std::uint64_t more) {
-    if (tail_ - head_ + more > mask_ + 1) Grow();
+    if (tail_ + more > limit_) [[unlikely]]
+      Room(more);
   }
   void Push(const Site& site) { sites_[tail_++ & mask_] = site; }
   Site Pop() { return sites_[head_++ & mask_]; }
-  // The site that Pop() will return `ahead` calls from now; false when the
-  // queue is shorter.
-  bool Peek(std::uint64_t ahead, Site& site) const {
-    if (tail_ - head_ <= ahead) return false;
-    site = sites_[(head_ + ahead) & mask_];
-    return true;
-  }
+  // The slot of the site that Pop() will return `ahead` calls from now,
+  // which holds an older site or none when the queue is shorter: only for
+  // fetching cells ahead, which may miss.
+  const Site& Upcoming(std::uint64_t ahead) const { return sites_[(head_ + ahead) & mask_]; }
 
  private:
-  void Grow() {
-    std::vector<Site> sites(sites_.size() * 2);
-    for (std::uint64_t i = head_; i != tail_; ++i)
-      sites[i & (sites.size() - 1)] = sites_[i & mask_];
-    sites_ = std::move(sites);
-    mask_ = sites_.size() - 1;
+  __attribute__((noinline)) void Room(std::uint64_t more) {
+    while (tail_ + more > head_ + mask_ + 1) {
+      std::vector<Site> sites(sites_.size() * 2);
+      for (std::uint64_t i = head_; i != tail_; ++i)
+        sites[i & (sites.size() - 1)] = sites_[i & mask_];
+      sites_ = std::move(sites);
+      mask_ = sites_.size() - 1;
+    }
+    limit_ = head_ + mask_ + 1;
   }
   std::vector<Site> sites_;
   std::uint64_t mask_;
+  std::uint64_t limit_;
   std::uint64_t head_ = 0;
   std::uint64_t tail_ = 0;
 };
@@ -353,13 +360,13 @@ class SiteQueue {
 template <typename Site>
 class RandomSites {
  public:
+  static constexpr bool kInOrder = false;
   explicit RandomSites(std::uint64_t seed) : state_(seed) {}
   bool Empty() const { return sites_.empty(); }
   void Reserve(std::uint64_t) {}
   std::uint64_t Head() const { return 0; }
   std::uint64_t Tail() const { return 1; }
   void Push(const Site& site) { sites_.push_back(site); }
-  bool Peek(std::uint64_t, Site&) const { return false; }
   Site Pop() {
     const std::size_t i = Next() % sites_.size();
     const Site site = sites_[i];
@@ -446,7 +453,11 @@ class Growth {
     // into the next, since the grid's edge is a block edge; only a seed
     // outside the grid needs every site checked.
     checkEverySite_ = !InGrid(x, y);
-    Place(x, y, grid_.BlockAt(x, y), Grid::CellIndex(x, y), seedId);
+    careful_ = checkEverySite_ ? kEverySite : 0;
+    // Only tiles in the seed's row or column of blocks may be results.
+    watchBx_ = watch_.SeedX() >> Grid::kShift;
+    watchBy_ = watch_.SeedY() >> Grid::kShift;
+    Place(grid_.BlockAt(x, y), Grid::CellIndex(x, y), seedId);
     done_ = watch_.Done();
     std::uint64_t placed = grid_.Placed();
     const std::uint64_t maxTiles = options_.maxTiles;
@@ -461,7 +472,7 @@ class Growth {
     std::uint64_t placedSince = placed;
     std::uint64_t levelEnd = sites_.Tail();
     for (;;) {
-      if (done_) {
+      if (done_) [[unlikely]] {
         report_.stop = GrowthStop::kResultsComplete;
         return;
       }
@@ -497,12 +508,15 @@ class Growth {
       if (sites_.Empty()) break;
       // The sites of a queue lie along the whole growth front, far more than
       // the cache holds: fetch a site's cells some turns before it is placed.
-      Site<Block> ahead;
-      if (sites_.Peek(kPrefetchDistance, ahead)) {
-        const auto* near = ahead.block->cells.data() + ahead.index;
+      if constexpr (Sites::kInOrder) {
+        // An old slot's site, or none, is fetched to no avail: a fetch
+        // never faults.
+        const Site<Block>& ahead = sites_.Upcoming(kPrefetchDistance);
+        const auto near = reinterpret_cast<const char*>(
+            reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell));
         __builtin_prefetch(near);
-        __builtin_prefetch(near + Grid::kStride);
-        __builtin_prefetch(near - Grid::kStride);
+        __builtin_prefetch(near + Grid::kStride * sizeof(Cell));
+        __builtin_prefetch(near - Grid::kStride * sizeof(Cell));
       }
       const Site<Block> site = sites_.Pop();
       // Found more than once, or filled since.
@@ -522,8 +536,7 @@ class Growth {
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(XOf(*site.block, site.index), YOf(*site.block, site.index), *site.block, site.index,
-            fit.best);
+      Place(*site.block, site.index, fit.best);
       if (++placed == nextProgress) {
         nextProgress += every;
         options_.progress(placed, watch_.Found());
@@ -537,47 +550,51 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  [[gnu::always_inline]] void Place(std::int64_t x, std::int64_t y, Block& block, std::size_t index,
-                                    std::uint32_t id) {
+  [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t id) {
     grid_.Put(block, index, id);
     sites_.Reserve(4);
     const PlacedSides& mine = sides_[id + 1];
-    const std::uint32_t edges = Grid::EdgesOf(index);
-    Side<kNorth>(x, y, block, index, edges, id, mine);
-    Side<kEast>(x, y, block, index, edges, id, mine);
-    Side<kSouth>(x, y, block, index, edges, id, mine);
-    Side<kWest>(x, y, block, index, edges, id, mine);
-    if (watch_.MayNote(x, y)) [[unlikely]] {
-      watch_.Placed(assembly_, x, y);
-      done_ = watch_.Done();
+    const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
+    Side<kNorth>(block, index, edges, id, mine);
+    Side<kEast>(block, index, edges, id, mine);
+    Side<kSouth>(block, index, edges, id, mine);
+    Side<kWest>(block, index, edges, id, mine);
+    if ((block.bx == watchBx_) | (block.by == watchBy_)) [[unlikely]] {
+      const std::int64_t x = XOf(block, index);
+      const std::int64_t y = YOf(block, index);
+      if (watch_.MayNote(x, y)) {
+        watch_.Placed(assembly_, x, y);
+        done_ = watch_.Done();
+      }
     }
   }
 
+  // `edges` holds the edges of its block that the tile lies on, and
+  // kEverySite while every site must be checked against the grid's edge.
   template <int side>
-  [[gnu::always_inline]] void Side(std::int64_t x, std::int64_t y, Block& block, std::size_t index,
-                                   std::uint32_t edges, std::uint32_t id, const PlacedSides& mine) {
+  [[gnu::always_inline]] void Side(Block& block, std::size_t index, std::uint32_t edges,
+                                   std::uint32_t id, const PlacedSides& mine) {
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
       if ((a != b) & (a != 0) & (b != 0)) [[unlikely]] {
-        NoteMismatch(x, y, side, id, next - 1, (a >> 32) == (b >> 32));
+        NoteMismatch(XOf(block, index), YOf(block, index), side, id, next - 1,
+                     (a >> 32) == (b >> 32));
       }
       return;
     }
     if (!Binds(mine.glue[side])) return;
-    const std::int64_t sx = x + kStepX[side];
-    const std::int64_t sy = y + kStepY[side];
     // The site lies in this block unless the tile is on the edge it faces.
     Block* siteBlock = &block;
     std::size_t siteIndex = index + kOffset[side];
-    if ((edges & (1u << side)) != 0) [[unlikely]] {
-      if (!InGrid(sx, sy)) return;
-      // Put made the block beyond the edge, to hold this tile in its rim.
-      siteBlock = block.next[side];
-      siteIndex = index - (Grid::kSide - 1) * kOffset[side];
-    } else if (checkEverySite_ && !InGrid(sx, sy)) {
-      return;
+    if ((edges & ((1u << side) | kEverySite)) != 0) [[unlikely]] {
+      if (!InGrid(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
+      if ((edges & (1u << side)) != 0) {
+        // Put made the block beyond the edge, to hold this tile in its rim.
+        siteBlock = block.next[side];
+        siteIndex = index - (Grid::kSide - 1) * kOffset[side];
+      }
     }
     const auto key = Codec::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
     // With this tile its only neighbour, the site takes a tile only when
@@ -1020,6 +1037,10 @@ class Growth {
   }
 
   static constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
+  // Added to a tile's edges while every site must be checked against the
+  // grid's edge.
+  static constexpr std::uint32_t kEverySite = 16;
+  static constexpr std::uintptr_t kCellsAt = offsetof(Block, cells);
 
   const TileIndex& index_;
   const GrowthOptions& options_;
@@ -1032,6 +1053,9 @@ class Growth {
   FitMemo<Cell> fits_;
   const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
+  std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
+  std::int64_t watchBx_ = 0;   // the seed's block column and row
+  std::int64_t watchBy_ = 0;
   bool done_ = false;  // watch_.Done() as of the last placement
 
   // Growth by levels: the level being grown and the next, the places of the

@@ -55,6 +55,9 @@ class ResultWatch {
   // True when every value has its result tile.
   bool Done() const { return layout_ != Layout::kUnknown && found_ == values_; }
   std::uint64_t Found() const { return found_; }
+  // The seed, whose row or column the result tiles stand in.
+  std::int64_t SeedX() const { return seedX_; }
+  std::int64_t SeedY() const { return seedY_; }
   std::uint64_t Values() const { return values_; }
   Layout GetLayout() const { return layout_; }
 
