@@ -1,5 +1,7 @@
 #include "machine/loader.h"
 
+#include <array>
+#include <cstring>
 #include <fstream>
 
 #include "support/fatal.h"
@@ -45,82 +47,101 @@ constexpr KeywordSpelling kKeywords[] = {
     {"Transitions:", Keyword::kTransitions},
 };
 
-// The comma-separated items of a keyword value, each trimmed; an item of
-// blanks only survives as an empty string.
-std::vector<std::string> ListItems(std::string_view value) {
-  std::vector<std::string> items;
-  SplitString(value, ",", items);
-  for (std::string& item : items) item = TrimSpaces(item);
+// `text` without its leading and trailing space characters (tabs stay).
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// Calls `use` on each comma-separated item of `text`, trimmed, in order, as
+// long as it returns true. Nothing between two commas is no item; blanks
+// alone are an empty item.
+template <typename Use>
+void ForEachItem(std::string_view text, Use use) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && !use(Trimmed(text.substr(start, end - start)))) return;
+    start = end + 1;
+  }
+}
+
+// The first N items of `text`, as ForEachItem finds them; empty where the
+// list is shorter.
+template <std::size_t N>
+std::array<std::string_view, N> FirstItems(std::string_view text) {
+  std::array<std::string_view, N> items{};
+  std::size_t found = 0;
+  ForEachItem(text, [&](std::string_view item) {
+    items[found++] = item;
+    return found < N;
+  });
   return items;
 }
 
-std::string FirstItem(std::string_view value) {
-  std::vector<std::string> items = ListItems(value);
-  return items.empty() ? std::string() : std::move(items.front());
-}
-
-// The trimmed item at `index`, or the empty string when the list is shorter.
-std::string ItemAt(const std::vector<std::string>& items, std::size_t index) {
-  return index < items.size() ? TrimSpaces(items[index]) : std::string();
-}
+std::string FirstItem(std::string_view value) { return std::string(FirstItems<1>(value)[0]); }
 
 void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine& machine) {
-  for (std::string& item : ListItems(value)) {
+  ForEachItem(value, [&](std::string_view item) {
     if (item == "0" || item == "1") {
       console << kInputAlphabetWarning;
     } else if (item == kBlank) {
       throw Fatal(kBlankInAlphabetError);
     } else {
-      machine.tapeAlphabet.push_back(std::move(item));
+      machine.tapeAlphabet.emplace_back(item);
     }
-  }
+    return true;
+  });
   machine.tapeAlphabet.emplace_back(kBlank);
 }
 
-void ReadTransition(std::ostream& console, const std::string& line, std::size_t lineNumber,
+std::int32_t DirectionOf(std::string_view text) {
+  if (text == "R" || text == "r") return kMoveRight;
+  if (text == "L" || text == "l") return kMoveLeft;
+  return -1;
+}
+
+void ReadTransition(std::ostream& console, std::string_view line, std::size_t lineNumber,
                     TuringMachine& machine, DefinitionLines* lines) {
   const auto arrow = line.find("->");
-  if (arrow == std::string::npos) throw Fatal(Format(kNoArrowError, line));
-
-  std::vector<std::string> before;
-  std::vector<std::string> after;
-  SplitString(std::string_view(line).substr(0, arrow), ",", before);
-  SplitString(std::string_view(line).substr(arrow + 2), ",", after);
-
-  Transition t;
-  t.from = ItemAt(before, 0);
-  t.read = ItemAt(before, 1);
-  t.to = ItemAt(after, 0);
-  t.write = ItemAt(after, 1);
-  const std::string direction = ItemAt(after, 2);
-  if (direction == "R" || direction == "r") {
-    t.dir = kMoveRight;
-  } else if (direction == "L" || direction == "l") {
-    t.dir = kMoveLeft;
-  }
+  if (arrow == std::string_view::npos) throw Fatal(Format(kNoArrowError, std::string(line)));
+  // Items past these are ignored.
+  const auto [from, read] = FirstItems<2>(line.substr(0, arrow));
+  const auto [to, write, direction] = FirstItems<3>(line.substr(arrow + 2));
+  Transition t{std::string(from), std::string(read), std::string(to), std::string(write),
+               DirectionOf(direction)};
 
   if (CheckTransition(console, t)) {
     machine.transitions.push_back(std::move(t));
-    if (lines != nullptr) lines->transitions.push_back({lineNumber, line});
+    if (lines != nullptr) lines->transitions.push_back({lineNumber, std::string(line)});
   } else {
-    console << Format(kDroppedTransition, line);
+    console << Format(kDroppedTransition, std::string(line));
     if (lines != nullptr) {
-      lines->dropped.push_back({{lineNumber, line}, t.dir != kMoveLeft && t.dir != kMoveRight});
+      lines->dropped.push_back(
+          {{lineNumber, std::string(line)}, t.dir != kMoveLeft && t.dir != kMoveRight});
     }
   }
 }
 
 // Applies a keyword line; returns false when the line starts with no keyword.
-bool ApplyKeyword(std::ostream& console, const std::string& line, std::size_t lineNumber,
+bool ApplyKeyword(std::ostream& console, std::string_view line, std::size_t lineNumber,
                   TuringMachine& machine, bool& inTransitions, DefinitionLines* lines) {
   for (const KeywordSpelling& spelling : kKeywords) {
     if (!line.starts_with(spelling.text)) continue;
-    if (lines != nullptr) lines->keywords.push_back({spelling.text, {lineNumber, line}});
-    const std::string_view value = std::string_view(line).substr(spelling.text.size());
+    if (lines != nullptr) {
+      lines->keywords.push_back({spelling.text, {lineNumber, std::string(line)}});
+    }
+    const std::string_view value = line.substr(spelling.text.size());
     inTransitions = spelling.keyword == Keyword::kTransitions;
     switch (spelling.keyword) {
       case Keyword::kStates:
-        for (std::string& item : ListItems(value)) machine.states.push_back(std::move(item));
+        ForEachItem(value, [&machine](std::string_view item) {
+          machine.states.emplace_back(item);
+          return true;
+        });
         break;
       case Keyword::kHalting:
         machine.haltingState = FirstItem(value);
@@ -135,7 +156,7 @@ bool ApplyKeyword(std::ostream& console, const std::string& line, std::size_t li
         ApplyAlphabet(console, value, machine);
         break;
       case Keyword::kStart:
-        machine.startState = TrimSpaces(value);
+        machine.startState = Trimmed(value);
         break;
       case Keyword::kTransitions:
         break;
@@ -143,6 +164,71 @@ bool ApplyKeyword(std::ostream& console, const std::string& line, std::size_t li
     return true;
   }
   return false;
+}
+
+// Appends what is left of `in` to `text`, a block at a time. Reading stops
+// after a block that holds a NUL byte: the text is refused at that byte's
+// line, so what follows is never needed, and a source without end (a device
+// of random bytes) ends there.
+void ReadWhole(std::istream& in, std::string& text) {
+  std::array<char, std::size_t{1} << 16> block;
+  bool more = true;
+  while (more) {
+    in.read(block.data(), block.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    text.append(block.data(), got);
+    more = in && std::memchr(block.data(), '\0', got) == nullptr;
+  }
+}
+
+// How many times "->" stands in `text`.
+std::size_t Arrows(std::string_view text) {
+  std::size_t count = 0;
+  for (auto at = text.find("->"); at != std::string_view::npos; at = text.find("->", at + 2)) {
+    ++count;
+  }
+  return count;
+}
+
+// The loader proper, on the whole text: each line is a view into `text`.
+TuringMachine ParseText(std::ostream& console, std::string_view text, const std::string& sourceName,
+                        DefinitionLines* lines) {
+  TuringMachine machine;
+  machine.tapeAlphabet = {"0", "1"};
+  // Room for every transition at once, so that a large machine's are not
+  // moved while the list grows: each transition line holds an arrow.
+  machine.transitions.reserve(Arrows(text));
+  bool inTransitions = false;
+  std::size_t lineNumber = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    ++lineNumber;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    // Names with a NUL byte would be cut short by every program that reads
+    // the tile set file, so such a file is refused rather than read.
+    if (line.find('\0') != std::string_view::npos) {
+      throw Fatal(Format(kNulByte, sourceName, std::to_string(lineNumber)));
+    }
+    // A carriage return before the line feed, or closing the last line of
+    // the text, is part of the line end.
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+    if (line.starts_with("//")) continue;
+    if (ApplyKeyword(console, line, lineNumber, machine, inTransitions, lines)) continue;
+    if (inTransitions) {
+      ReadTransition(console, line, lineNumber, machine, lines);
+    } else if (lines != nullptr) {
+      lines->ignored.push_back({lineNumber, std::string(line)});
+    }
+  }
+  // The tile set needs a blank symbol to show any result; a definition
+  // without an "Alphabet:" line would otherwise have none.
+  bool hasBlank = false;
+  for (const std::string& symbol : machine.tapeAlphabet) hasBlank = hasBlank || symbol == kBlank;
+  if (!hasBlank) machine.tapeAlphabet.emplace_back(kBlank);
+  return machine;
 }
 
 }  // namespace
@@ -164,12 +250,7 @@ void SplitString(std::string_view text, std::string_view delimiters,
   }
 }
 
-std::string TrimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string();
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string TrimSpaces(std::string_view text) { return std::string(Trimmed(text)); }
 
 bool CheckTransition(std::ostream& console, const Transition& transition) {
   if (transition.dir != kMoveLeft && transition.dir != kMoveRight) {
@@ -186,34 +267,19 @@ bool CheckTransition(std::ostream& console, const Transition& transition) {
 
 TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
                               const std::string& sourceName, DefinitionLines* lines) {
-  TuringMachine machine;
-  machine.tapeAlphabet = {"0", "1"};
-  bool inTransitions = false;
-  std::string line;
-  for (std::size_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
-    // Names with a NUL byte would be cut short by every program that reads
-    // the tile set file, so such a file is refused rather than read.
-    if (line.find('\0') != std::string::npos) {
-      throw Fatal(Format(kNulByte, sourceName, std::to_string(lineNumber)));
-    }
-    // A carriage return before the line feed, or closing the last line of
-    // the text, is part of the line end.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
-    if (line.starts_with("//")) continue;
-    if (ApplyKeyword(console, line, lineNumber, machine, inTransitions, lines)) continue;
-    if (inTransitions) {
-      ReadTransition(console, line, lineNumber, machine, lines);
-    } else if (lines != nullptr) {
-      lines->ignored.push_back({lineNumber, line});
-    }
+  std::string text;
+  try {
+    ReadWhole(in, text);
+  } catch (const std::ios_base::failure&) {
+    // A stream asked to throw on a read error: the whole lines read before
+    // it are loaded first, their messages and faults shown, as they were
+    // when the text was read line by line.
+    const std::size_t lastLineEnd = text.rfind('\n');
+    text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    ParseText(console, text, sourceName, lines);
+    throw;
   }
-  // The tile set needs a blank symbol to show any result; a definition
-  // without an "Alphabet:" line would otherwise have none.
-  bool hasBlank = false;
-  for (const std::string& symbol : machine.tapeAlphabet) hasBlank = hasBlank || symbol == kBlank;
-  if (!hasBlank) machine.tapeAlphabet.emplace_back(kBlank);
-  return machine;
+  return ParseText(console, text, sourceName, lines);
 }
 
 TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile,

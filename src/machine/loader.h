@@ -51,11 +51,13 @@ TuringMachine LoadDefinition(std::ostream& console, const std::string& definitio
                              DefinitionLines* lines = nullptr);
 
 // The loader on an open stream, for callers that hold the text in memory;
-// `sourceName` names the text in messages. Lines may be of any length; a
-// carriage return before the line end (or at the very end of the text)
-// belongs to the line end. A NUL byte means the input is not text: it throws
-// Fatal naming the source and the line. With `lines`, also tells where each
-// thing was found.
+// `sourceName` names the text in messages. The stream is read whole, then
+// its lines are cut in place. Lines may be of any length; a carriage return
+// before the line end (or at the very end of the text) belongs to the line
+// end. A NUL byte means the input is not text: it throws Fatal naming the
+// source and the line. A stream that throws on a read error has the whole
+// lines read before it loaded (their messages shown), then the error passes
+// on. With `lines`, also tells where each thing was found.
 TuringMachine ParseDefinition(std::ostream& console, std::istream& in,
                               const std::string& sourceName = "<input>",
                               DefinitionLines* lines = nullptr);

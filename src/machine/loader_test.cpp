@@ -194,6 +194,37 @@ TEST(LoaderTest, TransitionLines) {
   EXPECT_EQ(t.from + "|" + t.read + "|" + t.to + "|" + t.write, "q0|0|q1|1");
 }
 
+// Where a transition line is cut into its fields: line ends, blanks and
+// tabs, commas with nothing or only blanks between them.
+TEST(LoaderTest, TransitionFieldEdges) {
+  struct Case {
+    const char* name;
+    const char* lines;   // after "Transitions:\n"
+    const char* stored;  // each stored transition as from|read|to|write|R or L
+  };
+  const Case cases[] = {
+      {"last line without line end", "q0, 0 -> q1, 1, R", "q0|0|q1|1|R "},
+      {"CRLF line ends", "q0, 0 -> q1, 1, L\r\nq1, 1 -> q0, 0, R\r\n", "q0|0|q1|1|L q1|1|q0|0|R "},
+      {"one carriage return ends the line, a second is text", "q0, 0 -> q1, 1, R\r\r\n", ""},
+      {"blanks around every field", "  q0 ,  0  ->  q1 , 1 ,  R   \n", "q0|0|q1|1|R "},
+      {"tabs stay in a field", "q0,\t0 -> q1, 1\t, R\n", "q0|\t0|q1|1\t|R "},
+      {"tab after the direction", "q0, 0 -> q1, 1, R\t\n", ""},
+      {"nothing between commas is no field", ",q0,,0->,,q1,,1,,R,\n", "q0|0|q1|1|R "},
+      {"blanks between commas are an empty field", "q0, , 0 -> q1, 1, R\n", ""},
+      {"the first arrow cuts the line", "q0, 0 -> q1, 1, R -> q2\n", ""},
+      {"a later arrow is part of a name", "q-0, 0 -> q->1, 1, R\n", "q-0|0|q->1|1|R "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string stored;
+    for (const Transition& t : Parse(std::string("Transitions:\n") + c.lines).machine.transitions) {
+      stored += t.from + "|" + t.read + "|" + t.to + "|" + t.write + "|" +
+                (t.dir == kMoveLeft ? "L " : "R ");
+    }
+    EXPECT_EQ(stored, c.stored);
+  }
+}
+
 TEST(LoaderTest, TransitionsSection) {
   // The keyword line's own text is not read; another keyword closes the
   // section until the next "Transitions:".
@@ -250,6 +281,8 @@ TEST(LoaderTest, FatalLines) {
        "\nError:  Invalid transition specification: ' //x'\n\n"},
       {"NUL byte", std::string("// ok\nStates: q0\0x\n", 20),
        "Error:  The input file '<input>' is not a text file: line 2 holds a NUL byte\n"},
+      {"NUL byte after blank and CRLF lines", std::string("\r\n\n  \r\nStates: q0\r\n\0", 20),
+       "Error:  The input file '<input>' is not a text file: line 5 holds a NUL byte\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,6 +298,35 @@ TEST(LoaderTest, LongLinesAreReadWhole) {
   EXPECT_EQ(loaded.machine.states[0], name);
   ASSERT_EQ(loaded.machine.transitions.size(), 1u);
   EXPECT_EQ(loaded.machine.transitions[0].to, name);
+}
+
+// A stream that serves its text, then fails as a device does on a read
+// error.
+class FailingAfterText : public std::streambuf {
+ public:
+  explicit FailingAfterText(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(LoaderTest, ReadErrorComesAfterTheMessagesOfTheLinesBeforeIt) {
+  // Far more than one block of reading before the fault.
+  std::string text = "Transitions:\nq0 -> q1, 1, R\n";
+  while (text.size() < 300000) text += "q0, 0 -> q1, 1, R\n";
+  FailingAfterText source(text);
+  std::istream in(&source);
+  in.exceptions(std::ios::badbit);
+  std::ostringstream console;
+  EXPECT_THROW(ParseDefinition(console, in), std::ios_base::failure);
+  EXPECT_EQ(console.str(),
+            "Error:  Invalid transition - at least one item is missing from the definition!\n"
+            "Error:  Invalid transition: q0 -> q1, 1, R\n");
 }
 
 TEST(LoaderTest, UnopenableFiles) {
