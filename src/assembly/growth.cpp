@@ -184,15 +184,16 @@ struct Neighbourhood {
   }
 };
 
-// Fit numbers by neighbourhood, in an open-addressed table; a neighbourhood
-// met for the first time is handed to `miss`, which gives its number.
-template <typename Key, typename Codec>
+// Fit numbers (or what Value holds) by neighbourhood, in an open-addressed
+// table; a neighbourhood met for the first time is handed to `miss`, which
+// gives its number.
+template <typename Key, typename Codec, typename Value = std::uint32_t>
 class FitNumbers {
  public:
   FitNumbers() : entries_(kInitial), mask_(kInitial - 1), shift_(64 - kInitialBits) {}
 
   template <typename Miss>
-  [[gnu::always_inline]] std::uint32_t Find(const Key& key, Miss&& miss) {
+  [[gnu::always_inline]] Value Find(const Key& key, Miss&& miss) {
     for (std::uint64_t i = Codec::Hash(key) >> shift_;; i = (i + 1) & mask_) {
       const Entry& entry = entries_[i];
       if (entry.key == key) return entry.fit;
@@ -204,9 +205,9 @@ class FitNumbers {
   // No real key is all empty, so all-empty marks an unused entry.
   struct Entry {
     Key key{};
-    std::uint32_t fit = 0;
+    Value fit{};
   };
-  __attribute__((noinline)) std::uint32_t Insert(const Key& key, std::uint32_t fit) {
+  __attribute__((noinline)) Value Insert(const Key& key, const Value& fit) {
     if (2 * (used_ + 1) > entries_.size()) Grow();
     std::uint64_t i = Codec::Hash(key) >> shift_;
     while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
@@ -235,6 +236,20 @@ class FitNumbers {
   std::size_t used_ = 0;
 };
 
+// A fit number may carry these flags (a FitStore holds fewer than 2^26
+// fits): kCompeting where more than one type fits, and on a queued site
+// kWatched where the site lies in the seed's row or column of blocks.
+constexpr std::uint32_t kCompeting = std::uint32_t{1} << 31;
+constexpr std::uint32_t kWatched = std::uint32_t{1} << 30;
+constexpr std::uint32_t kFitNumber = kWatched - 1;
+
+// What a site that is found takes: the number of its fit (with kCompeting)
+// and its best tile's cell (id + 1), or 0 and 0 where nothing fits.
+struct Placement {
+  std::uint32_t fit = 0;
+  std::uint32_t cell = 0;
+};
+
 // The fits of the neighbourhoods met so far. What fits a site depends only on
 // its four neighbours, and a tile set's assembly shows few different
 // neighbourhoods, so nearly every site is answered by one look-up here
@@ -248,19 +263,27 @@ class FitMemo {
 
   [[gnu::always_inline]] std::uint32_t Find(const Key& key, const TileIndex& index,
                                             std::int32_t temperature) {
+    return Take(key, index, temperature).fit & kFitNumber;
+  }
+  // The fit with what the site takes, so that a queued site needs no look-up
+  // of its fit.
+  [[gnu::always_inline]] Placement Take(const Key& key, const TileIndex& index,
+                                        std::int32_t temperature) {
     return numbers_.Find(key, [&](const Key& met) { return Evaluated(met, index, temperature); });
   }
-  const Fit& Get(std::uint32_t fit) const { return store_.Get(fit); }
+  // The fit of a number, flags or not.
+  const Fit& Get(std::uint32_t fit) const { return store_.Get(fit & kFitNumber); }
 
  private:
-  std::uint32_t Evaluated(const Key& key, const TileIndex& index, std::int32_t temperature) {
+  Placement Evaluated(const Key& key, const TileIndex& index, std::int32_t temperature) {
     std::uint32_t neighbours[4];
     Codec::Unpack(key, neighbours);
     const Fit fit = Evaluate(neighbours, index, temperature);
-    return fit.count == 0 ? 0 : store_.Add(fit);
+    if (fit.count == 0) return {};
+    return {store_.Add(fit) | (fit.count > 1 ? kCompeting : 0), fit.best + 1};
   }
 
-  FitNumbers<Key, Codec> numbers_;
+  FitNumbers<Key, Codec, Placement> numbers_;
   FitStore store_;
 };
 
@@ -303,12 +326,14 @@ class LevelBarrier {
 };
 
 // An open site with the tile types that fit it when it was found: the site's
-// block, so that taking it up needs no search, and the number of its fit.
-template <typename Block>
+// block, so that taking it up needs no search, the number of its fit (with
+// kCompeting and kWatched) and the cell it takes.
+template <typename Grid>
 struct Site {
-  Block* block;
+  typename Grid::Block* block;
   std::uint32_t fit;
-  std::uint32_t index;  // of the site's cell in its block, which tells where it is
+  std::uint16_t index;  // of the site's cell in its block, which tells where it is
+  typename Grid::Cell cell;
 };
 
 // First come first served: a ring buffer that doubles when full.
@@ -435,7 +460,7 @@ class Growth {
   using Cell = typename Grid::Cell;
   using Codec = Neighbourhood<Cell>;
   using Key = typename Codec::Key;
-  using Sites = Order<Site<Block>>;
+  using Sites = Order<Site<Grid>>;
 
   Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly, Grid& grid,
          ResultWatch& watch, GrowthReport& report, Sites sites)
@@ -457,7 +482,8 @@ class Growth {
     // Only tiles in the seed's row or column of blocks may be results.
     watchBx_ = watch_.SeedX() >> Grid::kShift;
     watchBy_ = watch_.SeedY() >> Grid::kShift;
-    Place(grid_.BlockAt(x, y), Grid::CellIndex(x, y), seedId);
+    Block& seedBlock = grid_.BlockAt(x, y);
+    Place(seedBlock, Grid::CellIndex(x, y), seedId + 1, WatchedIn(seedBlock));
     done_ = watch_.Done();
     std::uint64_t placed = grid_.Placed();
     const std::uint64_t maxTiles = options_.maxTiles;
@@ -511,14 +537,14 @@ class Growth {
       if constexpr (Sites::kInOrder) {
         // An old slot's site, or none, is fetched to no avail: a fetch
         // never faults.
-        const Site<Block>& ahead = sites_.Upcoming(kPrefetchDistance);
+        const Site<Grid>& ahead = sites_.Upcoming(kPrefetchDistance);
         const auto near = reinterpret_cast<const char*>(
             reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell));
         __builtin_prefetch(near);
         __builtin_prefetch(near + Grid::kStride * sizeof(Cell));
         __builtin_prefetch(near - Grid::kStride * sizeof(Cell));
       }
-      const Site<Block> site = sites_.Pop();
+      const Site<Grid> site = sites_.Pop();
       // Found more than once, or filled since.
       if (site.block->cells[site.index] != Grid::kEmpty) continue;
       // Only a site that would still take a tile counts as one more.
@@ -526,17 +552,12 @@ class Growth {
         report_.stop = GrowthStop::kTileLimit;
         return;
       }
-      const Fit& fit = fits_.Get(site.fit);
-      if (fit.count > 1) {
-        ++report_.competingCount;
-        if (report_.competing.size() < GrowthReport::kKeptConflicts) {
-          report_.competing.push_back({XOf(*site.block, site.index), YOf(*site.block, site.index),
-                                       fit.best, fit.second, fit.count});
-        }
+      if ((site.fit & kCompeting) != 0) [[unlikely]] {
+        NoteCompeting(*site.block, site.index, site.fit);
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(*site.block, site.index, fit.best);
+      Place(*site.block, site.index, site.cell, site.fit & kWatched);
       if (++placed == nextProgress) {
         nextProgress += every;
         options_.progress(placed, watch_.Found());
@@ -550,16 +571,20 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t id) {
+  // `cell` is the tile's id + 1; `watched` is kWatched where the block lies
+  // in the seed's row or column of blocks, else 0.
+  [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t cell,
+                                    std::uint32_t watched) {
+    const std::uint32_t id = cell - 1;
     grid_.Put(block, index, id);
     sites_.Reserve(4);
-    const PlacedSides& mine = sides_[id + 1];
+    const PlacedSides& mine = sides_[cell];
     const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
-    Side<kNorth>(block, index, edges, id, mine);
-    Side<kEast>(block, index, edges, id, mine);
-    Side<kSouth>(block, index, edges, id, mine);
-    Side<kWest>(block, index, edges, id, mine);
-    if ((block.bx == watchBx_) | (block.by == watchBy_)) [[unlikely]] {
+    Side<kNorth>(block, index, edges, id, watched, mine);
+    Side<kEast>(block, index, edges, id, watched, mine);
+    Side<kSouth>(block, index, edges, id, watched, mine);
+    Side<kWest>(block, index, edges, id, watched, mine);
+    if (watched != 0) [[unlikely]] {
       const std::int64_t x = XOf(block, index);
       const std::int64_t y = YOf(block, index);
       if (watch_.MayNote(x, y)) {
@@ -573,7 +598,8 @@ class Growth {
   // kEverySite while every site must be checked against the grid's edge.
   template <int side>
   [[gnu::always_inline]] void Side(Block& block, std::size_t index, std::uint32_t edges,
-                                   std::uint32_t id, const PlacedSides& mine) {
+                                   std::uint32_t id, std::uint32_t watched,
+                                   const PlacedSides& mine) {
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
       const std::uint64_t a = mine.glue[side];
@@ -588,12 +614,14 @@ class Growth {
     // The site lies in this block unless the tile is on the edge it faces.
     Block* siteBlock = &block;
     std::size_t siteIndex = index + kOffset[side];
+    std::uint32_t siteWatched = watched;
     if ((edges & ((1u << side) | kEverySite)) != 0) [[unlikely]] {
       if (!InGrid(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
       if ((edges & (1u << side)) != 0) {
         // Put made the block beyond the edge, to hold this tile in its rim.
         siteBlock = block.next[side];
         siteIndex = index - (Grid::kSide - 1) * kOffset[side];
+        siteWatched = WatchedIn(*siteBlock);
       }
     }
     const auto key = Codec::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
@@ -603,9 +631,31 @@ class Growth {
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
     }
-    const std::uint32_t fit = fits_.Find(key, index_, temperature_);
-    if (fit != 0) {
-      sites_.Push({siteBlock, fit, static_cast<std::uint32_t>(siteIndex)});
+    const Placement placement = fits_.Take(key, index_, temperature_);
+    if (placement.cell != 0) {
+      sites_.Push({siteBlock, placement.fit | siteWatched, static_cast<std::uint16_t>(siteIndex),
+                   static_cast<Cell>(placement.cell)});
+    }
+  }
+
+  // kWatched where `block` lies in the seed's row or column of blocks, where
+  // the only tiles that may be results stand.
+  std::uint32_t WatchedIn(const Block& block) const {
+    return (block.bx == watchBx_) | (block.by == watchBy_) ? kWatched : 0;
+  }
+  // A site as the queue holds it.
+  Site<Grid> Queued(Block& block, std::uint32_t fit, std::size_t index, Cell cell) const {
+    return {&block, fit | (fits_.Get(fit).count > 1 ? kCompeting : 0) | WatchedIn(block),
+            static_cast<std::uint16_t>(index), cell};
+  }
+
+  __attribute__((noinline)) void NoteCompeting(const Block& block, std::size_t index,
+                                               std::uint32_t number) {
+    const Fit& fit = fits_.Get(number);
+    ++report_.competingCount;
+    if (report_.competing.size() < GrowthReport::kKeptConflicts) {
+      report_.competing.push_back(
+          {XOf(block, index), YOf(block, index), fit.best, fit.second, fit.count});
     }
   }
 
@@ -704,15 +754,14 @@ class Growth {
     // those found twice.
     level_.clear();
     while (!sites_.Empty()) {
-      const Site<Block> site = sites_.Pop();
+      const Site<Grid> site = sites_.Pop();
       if (site.block->cells[site.index] != Grid::kEmpty) continue;
       if (level_.size() == options_.maxTiles - placed) {
         restOfLevel_ = true;  // one more site than the tile limit lets in
         break;
       }
       MakeRims(*site.block, site.index);
-      const Entry entry{site.block, site.fit, static_cast<std::uint16_t>(site.index),
-                        static_cast<Cell>(fits_.Get(site.fit).best + 1)};
+      const Entry entry{site.block, site.fit & kFitNumber, site.index, site.cell};
       Grid::Write(*site.block, site.index, static_cast<Cell>(Grid::kFresh + level_.size()));
       level_.push_back(entry);
     }
@@ -1021,7 +1070,7 @@ class Growth {
         for (unsigned w = 0; w < threads_; ++w) {
           for (const Entry& entry : workers_[w].found) {
             sites_.Reserve(1);
-            sites_.Push({entry.block, entry.fit, entry.index});
+            sites_.Push(Queued(*entry.block, entry.fit, entry.index, entry.cell));
           }
         }
       }
@@ -1093,10 +1142,9 @@ GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, 
       ~Ahead() { grid.MakeBlocksAhead(false); }
     } ahead{grid};
     grid.MakeBlocksAhead(options.threads > 1);
-    using Block = typename Grid::Block;
     if (options.randomOrder) {
       Growth<Grid, RandomSites>(index, options, assembly, grid, watch, report,
-                                RandomSites<Site<Block>>(options.randomSeed))
+                                RandomSites<Site<Grid>>(options.randomSeed))
           .Run(x, y, seedId);
     } else {
       Growth<Grid, SiteQueue>(index, options, assembly, grid, watch, report, {}).Run(x, y, seedId);
