@@ -631,7 +631,13 @@ class Growth {
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
     }
-    const Placement placement = fits_.Take(key, index_, temperature_);
+    // Sites one after another along the front often have the same
+    // neighbourhood (a row of the same tape symbol): the last one is kept.
+    if (!(key == lastKey_)) {
+      lastKey_ = key;
+      last_ = fits_.Take(key, index_, temperature_);
+    }
+    const Placement placement = last_;
     if (placement.cell != 0) {
       sites_.Push({siteBlock, placement.fit | siteWatched, static_cast<std::uint16_t>(siteIndex),
                    static_cast<Cell>(placement.cell)});
@@ -1103,7 +1109,9 @@ class Growth {
   const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
   std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
-  std::int64_t watchBx_ = 0;   // the seed's block column and row
+  Key lastKey_{};              // the neighbourhood last looked up and its placement
+  Placement last_;
+  std::int64_t watchBx_ = 0;  // the seed's block column and row
   std::int64_t watchBy_ = 0;
   bool done_ = false;  // watch_.Done() as of the last placement
 
