@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -146,9 +148,18 @@ struct Neighbourhood {
   using Key = std::conditional_t<kNarrow, std::uint64_t, WideKey>;
 
   // The neighbourhood of the site whose cell is `site` (the cells of its
-  // neighbours at offsets of 1 and `stride`).
+  // neighbours at offsets of 1 and `stride`). With 16-bit cells the west and
+  // east neighbours come in one load of the row, west, the site, east and
+  // the cell beyond, whose site and beyond are masked off.
   static Key KeyOf(const Cell* site, std::int64_t stride) {
-    return Pack(site[stride], site[1], site[-stride], site[-1]);
+    if constexpr (kNarrow && std::endian::native == std::endian::little) {
+      std::uint64_t row;
+      std::memcpy(&row, site - 1, sizeof row);
+      return (row & 0x0000ffff0000ffffULL) | std::uint64_t{site[stride]} << 16 |
+             std::uint64_t{site[-stride]} << 48;
+    } else {
+      return Pack(site[stride], site[1], site[-stride], site[-1]);
+    }
   }
   // The neighbourhood with only `cell`, on side `side`.
   template <int side>
@@ -159,14 +170,17 @@ struct Neighbourhood {
   static Key Pack(std::uint64_t north, std::uint64_t east, std::uint64_t south,
                   std::uint64_t west) {
     if constexpr (kNarrow) {
-      return north | east << 16 | south << 32 | west << 48;
+      return west | north << 16 | east << 32 | south << 48;
     } else {
       return {north | east << 32, south | west << 32};
     }
   }
   static void Unpack(const Key& key, std::uint32_t neighbours[4]) {
     if constexpr (kNarrow) {
-      for (int side = 0; side < 4; ++side) neighbours[side] = (key >> (16 * side)) & 0xffff;
+      neighbours[kWest] = key & 0xffff;
+      neighbours[kNorth] = (key >> 16) & 0xffff;
+      neighbours[kEast] = (key >> 32) & 0xffff;
+      neighbours[kSouth] = key >> 48;
     } else {
       neighbours[0] = static_cast<std::uint32_t>(key.a);
       neighbours[1] = static_cast<std::uint32_t>(key.a >> 32);
