@@ -111,18 +111,22 @@ void ReadTransition(std::ostream& console, std::string_view line, std::size_t li
   // Items past these are ignored.
   const auto [from, read] = FirstItems<2>(line.substr(0, arrow));
   const auto [to, write, direction] = FirstItems<3>(line.substr(arrow + 2));
-  Transition t{std::string(from), std::string(read), std::string(to), std::string(write),
-               DirectionOf(direction)};
+  // Written in its place in the list, and taken out again when it is
+  // dropped.
+  Transition& t = machine.transitions.emplace_back();
+  t.from = from;
+  t.read = read;
+  t.to = to;
+  t.write = write;
+  t.dir = DirectionOf(direction);
 
   if (CheckTransition(console, t)) {
-    machine.transitions.push_back(std::move(t));
     if (lines != nullptr) lines->transitions.push_back({lineNumber, std::string(line)});
   } else {
+    const bool badDirection = t.dir != kMoveLeft && t.dir != kMoveRight;
+    machine.transitions.pop_back();
     console << Format(kDroppedTransition, std::string(line));
-    if (lines != nullptr) {
-      lines->dropped.push_back(
-          {{lineNumber, std::string(line)}, t.dir != kMoveLeft && t.dir != kMoveRight});
-    }
+    if (lines != nullptr) lines->dropped.push_back({{lineNumber, std::string(line)}, badDirection});
   }
 }
 
@@ -166,11 +170,23 @@ bool ApplyKeyword(std::ostream& console, std::string_view line, std::size_t line
   return false;
 }
 
+// The bytes left in `in` where its source can tell (a file can, a pipe
+// cannot), else 0. The stream stays where it was.
+std::size_t BytesLeft(std::istream& in) {
+  std::streambuf& source = *in.rdbuf();
+  const std::streamoff here = source.pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here < 0) return 0;
+  const std::streamoff end = source.pubseekoff(0, std::ios::end, std::ios::in);
+  source.pubseekpos(here, std::ios::in);
+  return end > here ? static_cast<std::size_t>(end - here) : 0;
+}
+
 // Appends what is left of `in` to `text`, a block at a time. Reading stops
 // after a block that holds a NUL byte: the text is refused at that byte's
 // line, so what follows is never needed, and a source without end (a device
 // of random bytes) ends there.
 void ReadWhole(std::istream& in, std::string& text) {
+  text.reserve(text.size() + BytesLeft(in));
   std::array<char, std::size_t{1} << 16> block;
   bool more = true;
   while (more) {

@@ -145,56 +145,64 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
     : machine_(machine), rotate_(rotate) {
   // Everything a template needs is found here, once per transition, so that
   // making the records looks nothing up by name. This runs before the first
-  // piece, so it keeps to one hash per state name met.
+  // piece, so it keeps to one hash per state name met, and numbers the
+  // accepting and the rejecting state first: whether a transition halts is
+  // then a comparison of numbers.
   const std::vector<Transition>& transitions = machine.transitions;
   const std::size_t count = transitions.size();
-  std::unordered_map<std::string_view, std::size_t> states;
+  std::unordered_map<std::string_view, std::uint32_t> states;
+  states.reserve(machine.states.size() + 2);
   auto stateOf = [&states](std::string_view name) {
-    return states.try_emplace(name, states.size()).first->second;
+    return states.try_emplace(name, static_cast<std::uint32_t>(states.size())).first->second;
   };
-  std::vector<std::size_t> fromStates(count);
+  const std::uint32_t accepting = stateOf(machine.acceptingState);
+  const std::uint32_t rejecting = stateOf(machine.rejectingState);
+  std::vector<std::uint32_t> fromStates(count);
   toStates_.resize(count);
+  std::size_t headBytes = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    const Transition& t = transitions[i];
     // The transitions of a state mostly stand together.
-    const bool sameFrom = i > 0 && transitions[i].from == transitions[i - 1].from;
-    fromStates[i] = sameFrom ? fromStates[i - 1] : stateOf(transitions[i].from);
-    toStates_[i] = stateOf(transitions[i].to);
+    const bool sameFrom = i > 0 && t.from == transitions[i - 1].from;
+    fromStates[i] = sameFrom ? fromStates[i - 1] : stateOf(t.from);
+    toStates_[i] = stateOf(t.to);
+    headBytes += t.from.size() + t.read.size() + 3;
   }
   leavingStarts_.assign(states.size() + 1, 0);
-  for (const std::size_t state : fromStates) ++leavingStarts_[state + 1];
+  for (const std::uint32_t state : fromStates) ++leavingStarts_[state + 1];
   for (std::size_t s = 0; s < states.size(); ++s) leavingStarts_[s + 1] += leavingStarts_[s];
   leaving_.resize(count);
-  std::vector<std::size_t> filled(leavingStarts_.begin(), leavingStarts_.end() - 1);
-  for (std::size_t i = 0; i < count; ++i) leaving_[filled[fromStates[i]]++] = i;
+  std::vector<std::uint32_t> filled(leavingStarts_.begin(), leavingStarts_.end() - 1);
+  for (std::size_t i = 0; i < count; ++i)
+    leaving_[filled[fromStates[i]]++] = static_cast<std::uint32_t>(i);
 
-  std::size_t headBytes = 0;
-  for (const Transition& t : transitions) headBytes += t.from.size() + t.read.size() + 3;
-  headText_.reserve(headBytes);
+  headText_.resize(headBytes);
   heads_.reserve(count);
+  Cursor head(headText_.data());
   for (const Transition& t : transitions) {
-    const std::size_t at = headText_.size();
-    headText_ += '[';
-    headText_ += t.from;
-    headText_ += "],";
-    headText_ += t.read;
-    heads_.push_back(std::string_view(headText_).substr(at));
+    const char* const at = head.At();
+    head.Put('[');
+    head.Put(t.from);
+    head.Put("],");
+    head.Put(t.read);
+    heads_.emplace_back(at, static_cast<std::size_t>(head.At() - at));
   }
 
   // An arrival template for t and a transition u leaving t's to-state holds
   // u's head, and halts where the machine halts from u's state and symbol:
   // the first transition for them into the accepting or the rejecting state
   // decides, the accepting state tested first.
-  auto haltOf = [&machine](const Transition& t) {
-    if (t.to == machine.acceptingState) return Halt::kAccept;
-    if (t.to == machine.rejectingState) return Halt::kReject;
+  auto haltOf = [&](std::size_t transition) {
+    if (toStates_[transition] == accepting) return Halt::kAccept;
+    if (toStates_[transition] == rejecting) return Halt::kReject;
     return Halt::kNone;
   };
-  std::vector<Halt> halts(count, Halt::kNone);
+  halts_.assign(count, Halt::kNone);
   std::vector<std::size_t> halting;
   for (std::size_t s = 0; s < states.size(); ++s) {
     halting.clear();
     for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
-      if (haltOf(transitions[leaving_[k]]) != Halt::kNone) halting.push_back(leaving_[k]);
+      if (haltOf(leaving_[k]) != Halt::kNone) halting.push_back(leaving_[k]);
     }
     if (halting.empty()) continue;
     if (halting.size() <= kFewHalting) {
@@ -202,7 +210,7 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
         const std::string& read = transitions[leaving_[k]].read;
         for (const std::size_t h : halting) {
           if (transitions[h].read == read) {
-            halts[leaving_[k]] = haltOf(transitions[h]);
+            halts_[leaving_[k]] = haltOf(h);
             break;
           }
         }
@@ -210,25 +218,10 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
       continue;
     }
     std::unordered_map<std::string_view, Halt> first;
-    for (const std::size_t h : halting)
-      first.try_emplace(transitions[h].read, haltOf(transitions[h]));
+    for (const std::size_t h : halting) first.try_emplace(transitions[h].read, haltOf(h));
     for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
       const auto found = first.find(transitions[leaving_[k]].read);
-      if (found != first.end()) halts[leaving_[k]] = found->second;
-    }
-  }
-  norths_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    switch (halts[i]) {
-      case Halt::kAccept:
-        norths_.push_back("ACCEPT");
-        break;
-      case Halt::kReject:
-        norths_.push_back("REJECT");
-        break;
-      case Halt::kNone:
-        norths_.push_back(heads_[i]);
-        break;
+      if (found != first.end()) halts_[leaving_[k]] = found->second;
     }
   }
 }
@@ -251,7 +244,7 @@ void InstanceRecords::AppendTransitionRecords(std::size_t first, std::size_t las
     const std::size_t state = toStates_[i];
     for (std::size_t k = leavingStarts_[state]; k < leavingStarts_[state + 1]; ++k) {
       const std::size_t next = leaving_[k];
-      const Side north{norths_[next], 2};
+      const Side north{NorthOf(next), 2};
       const Side south{transitions[next].read, 1};
       if (left) {
         AppendTemplate(heads_[next], north, {from, 1}, south, {"<", 1}, out);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "construct/templates/transition_index.h"
 #include "machine/turing_machine.h"
 #include "support/in_order.h"
 
@@ -52,20 +53,37 @@ class InstanceRecords {
   void AppendTemplate(std::string_view label, Side north, Side east, Side south, Side west,
                       PieceText& out) const;
 
+  // The north glue of the arrival templates that lead to transition i.
+  std::string_view NorthOf(std::size_t i) const {
+    switch (halts_[i]) {
+      case Halt::kAccept:
+        return "ACCEPT";
+      case Halt::kReject:
+        return "REJECT";
+      case Halt::kNone:
+        break;
+    }
+    return heads_[i];
+  }
+
   const TuringMachine& machine_;
   const bool rotate_;
+  // State and transition numbers take 32 bits, half the pages to fill
+  // before the first piece: a definition with more transitions than that
+  // would not fit in memory to begin with.
+  //
   // Per transition: the head label "[from],read" (a view into headText_),
-  // the north glue of the arrival templates that lead to it (its head
-  // label, or the halting glue when the machine halts there), and the
+  // whether the machine halts there (then the arrival templates that lead
+  // to it carry the halting glue north instead of its head label), and the
   // number of its to-state.
   std::string headText_;
   std::vector<std::string_view> heads_;
-  std::vector<std::string_view> norths_;
-  std::vector<std::size_t> toStates_;
+  std::vector<Halt> halts_;
+  std::vector<std::uint32_t> toStates_;
   // The transitions leaving state s, in stored order:
   // leaving_[leavingStarts_[s]] to leaving_[leavingStarts_[s + 1] - 1].
-  std::vector<std::size_t> leaving_;
-  std::vector<std::size_t> leavingStarts_;
+  std::vector<std::uint32_t> leaving_;
+  std::vector<std::uint32_t> leavingStarts_;
 };
 
 }  // namespace brickweave

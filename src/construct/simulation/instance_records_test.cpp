@@ -81,6 +81,11 @@ std::vector<std::pair<std::string, TuringMachine>> Machines() {
       Step("q0", "1", "qr", "0", kMoveLeft)};
   machines.emplace_back("halting and nondeterministic", halts);
 
+  // One state both accepting and rejecting: the accepting glue is the one.
+  TuringMachine both = halts;
+  both.rejectingState = "qa";
+  machines.emplace_back("accepting state also rejecting", both);
+
   // A state with many halting transitions, each symbol's first one deciding.
   TuringMachine many = halts;
   many.tapeAlphabet.clear();
