@@ -508,6 +508,8 @@ class Growth {
                          index_.Size() < Grid::kFresh - 1;
     std::uint64_t threadsFrom = options_.threadsFrom;
     unsigned tryThreads = options_.threads;
+    double alone = kAloneSeconds;
+    bool paidSinceAlone = false;
     Clock::time_point since = Clock::now();
     std::uint64_t placedSince = placed;
     std::uint64_t levelEnd = sites_.Tail();
@@ -526,17 +528,30 @@ class Growth {
             oneThread_ = static_cast<double>(placed - placedSince) / seconds;
           }
           if (GrowLevels(placed, tryThreads)) return;
-          // Back on one thread, with a level too wide for the cells' places or
-          // threads slower than one (a busy machine, whose other work takes
-          // the threads off their cores): half as many are tried from the
-          // next level on, down to two, and then all of them again once the
-          // growth has doubled.
-          threadsFrom = 2 * placed;
-          if (slower_ && tryThreads > 2) {
+          paidSinceAlone = paidSinceAlone || paid_;
+          // Back on one thread. After threads slower than one (a busy machine,
+          // whose other work takes them off their cores), half as many are
+          // tried from the next level on, down to two. After two, or a level
+          // too wide for the cells' places, one thread goes on for `alone`
+          // seconds' worth of tiles at the speed just seen, then all threads
+          // are tried again: a noisy stretch costs as little late in a growth
+          // as early. `alone` doubles, up to kAloneMost, while no threads pay,
+          // so that a machine too busy for them loses a few trials in every
+          // kAloneMost seconds. Fewer threads than asked that paid for
+          // kFewerSeconds hand back so that all are tried again.
+          if (handBack_ == HandBack::kTryAll) {
+            tryThreads = options_.threads;
+            threadsFrom = placed;
+          } else if (handBack_ == HandBack::kSlower && tryThreads > 2) {
             tryThreads = std::max(2u, tryThreads / 2);
             threadsFrom = placed;
-          } else if (slower_) {
+          } else {
             tryThreads = options_.threads;
+            if (paidSinceAlone) alone = kAloneSeconds;
+            threadsFrom = placed + std::max<std::uint64_t>(
+                                       kMeasured, static_cast<std::uint64_t>(oneThread_ * alone));
+            alone = std::min(2 * alone, kAloneMost);
+            paidSinceAlone = false;
           }
           since = Clock::now();
           placedSince = placed;
@@ -697,6 +712,18 @@ class Growth {
   // stretches of this many seconds, once one thread has placed kMeasured.
   static constexpr double kTrialSeconds = 0.02;
   static constexpr std::uint64_t kMeasured = 100'000;
+  // One thread alone after the threads did not pay: at first this long, at
+  // most kAloneMost; fewer threads than asked for hand back after
+  // kFewerSeconds to let all be tried again.
+  static constexpr double kAloneSeconds = 0.1;
+  static constexpr double kAloneMost = 1.6;
+  static constexpr double kFewerSeconds = 1.0;
+  enum class HandBack {
+    kNone,
+    kTooWide,  // a level has more sites than the cells' places
+    kSlower,   // slower than one thread over a trial
+    kTryAll,   // fewer threads than asked paid for kFewerSeconds (or handBackEvery)
+  };
 
   // A site of a level: its block and cell, the number of its fit and the
   // cell it takes (the fit's best tile + 1).
@@ -763,12 +790,14 @@ class Growth {
   }
 
   // Grows the rest of the assembly by levels on several threads, from the
-  // level now in the queue. True when the growth is over; false when a level
-  // grew too wide, whose sites are then back in the queue.
+  // level now in the queue. True when the growth is over; false when the
+  // threads hand back (handBack_ tells why), the next level's sites then back
+  // in the queue.
   bool GrowLevels(std::uint64_t& placed, unsigned threads) {
     over_ = false;
-    handedBack_ = false;
-    slower_ = false;
+    handBack_ = HandBack::kNone;
+    paid_ = false;
+    fewer_ = threads < options_.threads;
     restOfLevel_ = false;
     // The queue's level, without the sites filled since they were found and
     // those found twice.
@@ -805,6 +834,8 @@ class Growth {
     }
     threads = static_cast<unsigned>(started.size()) + 1;
     trialStart_ = Clock::now();
+    levelsStart_ = trialStart_;
+    levelsPlaced_ = placed;
     trialPlaced_ = placed;
     workers_ = std::make_unique<Worker[]>(threads);
     threads_ = threads;
@@ -818,7 +849,7 @@ class Growth {
       if (workers_[w].error) std::rethrow_exception(workers_[w].error);
     }
     placed = placed_;
-    return !handedBack_;
+    return handBack_ == HandBack::kNone;
   }
 
   // One thread's part: weigh its stretch of the level, then, once every
@@ -1058,17 +1089,23 @@ class Growth {
       total += workers_[w].found.size();
     }
     bool slower = false;
+    bool tryAll = false;
     if (oneThread_ > 0) {
       const Clock::time_point now = Clock::now();
       const double seconds = std::chrono::duration<double>(now - trialStart_).count();
       if (seconds >= kTrialSeconds) {
         slower = static_cast<double>(placed_ - trialPlaced_) / seconds < oneThread_;
+        paid_ = paid_ || !slower;
+        tryAll = !slower && fewer_ &&
+                 std::chrono::duration<double>(now - levelsStart_).count() >= kFewerSeconds;
         trialStart_ = now;
         trialPlaced_ = placed_;
       }
     }
+    tryAll = tryAll ||
+             (options_.handBackEvery != 0 && placed_ - levelsPlaced_ >= options_.handBackEvery);
     if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces ||
-        slower) {
+        slower || tryAll) {
       // The last level: its tiles take their cells here, those of places
       // after the stop leave theirs.
       for (std::uint64_t p = 0; p < level_.size(); ++p) {
@@ -1083,10 +1120,9 @@ class Growth {
       } else if (total == 0) {
         report_.stop = GrowthStop::kNothingAttaches;
       } else {
-        // Too wide for the cells' places, or slower than one thread: one
-        // thread goes on from the queue.
-        handedBack_ = true;
-        slower_ = slower;
+        // Too wide for the cells' places, slower than one thread, or fewer
+        // threads than asked for a while: one thread goes on from the queue.
+        handBack_ = slower ? HandBack::kSlower : tryAll ? HandBack::kTryAll : HandBack::kTooWide;
         for (unsigned w = 0; w < threads_; ++w) {
           for (const Entry& entry : workers_[w].found) {
             sites_.Reserve(1);
@@ -1142,9 +1178,12 @@ class Growth {
   unsigned threads_ = 1;
   LevelBarrier* barrier_ = nullptr;
   bool over_ = false;
-  bool handedBack_ = false;
-  bool slower_ = false;   // handed back for being slower than one thread
-  double oneThread_ = 0;  // tiles per second on one thread before the threads; 0: unknown
+  HandBack handBack_ = HandBack::kNone;  // why the threads handed back, if they did
+  bool paid_ = false;                    // a trial was faster than one thread
+  bool fewer_ = false;                   // fewer threads than asked for
+  double oneThread_ = 0;           // tiles per second on one thread before the threads; 0: unknown
+  Clock::time_point levelsStart_;  // when the threads took over, and the tiles placed then
+  std::uint64_t levelsPlaced_ = 0;
   Clock::time_point trialStart_;
   std::uint64_t trialPlaced_ = 0;
   std::mutex mutex_;  // the shared fit memo and the making of blocks

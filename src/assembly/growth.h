@@ -26,6 +26,10 @@ struct GrowthOptions {
   // Levels of fewer open sites than this are grown by one of the threads
   // while the others wait: waiting together costs more than they save.
   std::uint64_t soloBelow = 256;
+  // When set, the threads hand the growth back to one thread each time they
+  // have placed this many more tiles, and take it over again at the next
+  // level: hand-overs must not change the growth.
+  std::uint64_t handBackEvery = 0;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
 };

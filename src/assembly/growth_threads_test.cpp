@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly/growth.h"
@@ -78,8 +79,13 @@ TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
         GrowthOptions options;
         options.maxTiles = maxTiles;
         const Grown one = GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, 1);
-        for (const unsigned threads : {2u, 8u}) {
-          SCOPED_TRACE(threads);
+        // Threads to the end, and threads that hand back to one thread every
+        // so often and take over again at the next level.
+        for (const auto& [threads, handBackEvery] :
+             {std::pair{2u, 0u}, std::pair{8u, 0u}, std::pair{4u, 997u}}) {
+          SCOPED_TRACE(std::to_string(threads) + " threads, back every " +
+                       std::to_string(handBackEvery));
+          options.handBackEvery = handBackEvery;
           ExpectSameGrowth(
               one, GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, threads));
         }
@@ -125,6 +131,8 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
     const Grown one = GrowWith(index, 0, 5, 5, 0, options, 1);
     EXPECT_GT(one.assembly.Placed(), 1'000u);
     conflicts += one.report.competingCount + one.report.mismatchCount + one.report.strengthCount;
+    ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 8));
+    options.handBackEvery = 313;
     ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 8));
   }
   EXPECT_GT(conflicts, 10'000u);
