@@ -251,14 +251,31 @@ class FitNumbers {
 };
 
 // A fit number may carry these flags (a FitStore holds fewer than 2^26
-// fits): kCompeting where more than one type fits, and on a queued site
+// fits): kCompeting where more than one type fits; kMatches << side where
+// the neighbourhood has a tile on that side whose glue the best tile meets
+// without a mismatch (a tile once placed stays, so a site found there need
+// not check that side again when it takes its tile); and on a queued site
 // kWatched where the site lies in the seed's row or column of blocks.
 constexpr std::uint32_t kCompeting = std::uint32_t{1} << 31;
 constexpr std::uint32_t kWatched = std::uint32_t{1} << 30;
-constexpr std::uint32_t kFitNumber = kWatched - 1;
+constexpr std::uint32_t kMatches = std::uint32_t{1} << 26;
+constexpr std::uint32_t kFitNumber = kMatches - 1;
 
-// What a site that is found takes: the number of its fit (with kCompeting)
-// and its best tile's cell (id + 1), or 0 and 0 where nothing fits.
+// A tile type's side as the checks after a placement read it: its glue and
+// strength in one word, glue id << 32 | strength, or 0 for no glue. The side
+// offers a glue to a neighbour site when its low half is above 0.
+std::uint64_t SideWord(const GlueSides& sides, int side) {
+  return sides.glue[side] == kNoGlueId ? 0
+                                       : std::uint64_t{sides.glue[side]} << 32 |
+                                             static_cast<std::uint32_t>(sides.strength[side]);
+}
+// Two facing sides that both have a glue, but not the same glue at the same
+// strength.
+bool Mismatched(std::uint64_t a, std::uint64_t b) { return (a != b) & (a != 0) & (b != 0); }
+
+// What a site that is found takes: the number of its fit (with kCompeting
+// and kMatches) and its best tile's cell (id + 1), or 0 and 0 where nothing
+// fits.
 struct Placement {
   std::uint32_t fit = 0;
   std::uint32_t cell = 0;
@@ -294,7 +311,15 @@ class FitMemo {
     Codec::Unpack(key, neighbours);
     const Fit fit = Evaluate(neighbours, index, temperature);
     if (fit.count == 0) return {};
-    return {store_.Add(fit) | (fit.count > 1 ? kCompeting : 0), fit.best + 1};
+    std::uint32_t flags = fit.count > 1 ? kCompeting : 0;
+    for (int side = 0; side < 4; ++side) {
+      if (neighbours[side] != Assembly::kEmpty &&
+          !Mismatched(SideWord(index.Sides(fit.best), side),
+                      SideWord(index.Sides(neighbours[side] - 1), kOpposite[side]))) {
+        flags |= kMatches << side;
+      }
+    }
+    return {store_.Add(fit) | flags, fit.best + 1};
   }
 
   FitNumbers<Key, Codec, Placement> numbers_;
@@ -425,9 +450,7 @@ class RandomSites {
   std::vector<Site> sites_;
 };
 
-// A tile type's sides as the checks after a placement read them: each side's
-// glue and strength in one word, glue id << 32 | strength, or 0 for no glue.
-// The side offers a glue to a neighbour site when its low half is above 0.
+// A tile type's sides as the checks after a placement read them (SideWord).
 struct PlacedSides {
   std::array<std::uint64_t, 4> glue;
 };
@@ -440,12 +463,7 @@ std::vector<PlacedSides> MakePlacedSides(const TileIndex& index) {
   std::vector<PlacedSides> all(index.Size() + 1);
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
     const GlueSides& sides = index.Sides(id);
-    for (int side = 0; side < 4; ++side) {
-      all[id + 1].glue[side] = sides.glue[side] == kNoGlueId
-                                   ? 0
-                                   : std::uint64_t{sides.glue[side]} << 32 |
-                                         static_cast<std::uint32_t>(sides.strength[side]);
-    }
+    for (int side = 0; side < 4; ++side) all[id + 1].glue[side] = SideWord(sides, side);
   }
   return all;
 }
@@ -586,7 +604,7 @@ class Growth {
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
-      Place(*site.block, site.index, site.cell, site.fit & kWatched);
+      Place(*site.block, site.index, site.cell, site.fit);
       if (++placed == nextProgress) {
         nextProgress += every;
         options_.progress(placed, watch_.Found());
@@ -600,19 +618,21 @@ class Growth {
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
-  // `cell` is the tile's id + 1; `watched` is kWatched where the block lies
-  // in the seed's row or column of blocks, else 0.
+  // `cell` is the tile's id + 1; `flags` holds kWatched where the block lies
+  // in the seed's row or column of blocks and kMatches << side for the sides
+  // known to match.
   [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t cell,
-                                    std::uint32_t watched) {
+                                    std::uint32_t flags) {
     const std::uint32_t id = cell - 1;
+    const std::uint32_t watched = flags & kWatched;
     grid_.Put(block, index, id);
     sites_.Reserve(4);
     const PlacedSides& mine = sides_[cell];
     const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
-    Side<kNorth>(block, index, edges, id, watched, mine);
-    Side<kEast>(block, index, edges, id, watched, mine);
-    Side<kSouth>(block, index, edges, id, watched, mine);
-    Side<kWest>(block, index, edges, id, watched, mine);
+    Side<kNorth>(block, index, edges, id, flags, mine);
+    Side<kEast>(block, index, edges, id, flags, mine);
+    Side<kSouth>(block, index, edges, id, flags, mine);
+    Side<kWest>(block, index, edges, id, flags, mine);
     if (watched != 0) [[unlikely]] {
       const std::int64_t x = XOf(block, index);
       const std::int64_t y = YOf(block, index);
@@ -627,13 +647,13 @@ class Growth {
   // kEverySite while every site must be checked against the grid's edge.
   template <int side>
   [[gnu::always_inline]] void Side(Block& block, std::size_t index, std::uint32_t edges,
-                                   std::uint32_t id, std::uint32_t watched,
-                                   const PlacedSides& mine) {
+                                   std::uint32_t id, std::uint32_t flags, const PlacedSides& mine) {
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
+      if ((flags & (kMatches << side)) != 0) return;
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
-      if ((a != b) & (a != 0) & (b != 0)) [[unlikely]] {
+      if (Mismatched(a, b)) [[unlikely]] {
         NoteMismatch(XOf(block, index), YOf(block, index), side, id, next - 1,
                      (a >> 32) == (b >> 32));
       }
@@ -643,7 +663,7 @@ class Growth {
     // The site lies in this block unless the tile is on the edge it faces.
     Block* siteBlock = &block;
     std::size_t siteIndex = index + kOffset[side];
-    std::uint32_t siteWatched = watched;
+    std::uint32_t siteWatched = flags & kWatched;
     if ((edges & ((1u << side) | kEverySite)) != 0) [[unlikely]] {
       if (!InGrid(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
       if ((edges & (1u << side)) != 0) {
