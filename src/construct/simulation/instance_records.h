@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "construct/templates/transition_index.h"
+#include "construct/templates/template_tiles.h"
 #include "machine/turing_machine.h"
 #include "support/in_order.h"
 
@@ -54,17 +54,7 @@ class InstanceRecords {
                       PieceText& out) const;
 
   // The north glue of the arrival templates that lead to transition i.
-  std::string_view NorthOf(std::size_t i) const {
-    switch (halts_[i]) {
-      case Halt::kAccept:
-        return "ACCEPT";
-      case Halt::kReject:
-        return "REJECT";
-      case Halt::kNone:
-        break;
-    }
-    return heads_[i];
-  }
+  std::string_view NorthOf(std::size_t i) const { return HaltGlueOr(halts_[i], heads_[i]); }
 
   const TuringMachine& machine_;
   const bool rotate_;

@@ -28,7 +28,8 @@ void AppendStartRowTiles(const TuringMachine& machine, TileList& tileSet) {
   for (std::string_view mark : leadMarks) {
     const std::string bit = MarkBit(mark);
     std::string head = HeadLabel(machine.startState, bit);
-    std::string north = HaltGlueOr(FirstStepHalt(machine, index, bit), head) + WrapLabel(mark);
+    std::string north(HaltGlueOr(FirstStepHalt(machine, index, bit), head));
+    north += WrapLabel(mark);
     tileSet.push_back(MakeTile(std::move(head), {std::move(north), 2}, {">", 1},
                                {TildeWrapLabel(mark), 2}, {kNoGlue, 0}));
   }

@@ -15,7 +15,7 @@ Tile SymbolTemplate(const std::string& symbol, const char* signal) {
 // the halting glue when the machine halts in its next step from here.
 Tile ArrivalTemplate(const Transition& t, const Transition& u, const TransitionIndex& index) {
   std::string head = HeadLabel(t.to, u.read);
-  std::string north = HaltGlueOr(index.FirstHalt(t.to, u.read), head);
+  std::string north(HaltGlueOr(index.FirstHalt(t.to, u.read), head));
   std::string from = HeadLabel(t.from, t.read);
   if (t.dir == kMoveLeft) {
     return MakeTile(std::move(head), {std::move(north), 2}, {std::move(from), 1}, {u.read, 1},
@@ -45,18 +45,6 @@ std::string HeadLabel(std::string_view state, std::string_view symbol) {
   label += "],";
   label += symbol;
   return label;
-}
-
-std::string HaltGlueOr(Halt halt, std::string otherwise) {
-  switch (halt) {
-    case Halt::kAccept:
-      return "ACCEPT";
-    case Halt::kReject:
-      return "REJECT";
-    case Halt::kNone:
-      break;
-  }
-  return otherwise;
 }
 
 void AppendSymbolTemplates(const TuringMachine& machine, TileList& templateTiles) {

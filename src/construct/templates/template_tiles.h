@@ -28,6 +28,16 @@ std::string HeadLabel(std::string_view state, std::string_view symbol);
 
 // "ACCEPT" or "REJECT"; the head label `otherwise` when the machine does not
 // halt.
-std::string HaltGlueOr(Halt halt, std::string otherwise);
+inline std::string_view HaltGlueOr(Halt halt, std::string_view otherwise) {
+  switch (halt) {
+    case Halt::kAccept:
+      return "ACCEPT";
+    case Halt::kReject:
+      return "REJECT";
+    case Halt::kNone:
+      break;
+  }
+  return otherwise;
+}
 
 }  // namespace brickweave
