@@ -375,48 +375,77 @@ struct Site {
   typename Grid::Cell cell;
 };
 
-// First come first served: a ring buffer that doubles when full.
+// First come first served, level by level: the sites of the level being
+// taken, in one array, and those of the next level, queued in another as
+// they are found; when a level is taken, the next one takes its array.
 template <typename Site>
 class SiteQueue {
  public:
   // Its sites come in the order they are queued, so the ones coming up are
-  // known and their cells may be fetched ahead.
+  // known and their cells may be fetched ahead, at most kAhead sites ahead.
   static constexpr bool kInOrder = true;
-  SiteQueue() : sites_(1024), mask_(1023), limit_(1024) {}
-  bool Empty() const { return head_ == tail_; }
+  static constexpr std::size_t kAhead = 64;
+
+  SiteQueue() : now_(kFirst + kAhead), next_(kFirst + kAhead) {
+    take_ = end_ = now_.data();
+    put_ = next_.data();
+    room_ = put_ + kFirst;
+  }
+  // Takes up the next level when this one is taken.
+  bool Empty() { return take_ == end_ && !Turn(); }
   // Sites taken and queued so far: the queue's sites of a level, found by
   // the level before, lie between two values of Tail().
-  std::uint64_t Head() const { return head_; }
-  std::uint64_t Tail() const { return tail_; }
-  // Makes room for `more` pushes. limit_ is where the tail may go as of
-  // some earlier head, never beyond where it may go now.
+  std::uint64_t Head() const { return taken_ + static_cast<std::uint64_t>(take_ - now_.data()); }
+  std::uint64_t Tail() const { return queued_ + static_cast<std::uint64_t>(put_ - next_.data()); }
+  // Makes room for `more` pushes.
   void Reserve(std::uint64_t more) {
-    if (tail_ + more > limit_) [[unlikely]]
-      Room(more);
+    if (more > static_cast<std::uint64_t>(room_ - put_)) [[unlikely]]
+      Grow(more);
   }
-  void Push(const Site& site) { sites_[tail_++ & mask_] = site; }
-  Site Pop() { return sites_[head_++ & mask_]; }
-  // The slot of the site that Pop() will return `ahead` calls from now,
-  // which holds an older site or none when the queue is shorter: only for
-  // fetching cells ahead, which may miss.
-  const Site& Upcoming(std::uint64_t ahead) const { return sites_[(head_ + ahead) & mask_]; }
+  void Push(const Site& site) { *put_++ = site; }
+  // After Empty() was false.
+  Site Pop() { return *take_++; }
+  // The slot of the site that Pop() will return `ahead` calls from now (at
+  // most kAhead), in this level or the next; it holds an older site or none
+  // when the queue is shorter: only for fetching cells ahead, which may miss.
+  const Site& Upcoming(std::size_t ahead) const {
+    const std::size_t left = static_cast<std::size_t>(end_ - take_);
+    return ahead < left ? take_[ahead] : next_.data()[ahead - left];
+  }
 
  private:
-  __attribute__((noinline)) void Room(std::uint64_t more) {
-    while (tail_ + more > head_ + mask_ + 1) {
-      std::vector<Site> sites(sites_.size() * 2);
-      for (std::uint64_t i = head_; i != tail_; ++i)
-        sites[i & (sites.size() - 1)] = sites_[i & mask_];
-      sites_ = std::move(sites);
-      mask_ = sites_.size() - 1;
-    }
-    limit_ = head_ + mask_ + 1;
+  static constexpr std::size_t kFirst = 1024;
+  // The next level becomes the one taken; false when it has no sites.
+  bool Turn() {
+    if (put_ == next_.data()) return false;
+    taken_ += static_cast<std::uint64_t>(end_ - now_.data());
+    queued_ += static_cast<std::uint64_t>(put_ - next_.data());
+    end_ = put_;
+    now_.swap(next_);
+    take_ = now_.data();
+    put_ = next_.data();
+    room_ = put_ + (next_.size() - kAhead);
+    return true;
   }
-  std::vector<Site> sites_;
-  std::uint64_t mask_;
-  std::uint64_t limit_;
-  std::uint64_t head_ = 0;
-  std::uint64_t tail_ = 0;
+  __attribute__((noinline)) void Grow(std::uint64_t more) {
+    const std::size_t queued = static_cast<std::size_t>(put_ - next_.data());
+    std::size_t size = next_.size() - kAhead;
+    while (queued + more > size) size *= 2;
+    next_.resize(size + kAhead);
+    put_ = next_.data() + queued;
+    room_ = next_.data() + size;
+  }
+  // The level being taken, from take_ to end_ in now_; the next level, up
+  // to put_ in next_, which has room for sites up to room_. Each array
+  // holds kAhead sites more than it takes, so that Upcoming stays in it.
+  std::vector<Site> now_;
+  std::vector<Site> next_;
+  Site* take_;
+  Site* end_;
+  Site* put_;
+  Site* room_;
+  std::uint64_t taken_ = 0;   // sites in the levels before now_'s
+  std::uint64_t queued_ = 0;  // sites in the levels before next_'s
 };
 
 // Open sites drawn at random (splitmix64), for checking that the result does
@@ -584,7 +613,7 @@ class Growth {
       if constexpr (Sites::kInOrder) {
         // An old slot's site, or none, is fetched to no avail: a fetch
         // never faults.
-        const Site<Grid>& ahead = sites_.Upcoming(kPrefetchDistance);
+        const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
         const auto near = reinterpret_cast<const char*>(
             reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell));
         __builtin_prefetch(near);
