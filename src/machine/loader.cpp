@@ -49,10 +49,9 @@ constexpr KeywordSpelling kKeywords[] = {
 
 // `text` without its leading and trailing space characters (tabs stay).
 std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  return text;
 }
 
 // Calls `use` on each comma-separated item of `text`, trimmed, in order, as
