@@ -560,11 +560,13 @@ class Growth {
     Clock::time_point since = Clock::now();
     std::uint64_t placedSince = placed;
     std::uint64_t levelEnd = sites_.Tail();
+    if (done_) {
+      report_.stop = GrowthStop::kResultsComplete;
+      return;
+    }
+    if (placed >= maxTiles) return StopAtTileLimit();
+    checkAt_ = std::min(nextProgress, maxTiles);
     for (;;) {
-      if (done_) [[unlikely]] {
-        report_.stop = GrowthStop::kResultsComplete;
-        return;
-      }
       if (threads && sites_.Head() == levelEnd) {
         levelEnd = sites_.Tail();
         if (placed >= threadsFrom && placed < maxTiles && levelEnd - sites_.Head() <= kMostPlaces) {
@@ -604,6 +606,7 @@ class Growth {
           placedSince = placed;
           levelEnd = sites_.Tail();
           nextProgress = every != 0 ? (placed / every + 1) * every : nextProgress;
+          checkAt_ = std::min(nextProgress, maxTiles);
           continue;
         }
       }
@@ -623,26 +626,46 @@ class Growth {
       const Site<Grid> site = sites_.Pop();
       // Found more than once, or filled since.
       if (site.block->cells[site.index] != Grid::kEmpty) continue;
-      // Only a site that would still take a tile counts as one more.
-      if (placed >= maxTiles) {
-        report_.stop = GrowthStop::kTileLimit;
-        return;
-      }
       if ((site.fit & kCompeting) != 0) [[unlikely]] {
         NoteCompeting(*site.block, site.index, site.fit);
       }
       // The tile fitted when the site was found; neighbours that came since
       // only add to its binding (or show a mismatch), so it still may attach.
       Place(*site.block, site.index, site.cell, site.fit);
-      if (++placed == nextProgress) {
-        nextProgress += every;
-        options_.progress(placed, watch_.Found());
+      // One check after each placement: checkAt_ is where the next progress
+      // report is due or the tile limit falls, or 0 once the results are all
+      // there.
+      if (++placed >= checkAt_) [[unlikely]] {
+        if (placed == nextProgress) {
+          nextProgress += every;
+          options_.progress(placed, watch_.Found());
+        }
+        if (done_) {
+          report_.stop = GrowthStop::kResultsComplete;
+          return;
+        }
+        if (placed >= maxTiles) return StopAtTileLimit();
+        checkAt_ = std::min(nextProgress, maxTiles);
       }
     }
     report_.stop = watch_.Done() ? GrowthStop::kResultsComplete : GrowthStop::kNothingAttaches;
   }
 
  private:
+  // With the tile limit placed, the growth stops there if one more site
+  // would still take a tile (only such a site counts as one more), and
+  // otherwise as it would without the limit.
+  void StopAtTileLimit() {
+    while (!sites_.Empty()) {
+      const Site<Grid> site = sites_.Pop();
+      if (site.block->cells[site.index] == Grid::kEmpty) {
+        report_.stop = GrowthStop::kTileLimit;
+        return;
+      }
+    }
+    report_.stop = watch_.Done() ? GrowthStop::kResultsComplete : GrowthStop::kNothingAttaches;
+  }
+
   // Places the tile, checks its sides against its neighbours, and queues the
   // empty neighbour sites that it offers a glue to and that a tile now fits:
   // only there can its arrival make a difference. The sites are weighed
@@ -668,6 +691,7 @@ class Growth {
       if (watch_.MayNote(x, y)) {
         watch_.Placed(assembly_, x, y);
         done_ = watch_.Done();
+        if (done_) checkAt_ = 0;
       }
     }
   }
@@ -1207,6 +1231,7 @@ class Growth {
   FitMemo<Cell> fits_;
   const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
+  std::uint64_t checkAt_ = 0;  // where Run's loop looks up from placing tiles
   std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
   Key lastKey_{};              // the neighbourhood last looked up and its placement
   Placement last_;

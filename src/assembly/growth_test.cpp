@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace brickweave {
 namespace {
@@ -276,6 +277,32 @@ TEST(GrowthTest, RandomOrderGrowsTheSameTiles) {
     for (std::int64_t y = 0; y <= 40; ++y) {
       for (std::int64_t x = 0; x <= 6; ++x) EXPECT_EQ(random.NameAt(x, y), queue.NameAt(x, y));
     }
+  }
+}
+
+TEST(GrowthTest, ProgressComesEveryStepOfPlacementsUpToTheTileLimit) {
+  // The counter grows 7 tiles a row, far past every limit here.
+  struct Case {
+    std::uint64_t maxTiles;
+    std::vector<std::uint64_t> reported;
+  };
+  const Case cases[] = {
+      {100'000, {65'536}},
+      {131'072, {65'536, 131'072}},  // the last tile placed is also a step
+      {131'073, {65'536, 131'072}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxTiles);
+    std::vector<std::uint64_t> reported;
+    GrowthOptions options;
+    options.maxTiles = c.maxTiles;
+    options.progress = [&reported](std::uint64_t placed, std::uint64_t) {
+      reported.push_back(placed);
+    };
+    const Grown grown = GrowSet(Counter(6, 40'000), options);
+    EXPECT_EQ(grown.report.stop, GrowthStop::kTileLimit);
+    EXPECT_EQ(grown.assembly.Placed(), c.maxTiles);
+    EXPECT_EQ(reported, c.reported);
   }
 }
 
