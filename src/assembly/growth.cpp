@@ -397,7 +397,9 @@ class SiteQueue {
   // the level before, lie between two values of Tail().
   std::uint64_t Head() const { return taken_ + static_cast<std::uint64_t>(take_ - now_.data()); }
   std::uint64_t Tail() const { return queued_ + static_cast<std::uint64_t>(put_ - next_.data()); }
-  // Makes room for `more` pushes.
+  // Makes room for `more` pushes. A site placed queues at most four sites,
+  // which the queue has room for without this while it is taken in order
+  // (Empty() before each Pop()).
   void Reserve(std::uint64_t more) {
     if (more > static_cast<std::uint64_t>(room_ - put_)) [[unlikely]]
       Grow(more);
@@ -423,6 +425,8 @@ class SiteQueue {
     end_ = put_;
     now_.swap(next_);
     take_ = now_.data();
+    const std::size_t most = 4 * static_cast<std::size_t>(end_ - take_);
+    if (next_.size() - kAhead < most) next_.resize(most + kAhead);
     put_ = next_.data();
     room_ = put_ + (next_.size() - kAhead);
     return true;
@@ -678,7 +682,6 @@ class Growth {
     const std::uint32_t id = cell - 1;
     const std::uint32_t watched = flags & kWatched;
     grid_.Put(block, index, id);
-    sites_.Reserve(4);
     const PlacedSides& mine = sides_[cell];
     const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
     Side<kNorth>(block, index, edges, id, flags, mine);
