@@ -221,7 +221,8 @@ class FitNumbers {
     Key key{};
     Value fit{};
   };
-  __attribute__((noinline)) Value Insert(const Key& key, const Value& fit) {
+  // The key by value, so that it stays in a register for the look-ups.
+  __attribute__((noinline)) Value Insert(Key key, Value fit) {
     if (2 * (used_ + 1) > entries_.size()) Grow();
     std::uint64_t i = Codec::Hash(key) >> shift_;
     while (!(entries_[i].key == Key{})) i = (i + 1) & mask_;
@@ -306,7 +307,7 @@ class FitMemo {
   const Fit& Get(std::uint32_t fit) const { return store_.Get(fit & kFitNumber); }
 
  private:
-  Placement Evaluated(const Key& key, const TileIndex& index, std::int32_t temperature) {
+  Placement Evaluated(Key key, const TileIndex& index, std::int32_t temperature) {
     std::uint32_t neighbours[4];
     Codec::Unpack(key, neighbours);
     const Fit fit = Evaluate(neighbours, index, temperature);
@@ -679,16 +680,14 @@ class Growth {
   // known to match.
   [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t cell,
                                     std::uint32_t flags) {
-    const std::uint32_t id = cell - 1;
-    const std::uint32_t watched = flags & kWatched;
-    grid_.Put(block, index, id);
+    grid_.Put(block, index, cell - 1);
     const PlacedSides& mine = sides_[cell];
     const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
-    Side<kNorth>(block, index, edges, id, flags, mine);
-    Side<kEast>(block, index, edges, id, flags, mine);
-    Side<kSouth>(block, index, edges, id, flags, mine);
-    Side<kWest>(block, index, edges, id, flags, mine);
-    if (watched != 0) [[unlikely]] {
+    Side<kNorth>(block, index, edges, cell, flags, mine);
+    Side<kEast>(block, index, edges, cell, flags, mine);
+    Side<kSouth>(block, index, edges, cell, flags, mine);
+    Side<kWest>(block, index, edges, cell, flags, mine);
+    if ((flags & kWatched) != 0) [[unlikely]] {
       const std::int64_t x = XOf(block, index);
       const std::int64_t y = YOf(block, index);
       if (watch_.MayNote(x, y)) {
@@ -703,14 +702,15 @@ class Growth {
   // kEverySite while every site must be checked against the grid's edge.
   template <int side>
   [[gnu::always_inline]] void Side(Block& block, std::size_t index, std::uint32_t edges,
-                                   std::uint32_t id, std::uint32_t flags, const PlacedSides& mine) {
+                                   std::uint32_t cell, std::uint32_t flags,
+                                   const PlacedSides& mine) {
     const std::uint32_t next = block.cells[index + kOffset[side]];
     if (next != Grid::kEmpty) {
       if ((flags & (kMatches << side)) != 0) return;
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
       if (Mismatched(a, b)) [[unlikely]] {
-        NoteMismatch(XOf(block, index), YOf(block, index), side, id, next - 1,
+        NoteMismatch(XOf(block, index), YOf(block, index), side, cell - 1, next - 1,
                      (a >> 32) == (b >> 32));
       }
       return;
@@ -732,7 +732,7 @@ class Growth {
     const auto key = Codec::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
     // With this tile its only neighbour, the site takes a tile only when
     // this side's glue holds on its own.
-    if (key == Codec::template Only<kOpposite[side]>(id + 1) &&
+    if (key == Codec::template Only<kOpposite[side]>(cell) &&
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
     }
