@@ -12,14 +12,15 @@
 namespace brickweave {
 
 // The grid of an assembly: which tile type stands at each site, north +y and
-// east +x, in cells of type Cell. Stored in blocks of 16 x 16 sites, made as
+// east +x, in cells of type Cell. Stored in blocks of 32 x 32 sites, made as
 // tiles arrive, so that memory follows the tiles placed and not the area
 // they span (a diagonal line of n tiles spans n^2 / 4 sites) nor how far
-// from the origin they lie. Each block also holds a copy of the edge cells
-// of its four neighbours (its rim), so that the neighbours of a site are
-// read from the site's own block, and links to those four blocks, so that
-// growth steps from block to block without looking anything up. A cell
-// holds the tile id + 1, or 0 for an empty site.
+// from the origin they lie. A block of 32 x 32 rather than 16 x 16 has a
+// rim of an eighth of its sites rather than a quarter, and a growth that
+// fills its blocks crosses from block to block half as often. Each block also holds a copy of the
+// edge cells of its four neighbours (its rim), so that the neighbours of a site are read from the
+// site's own block, and links to those four blocks, so that growth steps from block to block
+// without looking anything up. A cell holds the tile id + 1, or 0 for an empty site.
 template <typename CellType>
 class Grid {
  public:
@@ -27,12 +28,12 @@ class Grid {
   static constexpr std::uint32_t kEmpty = 0;
   // The largest tile id a cell holds.
   static constexpr std::uint32_t kMaxId = std::numeric_limits<Cell>::max() - 1;
-  static constexpr int kShift = 4;
+  static constexpr int kShift = 5;
   static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
   static constexpr std::int64_t kStride = kSide + 2;  // a one-cell rim on each side
 
-  // 16 x 16 sites and their rim, row by row from the south; block (bx, by)
-  // holds the sites x = 16 bx ... 16 bx + 15, y = 16 by ... 16 by + 15.
+  // 32 x 32 sites and their rim, row by row from the south; block (bx, by)
+  // holds the sites x = 32 bx ... 32 bx + 31, y = 32 by ... 32 by + 31.
   struct Block {
     std::array<Cell, kStride * kStride> cells{};
     // The blocks beyond the north, east, south and west edges, once made.
