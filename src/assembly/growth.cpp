@@ -801,7 +801,8 @@ class Growth {
     kTryAll,   // fewer threads than asked paid for kFewerSeconds (or handBackEvery)
   };
 
-  // A site of a level: its block and cell, the number of its fit and the
+  // A site of a level: its block and cell, the number of its fit (with
+  // kCompeting, kMatches and kWatched, as a queued site has them) and the
   // cell it takes (the fit's best tile + 1).
   struct Entry {
     Block* block;
@@ -825,8 +826,10 @@ class Growth {
     std::uint64_t offset = 0;  // where they go in the next level
     std::vector<AtPlace<CompetingAttachment>> competing;
     std::vector<AtPlace<Mismatch>> mismatches;
-    std::vector<Watched> watched;  // tiles placed where a result may stand
-    FitNumbers<Key, Codec> fits;   // its own look-up before the shared memo
+    std::vector<Watched> watched;            // tiles placed where a result may stand
+    FitNumbers<Key, Codec, Placement> fits;  // its own look-up before the shared memo
+    Key lastKey{};                           // the last neighbourhood looked up, and its fit
+    Placement last;
     std::exception_ptr error;
   };
 
@@ -847,11 +850,19 @@ class Growth {
                        Seen(site[-Grid::kStride], place), Seen(site[-1], place));
   }
 
-  std::uint32_t FindFit(Worker& me, const Key& key) {
-    return me.fits.Find(key, [this](const Key& met) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      return fits_.Find(met, index_, temperature_);
-    });
+  // What the site of neighbourhood `key` takes: from the thread's own
+  // look-up, which asks the shared memo for a neighbourhood it meets first.
+  // Sites one after another along the front often share one: the last is
+  // kept.
+  Placement FindFit(Worker& me, const Key& key) {
+    if (!(key == me.lastKey)) {
+      me.lastKey = key;
+      me.last = me.fits.Find(key, [this](const Key& met) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return fits_.Take(met, index_, temperature_);
+      });
+    }
+    return me.last;
   }
 
   // The blocks that a tile at `index` of `block` writes its rim copies into.
@@ -886,7 +897,7 @@ class Growth {
         break;
       }
       MakeRims(*site.block, site.index);
-      const Entry entry{site.block, site.fit & kFitNumber, site.index, site.cell};
+      const Entry entry{site.block, site.fit, site.index, site.cell};
       Grid::Write(*site.block, site.index, static_cast<Cell>(Grid::kFresh + level_.size()));
       level_.push_back(entry);
     }
@@ -1016,49 +1027,55 @@ class Growth {
       Block& block = *entry.block;
       const std::size_t index = entry.index;
       const std::uint32_t id = entry.cell - 1u;
-      const std::int64_t x = XOf(block, index);
-      const std::int64_t y = YOf(block, index);
-      const Fit& fit = fits_.Get(entry.fit);
-      if (fit.count > 1) {
-        me.competing.push_back({place, {x, y, fit.best, fit.second, fit.count}});
+      const std::uint32_t flags = entry.fit;
+      if ((flags & kCompeting) != 0) [[unlikely]] {
+        const Fit& fit = fits_.Get(flags);
+        me.competing.push_back(
+            {place, {XOf(block, index), YOf(block, index), fit.best, fit.second, fit.count}});
       }
-      const PlacedSides& mine = sides_[id + 1];
+      const PlacedSides& mine = sides_[entry.cell];
       const std::uint32_t edges = Grid::EdgesOf(index);
-      LevelSide<kNorth>(me, place, x, y, block, index, edges, id, mine);
-      LevelSide<kEast>(me, place, x, y, block, index, edges, id, mine);
-      LevelSide<kSouth>(me, place, x, y, block, index, edges, id, mine);
-      LevelSide<kWest>(me, place, x, y, block, index, edges, id, mine);
-      if (watch_.MayNote(x, y)) [[unlikely]] {
-        me.watched.push_back({place, x, y});
+      LevelSide<kNorth>(me, place, block, index, edges, id, flags, mine);
+      LevelSide<kEast>(me, place, block, index, edges, id, flags, mine);
+      LevelSide<kSouth>(me, place, block, index, edges, id, flags, mine);
+      LevelSide<kWest>(me, place, block, index, edges, id, flags, mine);
+      if ((flags & kWatched) != 0) [[unlikely]] {
+        const std::int64_t x = XOf(block, index);
+        const std::int64_t y = YOf(block, index);
+        if (watch_.MayNote(x, y)) me.watched.push_back({place, x, y});
       }
     }
   }
 
   template <int side>
-  [[gnu::always_inline]] void LevelSide(Worker& me, std::uint64_t place, std::int64_t x,
-                                        std::int64_t y, Block& block, std::size_t index,
-                                        std::uint32_t edges, std::uint32_t id,
-                                        const PlacedSides& mine) {
+  [[gnu::always_inline]] void LevelSide(Worker& me, std::uint64_t place, Block& block,
+                                        std::size_t index, std::uint32_t edges, std::uint32_t id,
+                                        std::uint32_t flags, const PlacedSides& mine) {
     const std::uint32_t cell = block.cells[index + kOffset[side]];
     if (cell != Grid::kEmpty) {
-      // A tile of a later place is not there yet: it meets this one when
-      // it is placed itself.
+      // The neighbour the site had when it was found matches; a tile of a
+      // later place is not there yet: it meets this one when it is placed.
+      if ((flags & (kMatches << side)) != 0) return;
       const std::uint32_t next = Seen(cell, place);
       if (next == Grid::kEmpty) return;
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
-      if ((a != b) & (a != 0) & (b != 0)) [[unlikely]] {
-        me.mismatches.push_back({place, {x, y, side, id, next - 1, (a >> 32) == (b >> 32)}});
+      if (Mismatched(a, b)) [[unlikely]] {
+        me.mismatches.push_back(
+            {place,
+             {XOf(block, index), YOf(block, index), side, id, next - 1, (a >> 32) == (b >> 32)}});
       }
       return;
     }
     if (!Binds(mine.glue[side])) return;
     Block* siteBlock = &block;
     std::size_t siteIndex = index + kOffset[side];
+    std::uint32_t siteWatched = flags & kWatched;
     if ((edges & (1u << side)) != 0) [[unlikely]] {
-      if (!InGrid(x + kStepX[side], y + kStepY[side])) return;
+      if (!InGrid(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
       siteBlock = Grid::NextOf(block, side);
       siteIndex = index - (Grid::kSide - 1) * kOffset[side];
+      siteWatched = WatchedIn(*siteBlock);
     }
     const Cell* site = siteBlock->cells.data() + siteIndex;
     // The site's neighbours as this placement sees them, and the place of
@@ -1078,8 +1095,8 @@ class Growth {
         static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
       return;
     }
-    const std::uint32_t fit = FindFit(me, key);
-    if (fit == 0) return;
+    const Placement placement = FindFit(me, key);
+    if (placement.cell == 0) return;
     // Queued already by the latest earlier tile of the level that offers the
     // site a glue, if a tile fitted after it: fits only grow with neighbours.
     std::uint64_t before = kMostPlaces;
@@ -1104,11 +1121,11 @@ class Growth {
       const bool alone =
           present == 1 && static_cast<std::int32_t>(
                               sides_[seen[beforeSide]].glue[kOpposite[beforeSide]]) < temperature_;
-      if (!alone && FindFit(me, Codec::Pack(then[0], then[1], then[2], then[3])) != 0) return;
+      if (!alone && FindFit(me, Codec::Pack(then[0], then[1], then[2], then[3])).cell != 0) return;
     }
     MakeRims(*siteBlock, siteIndex);
-    me.found.push_back({siteBlock, fit, static_cast<std::uint16_t>(siteIndex),
-                        static_cast<Cell>(fits_.Get(fit).best + 1)});
+    me.found.push_back({siteBlock, placement.fit | siteWatched,
+                        static_cast<std::uint16_t>(siteIndex), static_cast<Cell>(placement.cell)});
   }
 
   // Once every stretch of the level is weighed, on one thread: the results
