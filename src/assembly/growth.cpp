@@ -584,20 +584,22 @@ class Growth {
           if (GrowLevels(placed, tryThreads)) return;
           paidSinceAlone = paidSinceAlone || paid_;
           // Back on one thread. After threads slower than one (a busy machine,
-          // whose other work takes them off their cores), half as many are
-          // tried from the next level on, down to two. After two, or a level
-          // too wide for the cells' places, one thread goes on for `alone`
-          // seconds' worth of tiles at the speed just seen, then all threads
-          // are tried again: a noisy stretch costs as little late in a growth
-          // as early. `alone` doubles, up to kAloneMost, while no threads pay,
-          // so that a machine too busy for them loses a few trials in every
-          // kAloneMost seconds. Fewer threads than asked that paid for
-          // kFewerSeconds hand back so that all are tried again.
+          // whose other work takes them off their cores), three quarters as
+          // many are tried from the next level on (15, 11, 8, 6, 4, 3, 2: on
+          // a shared machine the best number often lies between halvings).
+          // After two, or a level too wide for the cells' places, one thread
+          // goes on for `alone` seconds' worth of tiles at the speed just
+          // seen, then all threads are tried again: a noisy stretch costs as
+          // little late in a growth as early. `alone` doubles, up to
+          // kAloneMost, while no threads pay, so that a machine too busy for
+          // them loses a few trials in every kAloneMost seconds. Fewer
+          // threads than asked that paid for kFewerSeconds hand back so that
+          // all are tried again.
           if (handBack_ == HandBack::kTryAll) {
             tryThreads = options_.threads;
             threadsFrom = placed;
           } else if (handBack_ == HandBack::kSlower && tryThreads > 2) {
-            tryThreads = std::max(2u, tryThreads / 2);
+            tryThreads = std::max(2u, tryThreads * 3 / 4);
             threadsFrom = placed;
           } else {
             tryThreads = options_.threads;
