@@ -621,14 +621,18 @@ class Growth {
       // The sites of a queue lie along the whole growth front, far more than
       // the cache holds: fetch a site's cells some turns before it is placed.
       if constexpr (Sites::kInOrder) {
-        // An old slot's site, or none, is fetched to no avail: a fetch
-        // never faults.
+        // Its row and the rows on either side, and two rows away, where the
+        // sites north and south of it that its tile may queue have their
+        // outer neighbours. An old slot's site, or none, is fetched to no
+        // avail: a fetch never faults.
         const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
         const auto near = reinterpret_cast<const char*>(
             reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell));
         __builtin_prefetch(near);
         __builtin_prefetch(near + Grid::kStride * sizeof(Cell));
         __builtin_prefetch(near - Grid::kStride * sizeof(Cell));
+        __builtin_prefetch(near + 2 * Grid::kStride * sizeof(Cell));
+        __builtin_prefetch(near - 2 * Grid::kStride * sizeof(Cell));
       }
       const Site<Grid> site = sites_.Pop();
       // Found more than once, or filled since.
