@@ -716,8 +716,7 @@ class Growth {
       const std::uint64_t a = mine.glue[side];
       const std::uint64_t b = sides_[next].glue[kOpposite[side]];
       if (Mismatched(a, b)) [[unlikely]] {
-        NoteMismatch(XOf(block, index), YOf(block, index), side, cell - 1, next - 1,
-                     (a >> 32) == (b >> 32));
+        NoteMismatch(block, index, side, cell, next, (a >> 32) == (b >> 32));
       }
       return;
     }
@@ -776,12 +775,14 @@ class Growth {
     }
   }
 
-  __attribute__((noinline)) void NoteMismatch(std::int64_t x, std::int64_t y, int side,
-                                              std::uint32_t id, std::uint32_t neighbour,
-                                              bool weaker) {
+  // The tile of `cell` placed at `index` of `block` against the tile of
+  // `next` beyond `side`; where it is and the ids are worked out only here.
+  __attribute__((noinline)) void NoteMismatch(const Block& block, std::size_t index, int side,
+                                              std::uint32_t cell, std::uint32_t next, bool weaker) {
     (weaker ? report_.strengthCount : report_.mismatchCount) += 1;
     if (report_.mismatches.size() < GrowthReport::kKeptConflicts) {
-      report_.mismatches.push_back({x, y, side, id, neighbour, weaker});
+      report_.mismatches.push_back(
+          {XOf(block, index), YOf(block, index), side, cell - 1, next - 1, weaker});
     }
   }
 
