@@ -148,17 +148,34 @@ struct Neighbourhood {
   using Key = std::conditional_t<kNarrow, std::uint64_t, WideKey>;
 
   // The neighbourhood of the site whose cell is `site` (the cells of its
-  // neighbours at offsets of 1 and `stride`). With 16-bit cells the west and
-  // east neighbours come in one load of the row, west, the site, east and
-  // the cell beyond, whose site and beyond are masked off.
-  static Key KeyOf(const Cell* site, std::int64_t stride) {
+  // neighbours at offsets of 1 and `stride`) without its neighbour on side
+  // `known`, the tile just placed, whose cell the caller has. With 16-bit
+  // cells the west and east neighbours come in one load of the row, west,
+  // the site, east and the cell beyond, whose site and beyond are masked off.
+  template <int known>
+  static Key Others(const Cell* site, std::int64_t stride) {
     if constexpr (kNarrow && std::endian::native == std::endian::little) {
       std::uint64_t row;
       std::memcpy(&row, site - 1, sizeof row);
-      return (row & 0x0000ffff0000ffffULL) | std::uint64_t{site[stride]} << 16 |
-             std::uint64_t{site[-stride]} << 48;
+      constexpr std::uint64_t kWestAndEast =
+          (known == kWest ? 0 : 0xffffULL) | (known == kEast ? 0 : 0xffffULL << 32);
+      Key key = row & kWestAndEast;
+      if constexpr (known != kNorth) key |= std::uint64_t{site[stride]} << 16;
+      if constexpr (known != kSouth) key |= std::uint64_t{site[-stride]} << 48;
+      return key;
     } else {
-      return Pack(site[stride], site[1], site[-stride], site[-1]);
+      return Pack(known == kNorth ? 0 : site[stride], known == kEast ? 0 : site[1],
+                  known == kSouth ? 0 : site[-stride], known == kWest ? 0 : site[-1]);
+    }
+  }
+  // `others` (from Others<side>) with `cell` on side `side`.
+  template <int side>
+  static Key With(const Key& others, std::uint64_t cell) {
+    const Key only = Only<side>(cell);
+    if constexpr (kNarrow) {
+      return others | only;
+    } else {
+      return {others.a | only.a, others.b | only.b};
     }
   }
   // The neighbourhood with only `cell`, on side `side`.
@@ -734,13 +751,12 @@ class Growth {
         siteWatched = WatchedIn(*siteBlock);
       }
     }
-    const auto key = Codec::KeyOf(siteBlock->cells.data() + siteIndex, Grid::kStride);
+    const Key others =
+        Codec::template Others<kOpposite[side]>(siteBlock->cells.data() + siteIndex, Grid::kStride);
     // With this tile its only neighbour, the site takes a tile only when
     // this side's glue holds on its own.
-    if (key == Codec::template Only<kOpposite[side]>(cell) &&
-        static_cast<std::int32_t>(mine.glue[side]) < temperature_) {
-      return;
-    }
+    if (others == Key{} && static_cast<std::int32_t>(mine.glue[side]) < temperature_) return;
+    const Key key = Codec::template With<kOpposite[side]>(others, cell);
     // Sites one after another along the front often have the same
     // neighbourhood (a row of the same tape symbol): the last one is kept.
     if (!(key == lastKey_)) {

@@ -280,6 +280,20 @@ TEST(GrowthTest, RandomOrderGrowsTheSameTiles) {
   }
 }
 
+TEST(GrowthTest, WideCellsGrowTheSameTiles) {
+  // Tile types that never attach push the ids past what 16-bit cells hold.
+  TileList tiles = Counter(6, 40);
+  for (int i = 0; i < 70'000; ++i) {
+    tiles.push_back(MakeTile("unused" + std::to_string(i), {}, {}, {"nowhere", 2}, {}));
+  }
+  const Grown narrow = GrowSet(Counter(6, 40));
+  const Grown wide = GrowSet(tiles);
+  EXPECT_EQ(wide.assembly.Placed(), narrow.assembly.Placed());
+  for (std::int64_t y = 0; y <= 40; ++y) {
+    for (std::int64_t x = 0; x <= 6; ++x) EXPECT_EQ(wide.NameAt(x, y), narrow.NameAt(x, y));
+  }
+}
+
 TEST(GrowthTest, ProgressComesEveryStepOfPlacementsUpToTheTileLimit) {
   // The counter grows 7 tiles a row, far past every limit here.
   struct Case {
