@@ -642,14 +642,17 @@ class Growth {
         // sites north and south of it that its tile may queue have their
         // outer neighbours. An old slot's site, or none, is fetched to no
         // avail: a fetch never faults.
+        // The addresses are worked out as numbers: an empty slot's block is
+        // null, and stepping from a null pointer is undefined.
         const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
-        const auto near = reinterpret_cast<const char*>(
-            reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell));
-        __builtin_prefetch(near);
-        __builtin_prefetch(near + Grid::kStride * sizeof(Cell));
-        __builtin_prefetch(near - Grid::kStride * sizeof(Cell));
-        __builtin_prefetch(near + 2 * Grid::kStride * sizeof(Cell));
-        __builtin_prefetch(near - 2 * Grid::kStride * sizeof(Cell));
+        const std::uintptr_t near =
+            reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell);
+        constexpr std::uintptr_t kRow = Grid::kStride * sizeof(Cell);
+        __builtin_prefetch(reinterpret_cast<const void*>(near));
+        __builtin_prefetch(reinterpret_cast<const void*>(near + kRow));
+        __builtin_prefetch(reinterpret_cast<const void*>(near - kRow));
+        __builtin_prefetch(reinterpret_cast<const void*>(near + 2 * kRow));
+        __builtin_prefetch(reinterpret_cast<const void*>(near - 2 * kRow));
       }
       const Site<Grid> site = sites_.Pop();
       // Found more than once, or filled since.
