@@ -641,9 +641,9 @@ class Growth {
         // Its row and the rows on either side, and two rows away, where the
         // sites north and south of it that its tile may queue have their
         // outer neighbours. An old slot's site, or none, is fetched to no
-        // avail: a fetch never faults.
-        // The addresses are worked out as numbers: an empty slot's block is
-        // null, and stepping from a null pointer is undefined.
+        // avail: a fetch never faults. The addresses are worked out as
+        // numbers, since an empty slot's block is null and stepping from a
+        // null pointer is undefined.
         const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
         const std::uintptr_t near =
             reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell);
