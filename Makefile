@@ -12,7 +12,11 @@ BENCH_DIR ?= build-bench
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRICKWEAVE_WERROR=ON as CI passes.
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-sanitize fuzz bench demo install format format-check clean
+# The peer simulators xgrow and rgrow, built from their snapshots into
+# $(BUILD_DIR)/peers for the peer tests (make peers).
+PEERS_SRC ?= $(firstword $(wildcard ../shared/peers /work/shared/peers))
+
+.PHONY: all build test test-sanitize peers fuzz bench demo install format format-check clean
 
 all: build
 
@@ -22,6 +26,7 @@ build:
 
 test: build
 	@BRICKWEAVE_REQUIRE_BROWSER=0 bash tests/browser/run.sh --prepare || true
+	@bash tests/peers/find.sh --say $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests under the address and undefined-behaviour sanitizers.
@@ -30,6 +35,11 @@ test-sanitize:
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+peers:
+	@[ -n "$(PEERS_SRC)" ] || { echo "make peers: no peer sources; set PEERS_SRC to the folder of xgrow/ and rgrow/"; exit 1; }
+	sh $(PEERS_SRC)/xgrow/build.sh $(BUILD_DIR)/peers
+	JOBS=$(JOBS) sh $(PEERS_SRC)/rgrow/build.sh $(BUILD_DIR)/peers
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS,
 # starting from fuzz-out/<fuzzer>/corpus (seeded from examples/, the test

@@ -13,6 +13,8 @@
 namespace brickweave {
 namespace {
 
+constexpr std::size_t kLongestTypeName = 100;
+
 constexpr const char* kHexDigits = "0123456789abcdef";
 
 bool IsNameCharacter(char c) {
@@ -109,6 +111,34 @@ std::string HexColour(const std::string& colour) {
   return name ? colour : kUncolouredHex;
 }
 
+std::vector<std::string> KineticTileNames(const TileList& tiles) {
+  std::vector<std::string> names;
+  names.reserve(tiles.size());
+  std::unordered_set<std::string> taken;
+  for (const Tile& tile : tiles) {
+    Tile named = tile;
+    named.FillDefaultName();
+    names.push_back(std::move(named.name));
+    taken.insert(names.back());
+  }
+  // A later tile of a name already given (unnamed tiles of the same edges, or
+  // a file that repeats a name) gets the first free "_2", "_3", ...: rgrow
+  // refuses a file with two tiles of one name.
+  std::unordered_set<std::string> given;
+  for (std::string& name : names) {
+    if (given.insert(name).second) continue;
+    std::string unique;
+    for (int k = 2;; ++k) {
+      unique = name + "_" + std::to_string(k);
+      if (!taken.contains(unique)) break;
+    }
+    taken.insert(unique);
+    given.insert(unique);
+    name = std::move(unique);
+  }
+  return names;
+}
+
 KineticTileSet ToKinetic(const TileList& tiles) {
   KineticTileSet set;
   set.types.push_back({"0", 0, kNoGlue, 0});
@@ -129,12 +159,11 @@ KineticTileSet ToKinetic(const TileList& tiles) {
       }
       kinetic.edges[side] = it->second;
     }
-    Tile named = tile;
-    named.FillDefaultName();
-    kinetic.name = std::move(named.name);
     kinetic.colour = HexColour(tile.colour);
     set.tiles.push_back(std::move(kinetic));
   }
+  std::vector<std::string> names = KineticTileNames(tiles);
+  for (std::size_t i = 0; i < names.size(); ++i) set.tiles[i].name = std::move(names[i]);
   // Names: the safe label, with the strength where the label has several;
   // a name already taken (two labels made safe alike) gets a number.
   std::unordered_set<std::string> taken{"0"};
@@ -143,6 +172,12 @@ KineticTileSet ToKinetic(const TileList& tiles) {
     const std::vector<std::uint32_t>& same = ofLabel[t.label];
     std::string name = SafeGlueName(t.label);
     if (same.size() > 1) name += "_s" + std::to_string(t.strength);
+    // xgrow reads a binding type's name as at most 100 bytes; a longer one
+    // is cut and told apart by its number.
+    if (name.size() > kLongestTypeName) {
+      name.resize(kLongestTypeName - 12);
+      name += "_t" + std::to_string(type);
+    }
     std::string unique = name;
     for (int k = 2; !taken.insert(unique).second; ++k) unique = name + "_" + std::to_string(k);
     t.name = std::move(unique);
@@ -258,10 +293,12 @@ TileList FromKinetic(const KineticTileSet& set) {
 BoardPlacement PlaceOnBoard(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
                             std::int64_t maxY) {
   constexpr std::int64_t kMargin = BoardPlacement::kBoardMargin;
-  const std::int64_t needed = std::max(maxX - minX, maxY - minY) + 1 + 2 * kMargin;
   BoardPlacement board;
-  board.size = 1;
-  while (board.size < needed) board.size *= 2;
+  board.rows = maxY - minY + 1 + 2 * kMargin;
+  board.columns = maxX - minX + 1 + 2 * kMargin;
+  // xgrow's board is square, a power of two and at least 32 cells a side.
+  board.size = BoardPlacement::kSmallestSquare;
+  while (board.size < std::max(board.rows, board.columns)) board.size *= 2;
   board.originRow = maxY + kMargin;
   board.originColumn = kMargin - minX;
   return board;

@@ -54,6 +54,11 @@ struct KineticTileSet {
 // written names; colours become "#rrggbb", uncoloured tiles kUncolouredHex.
 KineticTileSet ToKinetic(const TileList& tiles);
 
+// The names the exports give the tiles, in order: each tile's name (its
+// default name when it has none), with "_2", "_3", ... added to a name that
+// an earlier tile already has, so that every name is unique.
+std::vector<std::string> KineticTileNames(const TileList& tiles);
+
 // Back to our tiles: each set of joined binding types becomes one glue label,
 // each type a strength of it. Throws KineticError when the joins cannot be
 // grown that way: a join whose strength is not the weaker of its two types'
@@ -88,12 +93,21 @@ inline constexpr const char* kUncolouredHex = "#e8e8e8";
 // name of letters as it is; empty or anything else kUncolouredHex.
 std::string HexColour(const std::string& colour);
 
-// Where the grown assembly lies on a kinetic simulator's square board, whose
-// rows count down from the north edge and columns east: the bounding box of
-// the assembly plus kBoardMargin free cells on each side, in the smallest
-// power-of-two size that holds it.
+// Where the grown assembly lies on a kinetic simulator's board, whose rows
+// count down from the north edge and columns east: the bounding box of the
+// assembly plus kBoardMargin free cells on each side. rgrow takes that box
+// as it is (rows by columns); xgrow's board is square, and `size` is the
+// smallest power of two from kSmallestSquare on that holds it, with the box
+// in its north-west corner.
 struct BoardPlacement {
   static constexpr std::int64_t kBoardMargin = 4;
+  // xgrow grows a smaller board at this size, and a larger one than
+  // kLargestSquare at that size, with the seed's row and column halved until
+  // they fit: the export writes none larger.
+  static constexpr std::int64_t kSmallestSquare = 32;
+  static constexpr std::int64_t kLargestSquare = 4096;
+  std::int64_t rows = 0;
+  std::int64_t columns = 0;
   std::int64_t size = 0;
   // Board row and column of our (0, 0): row = originRow - y, column =
   // originColumn + x.

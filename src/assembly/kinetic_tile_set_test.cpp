@@ -196,21 +196,27 @@ TEST(KineticTileSetTest, UnjoinedTypesOfOneNameStayApart) {
 TEST(KineticTileSetTest, TheBoardHoldsTheBoxWithItsMargin) {
   struct BoardCase {
     std::int64_t minX, maxX, minY, maxY;
-    std::int64_t size;
+    std::int64_t rows, columns, size;
   };
-  const BoardCase kCases[] = {
-      {0, 0, 0, 0, 16}, {-1, 6, 0, 0, 16}, {-20, 3, -2, 5, 32}, {0, 55, -100, 0, 128}};
+  // xgrow's square is never below 32 cells; rgrow's board is the box and margin.
+  const BoardCase kCases[] = {{0, 0, 0, 0, 9, 9, 32},
+                              {-1, 6, 0, 0, 9, 16, 32},
+                              {-20, 3, -2, 5, 16, 32, 32},
+                              {-20, 4, -2, 5, 16, 33, 64},
+                              {0, 55, -100, 0, 109, 64, 128}};
   for (const BoardCase& c : kCases) {
-    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.columns);
     const BoardPlacement board = PlaceOnBoard(c.minX, c.maxX, c.minY, c.maxY);
     EXPECT_EQ(board.size, c.size);
+    EXPECT_EQ(board.rows, c.rows);
+    EXPECT_EQ(board.columns, c.columns);
     constexpr std::int64_t m = BoardPlacement::kBoardMargin;
-    // North-west corner at (m, m); south-east corner inside the board with
+    // North-west corner at (m, m); south-east corner inside both boards with
     // its margin.
     EXPECT_EQ(board.Row(c.maxY), m);
     EXPECT_EQ(board.Column(c.minX), m);
-    EXPECT_LE(board.Row(c.minY) + m, board.size - 1);
-    EXPECT_LE(board.Column(c.maxX) + m, board.size - 1);
+    EXPECT_EQ(board.Row(c.minY) + m, board.rows - 1);
+    EXPECT_EQ(board.Column(c.maxX) + m, board.columns - 1);
     // y up is row down.
     EXPECT_EQ(board.Row(c.minY) - board.Row(c.maxY), c.maxY - c.minY);
   }

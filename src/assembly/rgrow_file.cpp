@@ -1,5 +1,6 @@
 #include "assembly/rgrow_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "assembly/tile_set_reader.h"
@@ -482,6 +483,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
 
 std::string FormatRgrowTileSet(const KineticExport& exported) {
   const KineticTileSet& set = exported.set;
+  const BoardPlacement& board = exported.board;
   std::string out = "{\n  \"tiles\": [\n";
   for (std::size_t i = 0; i < set.tiles.size(); ++i) {
     const KineticTile& tile = set.tiles[i];
@@ -519,7 +521,7 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
   OrderedJson rest;
   rest["seed"] = {exported.seedRow, exported.seedColumn,
                   exported.seedTile < set.tiles.size() ? set.tiles[exported.seedTile].name : ""};
-  rest["size"] = exported.board.size;
+  rest["size"] = {board.rows, board.columns};
   rest["model"] = "aTAM";
   rest["threshold"] = exported.temperature;
   rest["canvas_type"] = "square";
@@ -559,6 +561,25 @@ ImportedTileSet ParseRgrowTileSet(const std::string&, const std::string&, std::i
 #endif
 
 namespace brickweave {
+namespace {
+
+// rgrow keeps its rates in a square of the board's longer side, rounded up
+// to a power of two: at 8,192 that is about 0.7 GB, and every doubling takes
+// four times as much.
+constexpr std::int64_t kLongestBoardSide = 8192;
+constexpr const char* kRgrowBoardTooLarge =
+    "Error:  %s: the assembly with its margin needs a board of %s x %s cells, and rgrow keeps its "
+    "rates over a square of the longer side: more than %s cells a side would take gigabytes; ask "
+    "for fewer -values\n";
+
+}  // namespace
+
+void CheckRgrowBoard(const BoardPlacement& board, const std::string& path) {
+  if (std::max(board.rows, board.columns) > kLongestBoardSide) {
+    throw Fatal(Format(kRgrowBoardTooLarge, path, std::to_string(board.columns),
+                       std::to_string(board.rows), std::to_string(kLongestBoardSide)));
+  }
+}
 
 void RequireRgrowFiles() {
   if (!BRICKWEAVE_RGROW) {

@@ -11,9 +11,14 @@ namespace brickweave {
 // reads as YAML): "tiles" with name, edges [N, E, S, W] (binding type
 // names, 0 for none) and color, one tile per line in tile set order;
 // "bonds" with the strength of every binding type; "glues" joining the types
-// of one label as in the xgrow file; "seed" [ROW, COLUMN, NAME]; "size",
-// "model": "aTAM", "threshold": 2 and "canvas_type": "square".
+// of one label as in the xgrow file; "seed" [ROW, COLUMN, NAME]; "size"
+// [ROWS, COLUMNS], the grown box with its margin; "model": "aTAM",
+// "threshold": 2 and "canvas_type": "square".
 std::string FormatRgrowTileSet(const KineticExport& exported);
+
+// Throws Fatal, naming `path`, when the board's longer side is more than
+// rgrow can hold in a few hundred megabytes, before anything is written.
+void CheckRgrowBoard(const BoardPlacement& board, const std::string& path);
 
 // Reads an rgrow tile set file, YAML or JSON (told by a leading "{"): tiles (name, edges, color;
 // stoic is ignored), bonds, glues and seed; a glue without a bond has strength 1. A model other

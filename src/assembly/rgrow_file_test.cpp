@@ -30,6 +30,35 @@ KineticExport SmallExport() {
   return exported;
 }
 
+TEST(RgrowFileTest, EveryTileHasANameOfItsOwn) {
+  // Unnamed tiles of the same edges get the same default name, and a file
+  // may repeat a name: rgrow refuses both.
+  TileList tiles(4);
+  tiles[0].name = "A";
+  tiles[1].name = "A";
+  tiles[2].name = "A_2";
+  tiles[3].SetSide(kNorth, "x", 1);
+  tiles.push_back(tiles[3]);
+  tiles.back().colour = "RGB(1,2,3)";
+  const KineticExport exported = MakeKineticExport(tiles, 0, 0, 0, 0, 0, 0, 0);
+  const nlohmann::json json = nlohmann::json::parse(FormatRgrowTileSet(exported));
+  std::vector<std::string> names;
+  for (const auto& tile : json["tiles"]) names.push_back(tile["name"]);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A", "A_3", "A_2", "x|-99|-99|-99", "x|-99|-99|-99_2"}));
+}
+
+TEST(RgrowFileTest, RefusesABoardRgrowCannotHold) {
+  BoardPlacement board = PlaceOnBoard(0, 8183, 0, 0);
+  EXPECT_NO_THROW(CheckRgrowBoard(board, "r.json"));
+  // A thin box is no cheaper: rgrow's rates cover the square of its longer side.
+  board = PlaceOnBoard(0, 8184, 0, 0);
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckRgrowBoard(board, "r.json"); }),
+            "Error:  r.json: the assembly with its margin needs a board of 8193 x 9 cells, and "
+            "rgrow keeps its rates over a square of the longer side: more than 8192 cells a side "
+            "would take gigabytes; ask for fewer -values\n");
+}
+
 TEST(RgrowFileTest, WritesTilesBondsGluesSeedAndModel) {
   const std::string text = FormatRgrowTileSet(SmallExport());
   const nlohmann::json json = nlohmann::json::parse(text);
@@ -45,7 +74,8 @@ TEST(RgrowFileTest, WritesTilesBondsGluesSeedAndModel) {
   EXPECT_EQ(json["glues"], nlohmann::json::parse(R"([["__2a_s2", "__2a_s1", 1]])"));
   // (-1, 0) in a box from x = -3 and up to y = 1: row 1 + 4, column 2 + 4.
   EXPECT_EQ(json["seed"], nlohmann::json::parse(R"([5, 6, "SEED"])"));
-  EXPECT_EQ(json["size"], 16);
+  // Rows by columns: the box of 2 x 4 cells with a margin of 4 on each side.
+  EXPECT_EQ(json["size"], nlohmann::json::parse("[10, 12]"));
   EXPECT_EQ(json["model"], "aTAM");
   EXPECT_EQ(json["threshold"], 2);
   EXPECT_EQ(json["canvas_type"], "square");

@@ -37,6 +37,9 @@ const std::set<std::string_view> kKineticParameters = {
 
 constexpr std::int64_t kStrengthLimit = std::numeric_limits<std::int32_t>::max();
 
+constexpr const char* kBoardTooLarge =
+    "Error:  %s: the assembly with its margin needs a board of %s x %s cells, and xgrow's board "
+    "is at most %s cells a side; ask for fewer -values, or write it with -rgrow\n";
 constexpr const char* kUnknownParameter =
     "Warning:  %s: parameter '%s' means nothing to an abstract growth and is ignored\n";
 
@@ -527,6 +530,51 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// xgrow reads a "%" comment into a buffer of 256 bytes and takes what is
+// left of a longer line as the file's next words; every comment line written
+// stays within kCommentWidth bytes, and a text of one line is cut to fit.
+constexpr std::size_t kCommentWidth = 100;
+constexpr std::size_t kLongestComment = 250;
+
+std::string CutToFit(std::string text, std::size_t width) {
+  text = OneLine(std::move(text));
+  if (text.size() > width) {
+    text.resize(width - 3);
+    text += "...";
+  }
+  return text;
+}
+
+// Appends `text` as "%" comment lines of at most kCommentWidth bytes, broken
+// between words (a word too long for a line is cut across lines).
+void AppendComment(std::string& out, std::string_view text) {
+  std::string line = "%";
+  auto flush = [&] {
+    out += line;
+    out += '\n';
+    line = "%";
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (line.size() > 1 && line.size() + 1 + word.size() > kCommentWidth) flush();
+    while (word.size() + 2 > kCommentWidth) {
+      if (line.size() > 1) flush();
+      line += ' ';
+      line += word.substr(0, kCommentWidth - 2);
+      word.remove_prefix(kCommentWidth - 2);
+      flush();
+    }
+    if (word.empty()) continue;
+    line += ' ';
+    line += word;
+  }
+  if (line.size() > 1) flush();
+}
+
 void AppendList(std::string& out, const char* key, const std::vector<std::string>& items) {
   out += key;
   out += "={";
@@ -539,33 +587,51 @@ void AppendList(std::string& out, const char* key, const std::vector<std::string
 
 }  // namespace
 
+void CheckXgrowBoard(const BoardPlacement& board, const std::string& path) {
+  if (board.size > BoardPlacement::kLargestSquare) {
+    throw Fatal(Format(kBoardTooLarge, path, std::to_string(board.columns),
+                       std::to_string(board.rows), std::to_string(BoardPlacement::kLargestSquare)));
+  }
+}
+
 std::string FormatXgrowTiles(const KineticExport& exported) {
   const KineticTileSet& set = exported.set;
+  const BoardPlacement& board = exported.board;
   const std::size_t types = set.types.size() - 1;
   std::string out;
-  out += "% xgrow tile set of " + OneLine(exported.source) + ", written by brickweave-sim\n";
-  out +=
-      "% Grown by brickweave-sim at temperature " + std::to_string(exported.temperature) +
-      " for the results of 0 to " + std::to_string(exported.values == 0 ? 0 : exported.values - 1) +
-      ": " + std::to_string(exported.grown) +
-      " tiles. The board holds that assembly with a margin of " +
-      std::to_string(BoardPlacement::kBoardMargin) + " cells; further values grow past its edge.\n";
-  out += "% Rows count down from the north edge, columns east: brickweave-sim's (x, y) is row " +
-         std::to_string(exported.board.originRow) + " - y, column " +
-         std::to_string(exported.board.originColumn) + " + x.\n";
-  out +=
-      "% Binding type 0 is no glue (-99, and any side of strength 0). Every other type is one glue "
+  AppendComment(out, "xgrow tile set of " + CutToFit(exported.source, kLongestComment) +
+                         ", written by brickweave-sim");
+  AppendComment(out, "Grown by brickweave-sim at temperature " +
+                         std::to_string(exported.temperature) + " for the results of 0 to " +
+                         std::to_string(exported.values == 0 ? 0 : exported.values - 1) + ": " +
+                         std::to_string(exported.grown) +
+                         " tiles. The board holds that assembly with a margin of " +
+                         std::to_string(BoardPlacement::kBoardMargin) +
+                         " cells; further values grow past its edge.");
+  AppendComment(out, "Rows count down from the north edge, columns east:");
+  AppendComment(out, "brickweave-sim's (x, y) is row " + std::to_string(board.originRow) +
+                         " - y, column " + std::to_string(board.originColumn) + " + x.");
+  AppendComment(
+      out,
+      "Binding type 0 is no glue (-99, and any side of strength 0). Every other type is one glue "
       "label at one strength; a label that the tiles carry at several strengths has one type per "
       "strength (its name ends in _s and the strength), and the g(i,j) lines join every two of "
       "them, both ways, at the weaker strength, as brickweave-sim bonds two sides of one label, so "
-      "that both grow the same tile system.\n";
-  out +=
-      "% Names are the labels with every character other than a letter, digit or _ written as _ "
-      "and two hex digits, and g in front of a leading digit.\n";
+      "that both grow the same tile system.");
+  AppendComment(out,
+                "Names are the labels with every character other than a letter, digit or _ "
+                "written as _ and two hex digits, and g in front of a leading digit; a name "
+                "longer than 100 bytes is cut and ends in _t and its number.");
+  AppendComment(out,
+                "T selects xgrow's abstract model. Gse and Gmc below are for its kinetic model, "
+                "should T be left out: they are untested, and at these values a kinetic run puts "
+                "a few percent of the tiles in with a mismatch.");
   out += "% binding types, number: name = glue label / strength\n";
   for (std::size_t t = 1; t <= types; ++t) {
-    out += "%   " + std::to_string(t) + ": " + set.types[t].name + " = " +
-           OneLine(set.types[t].label) + " / " + std::to_string(set.types[t].strength) + "\n";
+    out += CutToFit("%   " + std::to_string(t) + ": " + set.types[t].name + " = " +
+                        set.types[t].label + " / " + std::to_string(set.types[t].strength),
+                    kLongestComment) +
+           "\n";
   }
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
@@ -584,7 +650,7 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
       if (side > 0) out += ' ';
       out += std::to_string(tile.edges[side]);
     }
-    out += "}(" + tile.colour + ") % " + OneLine(tile.name) + "\n";
+    out += "}(" + tile.colour + ") " + CutToFit("% " + tile.name, kLongestComment) + "\n";
   }
   out += "}\n";
   AppendList(out, "binding strengths", strengths);

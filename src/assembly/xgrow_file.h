@@ -18,6 +18,11 @@ namespace brickweave {
 // and no_fission.
 std::string FormatXgrowTiles(const KineticExport& exported);
 
+// Throws Fatal, naming `path`, when the board is larger than xgrow grows
+// (BoardPlacement::kLargestSquare): xgrow would cut it down and move the
+// seed, so that the header's coordinates no longer hold.
+void CheckXgrowBoard(const BoardPlacement& board, const std::string& path);
+
 // Reads an xgrow .tiles file: "tile edges matches" (ignored), "num tile
 // types=", "num binding types=", "binding type names={...}", "tile
 // edges={...}" with optional [stoichiometry] and (colour) after each tile,

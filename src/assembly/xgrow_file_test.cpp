@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "support/fatal.h"
@@ -60,7 +61,7 @@ TEST(XgrowFileTest, WritesTheTilesTheirBindingTypesAndTheSeed) {
             "binding strengths={ 2 1 1 }\n"
             "g(1,2)=1\n"
             "g(2,1)=1\n"
-            "size=16\n"
+            "size=32\n"
             "seed=5,4,1\n"
             "T=2\n"
             "Gse=10\n"
@@ -73,6 +74,48 @@ TEST(XgrowFileTest, WritesTheTilesTheirBindingTypesAndTheSeed) {
   KineticExport hotter = SmallExport();
   hotter.temperature = 3;
   EXPECT_NE(FormatXgrowTiles(hotter).find("\nT=3\nGse=10\nGmc=29\n"), std::string::npos);
+}
+
+TEST(XgrowFileTest, EveryLineFitsXgrowsBuffers) {
+  // xgrow reads a comment into 256 bytes and a binding type's name as at
+  // most 100: long labels, names and sources must not spill into the file.
+  TileList tiles(2);
+  tiles[0].name = "SEED" + std::string(400, 'n');
+  tiles[0].SetSide(kNorth, std::string(300, 'a'), 2);
+  tiles[1].SetSide(kSouth, std::string(300, 'a'), 1);
+  tiles[1].SetSide(kWest, std::string(300, 'a') + "b", 1);
+  KineticExport exported = MakeKineticExport(tiles, 0, 0, 1, 0, 0, 1, 2);
+  exported.source = std::string(500, 's');
+  const std::string text = FormatXgrowTiles(exported);
+  std::istringstream in(text);
+  std::set<std::string> typeNames;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("%") || line.find('%') != std::string::npos) {
+      EXPECT_LE(line.size() - line.find('%'), 250u) << line.substr(0, 40);
+    }
+    if (line.starts_with("binding type names={")) {
+      std::istringstream words(line.substr(20));
+      for (std::string word; words >> word && word != "}";) {
+        EXPECT_LE(word.size(), 100u);
+        typeNames.insert(word);
+      }
+    }
+  }
+  EXPECT_EQ(typeNames.size(), 3u);  // cut names stay apart
+  // What is cut is only what a comment says: the tiles read back alike.
+  const ImportedTileSet read = Parse(text);
+  ASSERT_EQ(read.tiles.size(), 2u);
+  EXPECT_EQ(read.tiles[0].sides[kNorth].label, read.tiles[1].sides[kSouth].label);
+  EXPECT_NE(read.tiles[1].sides[kWest].label, read.tiles[1].sides[kSouth].label);
+}
+
+TEST(XgrowFileTest, RefusesABoardXgrowWouldCutDown) {
+  EXPECT_NO_THROW(CheckXgrowBoard(PlaceOnBoard(0, 4087, -4087, 0), "x.tiles"));
+  EXPECT_EQ(
+      testing::FatalMessageOf([&] { CheckXgrowBoard(PlaceOnBoard(0, 4088, 0, 0), "x.tiles"); }),
+      "Error:  x.tiles: the assembly with its margin needs a board of 4097 x 9 cells, and "
+      "xgrow's board is at most 4096 cells a side; ask for fewer -values, or write it with "
+      "-rgrow\n");
 }
 
 TEST(XgrowFileTest, ReadsWhatItWrites) {

@@ -74,6 +74,13 @@ const SimOptionRow kOptions[] = {
      .field = &SimOptions::rgrowFile,
      .help = "write the tile set and its seed as an rgrow tile set file (JSON)",
      .file = SimFile::kOutputPerTileSet},
+    {.names = "-board",
+     .value = "FILE",
+     .field = &SimOptions::boardFile,
+     .help = "write the grown assembly as a grid of tile numbers (those of -xgrow),\n"
+             "rows from the north, and their names in FILE.names (one per layout,\n"
+             "as for -svg)",
+     .file = SimFile::kOutputPerTileSet},
     {.names = "-html",
      .value = "FILE",
      .field = &SimOptions::htmlFile,

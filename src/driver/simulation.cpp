@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "assembly/board_file.h"
 #include "assembly/growth.h"
 #include "assembly/html_viewer.h"
 #include "assembly/report.h"
@@ -179,11 +180,20 @@ const AssemblyOutput kAssemblyOutputs[] = {
      }},
     {&SimOptions::xgrowFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
-       WriteKineticFile("xgrow", output, FormatXgrowTiles(ExportOf(grown)));
+       const KineticExport exported = ExportOf(grown);
+       CheckXgrowBoard(exported.board, output.name.path);
+       WriteKineticFile("xgrow", output, FormatXgrowTiles(exported));
      }},
     {&SimOptions::rgrowFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
-       WriteKineticFile("rgrow", output, FormatRgrowTileSet(ExportOf(grown)));
+       const KineticExport exported = ExportOf(grown);
+       CheckRgrowBoard(exported.board, output.name.path);
+       WriteKineticFile("rgrow", output, FormatRgrowTileSet(exported));
+     }},
+    {&SimOptions::boardFile,
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       WriteBoardFile(output.file, output.name.path, *grown.assembly);
+       WriteBoardNames(output.name.path + ".names", *grown.index);
      }},
 };
 

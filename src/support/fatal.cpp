@@ -53,6 +53,11 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return Substitute(format, {&a, &b, &c});
 }
 
+std::string Format(const char* format, const std::string& a, const std::string& b,
+                   const std::string& c, const std::string& d) {
+  return Substitute(format, {&a, &b, &c, &d});
+}
+
 std::string EscapedLines(std::string_view text, std::size_t most) {
   std::string out;
   while (!text.empty()) {

@@ -34,6 +34,8 @@ std::string Format(const char* format, const std::string& a);
 std::string Format(const char* format, const std::string& a, const std::string& b);
 std::string Format(const char* format, const std::string& a, const std::string& b,
                    const std::string& c);
+std::string Format(const char* format, const std::string& a, const std::string& b,
+                   const std::string& c, const std::string& d);
 
 // A piece of input as a message quotes it: control bytes and bytes beyond
 // ASCII written as \xHH (an escape character is \x1b), so that a binary file
