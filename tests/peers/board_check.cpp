@@ -110,9 +110,8 @@ std::vector<std::string> ReadColours(const std::string& path) {
       break;
     } else if (inTiles) {
       const std::size_t open = line.find("}(");
-      colours.push_back(open == std::string::npos
-                            ? ""
-                            : line.substr(open + 2, line.find(')', open) - open - 2));
+      colours.push_back(
+          open == std::string::npos ? "" : line.substr(open + 2, line.find(')', open) - open - 2));
     }
   }
   return colours;
@@ -192,8 +191,8 @@ int main(int argc, char** argv) {
       if (peerAt(x, y) == ours[r][c]) {
         ++equal;
       } else if (compared - equal <= 5) {
-        std::cout << "differs at (" << x << ", " << y << "): ours " << ours[r][c] << ", "
-                  << peer << "'s " << peerAt(x, y) << "\n";
+        std::cout << "differs at (" << x << ", " << y << "): ours " << ours[r][c] << ", " << peer
+                  << "'s " << peerAt(x, y) << "\n";
       }
     }
   }
