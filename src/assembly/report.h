@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ std::string WithThousands(std::uint64_t n);
 
 // A count and its noun: "1 mismatch", "2,048 mismatches".
 std::string CountOf(std::uint64_t n, const char* one, const char* many);
+
+// A large count rounded to two significant digits, in words past a million:
+// 920,000, "14 million", "1.4 billion".
+std::string RoughCount(double n);
+
+// The tiles that a growth needs for the results of the first `values`
+// values, from one that placed `placed` tiles and had then read the results
+// of the first `found`. A generated tile set's assembly widens by a cell per
+// row, so its tiles grow with the square of its rows; value n takes `rows[n]`
+// of them (the machine's steps and the counter's rows), or, with no rows
+// given, as many as each value before it. 0 when nothing was found to scale
+// from.
+double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
+                   std::span<const std::uint64_t> rows);
 
 // A site as the report writes it: "(3, -1)".
 std::string PointText(std::int64_t x, std::int64_t y);

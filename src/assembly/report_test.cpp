@@ -28,5 +28,36 @@ TEST(ReportTest, Thousands) {
   EXPECT_EQ(WithThousands(20000000), "20,000,000");
 }
 
+TEST(ReportTest, RoughCountKeepsTwoDigitsAndNamesLargeOnes) {
+  struct Case {
+    double n;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {47, "47"},
+      {918'372, "920,000"},
+      {999'999, "1 million"},
+      {1.04e7, "10 million"},
+      {1.398'697'790e9, "1.4 billion"},
+      {2.5e13, "25 trillion"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RoughCount(c.n), c.text);
+  }
+}
+
+TEST(ReportTest, TilesNeededGrowWithTheSquareOfTheRows) {
+  // Twice the values at the same rows each: four times the tiles.
+  EXPECT_DOUBLE_EQ(TilesNeeded(1000, 10, 20, {}), 4000);
+  // Later values of more rows cost more: rows 1, 1, then 2, 2, so twice
+  // the values take (6 / 2)^2 times the tiles.
+  const std::uint64_t rows[] = {1, 1, 2, 2};
+  EXPECT_DOUBLE_EQ(TilesNeeded(500, 2, 4, rows), 4500);
+  // Nothing found: nothing to scale from.
+  EXPECT_EQ(TilesNeeded(20'000'000, 0, 64, {}), 0);
+}
+
 }  // namespace
 }  // namespace brickweave
