@@ -122,16 +122,26 @@ std::string RoughCount(double n) {
 }
 
 double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
-                   std::span<const std::uint64_t> rows) {
+                   std::span<const std::uint64_t> rows, double exponent) {
   if (found == 0 || placed == 0) return 0;
+  if (rows.empty()) {
+    return static_cast<double>(placed) *
+           std::pow(static_cast<double>(values) / static_cast<double>(found), exponent);
+  }
   const auto rowsUpTo = [&rows](std::uint64_t end) {
-    if (rows.empty()) return static_cast<double>(end);
     double sum = 0;
     for (std::uint64_t n = 0; n < end && n < rows.size(); ++n) sum += static_cast<double>(rows[n]);
     return sum;
   };
   const double scale = rowsUpTo(values) / rowsUpTo(found);
   return static_cast<double>(placed) * scale * scale;
+}
+
+double ShapeExponent(std::uint64_t placed, std::uint64_t width, std::uint64_t height) {
+  const std::uint64_t extent = std::max(width, height);
+  if (extent < 2 || placed < 2) return 2;
+  return std::clamp(std::log(static_cast<double>(placed)) / std::log(static_cast<double>(extent)),
+                    1.0, 2.0);
 }
 
 std::string PointText(std::int64_t x, std::int64_t y) {

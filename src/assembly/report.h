@@ -42,11 +42,17 @@ std::string RoughCount(double n);
 // values, from one that placed `placed` tiles and had then read the results
 // of the first `found`. A generated tile set's assembly widens by a cell per
 // row, so its tiles grow with the square of its rows; value n takes `rows[n]`
-// of them (the machine's steps and the counter's rows), or, with no rows
-// given, as many as each value before it. 0 when nothing was found to scale
-// from.
+// of them (the machine's steps and the counter's rows). With no rows given,
+// each value is taken to cost as much as those before it, and the tiles to
+// grow with the values to the power `exponent`. 0 when nothing was found to
+// scale from.
 double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
-                   std::span<const std::uint64_t> rows);
+                   std::span<const std::uint64_t> rows, double exponent = 2);
+
+// The power with which an assembly's tiles grow with its extent, as far as
+// its shape shows: 1 for a line, 2 for one that fills its bounding box, in
+// between for one that fills a part of it that widens.
+double ShapeExponent(std::uint64_t placed, std::uint64_t width, std::uint64_t height);
 
 // A site as the report writes it: "(3, -1)".
 std::string PointText(std::int64_t x, std::int64_t y);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace brickweave {
 namespace {
 
@@ -49,14 +51,23 @@ TEST(ReportTest, RoughCountKeepsTwoDigitsAndNamesLargeOnes) {
 }
 
 TEST(ReportTest, TilesNeededGrowWithTheSquareOfTheRows) {
-  // Twice the values at the same rows each: four times the tiles.
+  // Twice the values at the same rows each: four times the tiles, or twice
+  // as many for a line.
   EXPECT_DOUBLE_EQ(TilesNeeded(1000, 10, 20, {}), 4000);
+  EXPECT_DOUBLE_EQ(TilesNeeded(1000, 10, 20, {}, 1), 2000);
   // Later values of more rows cost more: rows 1, 1, then 2, 2, so twice
   // the values take (6 / 2)^2 times the tiles.
   const std::uint64_t rows[] = {1, 1, 2, 2};
   EXPECT_DOUBLE_EQ(TilesNeeded(500, 2, 4, rows), 4500);
   // Nothing found: nothing to scale from.
   EXPECT_EQ(TilesNeeded(20'000'000, 0, 64, {}), 0);
+}
+
+TEST(ReportTest, ShapeExponentFollowsHowTheTilesFillTheExtent) {
+  EXPECT_DOUBLE_EQ(ShapeExponent(1000, 1000, 1), 1);     // a line
+  EXPECT_DOUBLE_EQ(ShapeExponent(10'000, 100, 100), 2);  // a filled square
+  EXPECT_DOUBLE_EQ(ShapeExponent(5'050, 100, 100), std::log(5'050.0) / std::log(100.0));
+  EXPECT_DOUBLE_EQ(ShapeExponent(1, 1, 1), 2);  // nothing to tell from
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ struct GrownTileSet {
   std::vector<AssemblyAnswer> answers;  // by value; empty when no results are read
   std::uint64_t placed = 0;
   bool atTileLimit = false;  // the growth stopped at -max-tiles
+  double shapeExponent = 2;  // how its tiles grow with its extent (ShapeExponent)
   std::uint64_t competing = 0;
   std::uint64_t mismatches = 0;
   std::uint64_t strengths = 0;
@@ -532,6 +533,12 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   const GrowthReport& report = grown->report;
   result.placed = grown->assembly->Placed();
   result.atTileLimit = report.stop == GrowthStop::kTileLimit;
+  if (result.placed > 0) {
+    const Assembly& a = *grown->assembly;
+    result.shapeExponent =
+        ShapeExponent(result.placed, static_cast<std::uint64_t>(a.MaxX() - a.MinX() + 1),
+                      static_cast<std::uint64_t>(a.MaxY() - a.MinY() + 1));
+  }
   result.competing = report.competingCount;
   result.mismatches = report.mismatchCount;
   result.strengths = report.strengthCount;
@@ -631,7 +638,8 @@ std::string TileLimitNote(const SimOptions& options, const MachineRuns& machine,
   note += notReached == 1 ? Format(kTileLimitOne, WithThousands(first))
                           : Format(kTileLimitMany, WithThousands(notReached), WithThousands(first));
   if (!machine.given) {
-    const double need = TilesNeeded(tileSet.placed, found, options.values, {});
+    const double need =
+        TilesNeeded(tileSet.placed, found, options.values, {}, tileSet.shapeExponent);
     note += need == 0 ? std::string(kNeedUnknown)
                       : Format(kNeedByGrowth, RoughCount(need), WithThousands(options.values));
     return note + "\n";
