@@ -150,7 +150,6 @@ struct GrownTileSet {
   Layout layout = Layout::kUnknown;
   std::vector<AssemblyAnswer> answers;  // by value; empty when no results are read
   std::uint64_t placed = 0;
-  bool atTileLimit = false;  // the growth stopped at -max-tiles
   double shapeExponent = 2;  // how its tiles grow with its extent (ShapeExponent)
   std::uint64_t competing = 0;
   std::uint64_t mismatches = 0;
@@ -532,7 +531,6 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   line.reset();
   const GrowthReport& report = grown->report;
   result.placed = grown->assembly->Placed();
-  result.atTileLimit = report.stop == GrowthStop::kTileLimit;
   if (result.placed > 0) {
     const Assembly& a = *grown->assembly;
     result.shapeExponent =
