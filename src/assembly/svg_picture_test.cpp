@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -314,22 +313,30 @@ struct TextBox {
   std::string text;
   double x0, y0, x1, y1;
 };
+// The text between `before` and the next double quote, from `at` on;
+// `at` moves past it.
+std::string Attribute(const std::string& text, const std::string& before, std::size_t& at) {
+  at = text.find(before, at) + before.size();
+  const std::size_t end = text.find('"', at);
+  const std::string value = text.substr(at, end - at);
+  at = end;
+  return value;
+}
+
 std::vector<TextBox> LabelTexts(const std::string& svg) {
   std::vector<TextBox> boxes;
-  const std::regex group("<g font-family=\"sans-serif\" font-size=\"([0-9.]+)\"");
-  const std::regex text(
-      "<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" text-anchor=\"(\\w+)\">([^<]*)</text>");
-  for (auto g = std::sregex_iterator(svg.begin(), svg.end(), group); g != std::sregex_iterator();
-       ++g) {
-    const double size = std::stod((*g)[1]);
-    const std::size_t begin = static_cast<std::size_t>(g->position());
-    const std::string body = svg.substr(begin, svg.find("</g>", begin) - begin);
-    for (auto t = std::sregex_iterator(body.begin(), body.end(), text); t != std::sregex_iterator();
-         ++t) {
-      const double x = std::stod((*t)[1]);
-      const double y = std::stod((*t)[2]);
-      const std::string anchor = (*t)[3];
-      const std::string content = (*t)[4];
+  const std::string group = "<g font-family=\"sans-serif\" font-size=\"";
+  for (std::size_t g = svg.find(group); g != std::string::npos; g = svg.find(group, g + 1)) {
+    std::size_t at = g;
+    const double size = std::stod(Attribute(svg, group, at));
+    const std::size_t end = svg.find("</g>", at);
+    for (std::size_t t = svg.find("<text x=\"", at); t < end; t = svg.find("<text x=\"", t + 1)) {
+      at = t;
+      const double x = std::stod(Attribute(svg, "x=\"", at));
+      const double y = std::stod(Attribute(svg, "y=\"", at));
+      const std::string anchor = Attribute(svg, "text-anchor=\"", at);
+      const std::size_t open = svg.find('>', at) + 1;
+      const std::string content = svg.substr(open, svg.find('<', open) - open);
       const double width = 0.55 * size * static_cast<double>(content.size());
       const double x0 = anchor == "start" ? x : anchor == "end" ? x - width : x - width / 2;
       boxes.push_back({content, x0, y - size / 2, x0 + width, y + size / 2});
