@@ -124,16 +124,19 @@ std::string RoughCount(double n) {
 double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
                    std::span<const std::uint64_t> rows, double exponent) {
   if (found == 0 || placed == 0) return 0;
+  // The tiles placed hold the first `found` values and, on average, half of
+  // the next one's.
   if (rows.empty()) {
     return static_cast<double>(placed) *
-           std::pow(static_cast<double>(values) / static_cast<double>(found), exponent);
+           std::pow(static_cast<double>(values) / (static_cast<double>(found) + 0.5), exponent);
   }
   const auto rowsUpTo = [&rows](std::uint64_t end) {
     double sum = 0;
     for (std::uint64_t n = 0; n < end && n < rows.size(); ++n) sum += static_cast<double>(rows[n]);
     return sum;
   };
-  const double scale = rowsUpTo(values) / rowsUpTo(found);
+  const double next = found < rows.size() ? static_cast<double>(rows[found]) / 2 : 0;
+  const double scale = rowsUpTo(values) / (rowsUpTo(found) + next);
   return static_cast<double>(placed) * scale * scale;
 }
 

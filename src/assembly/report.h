@@ -40,7 +40,8 @@ std::string RoughCount(double n);
 
 // The tiles that a growth needs for the results of the first `values`
 // values, from one that placed `placed` tiles and had then read the results
-// of the first `found`. A generated tile set's assembly widens by a cell per
+// of the first `found` (and, on average, half of the next one's tiles). A
+// generated tile set's assembly widens by a cell per
 // row, so its tiles grow with the square of its rows; value n takes `rows[n]`
 // of them (the machine's steps and the counter's rows). With no rows given,
 // each value is taken to cost as much as those before it, and the tiles to

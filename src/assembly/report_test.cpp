@@ -51,14 +51,14 @@ TEST(ReportTest, RoughCountKeepsTwoDigitsAndNamesLargeOnes) {
 }
 
 TEST(ReportTest, TilesNeededGrowWithTheSquareOfTheRows) {
-  // Twice the values at the same rows each: four times the tiles, or twice
-  // as many for a line.
-  EXPECT_DOUBLE_EQ(TilesNeeded(1000, 10, 20, {}), 4000);
-  EXPECT_DOUBLE_EQ(TilesNeeded(1000, 10, 20, {}, 1), 2000);
-  // Later values of more rows cost more: rows 1, 1, then 2, 2, so twice
-  // the values take (6 / 2)^2 times the tiles.
+  // 1,050 tiles held 10 values and half the next: twice that, 21 values at
+  // the same rows each, takes four times the tiles, or twice for a line.
+  EXPECT_DOUBLE_EQ(TilesNeeded(1050, 10, 21, {}), 4200);
+  EXPECT_DOUBLE_EQ(TilesNeeded(1050, 10, 21, {}, 1), 2100);
+  // Later values of more rows cost more: of rows 1, 1, 2, 2, the first two
+  // values and half the third hold 3 rows, all four 6: four times the tiles.
   const std::uint64_t rows[] = {1, 1, 2, 2};
-  EXPECT_DOUBLE_EQ(TilesNeeded(500, 2, 4, rows), 4500);
+  EXPECT_DOUBLE_EQ(TilesNeeded(500, 2, 4, rows), 2000);
   // Nothing found: nothing to scale from.
   EXPECT_EQ(TilesNeeded(20'000'000, 0, 64, {}), 0);
 }
