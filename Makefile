@@ -1,5 +1,6 @@
 # The everyday commands; CMake does the real work in build/.
 BUILD_DIR ?= build
+# Parallel build and test jobs: every core by default; JOBS=6 on a shared machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR := $(BUILD_DIR)/demo
 DEMO_MACHINE := examples/odd.tm
@@ -11,6 +12,8 @@ FUZZERS ?= definition_fuzzer tile_set_fuzzer kinetic_fuzzer
 BENCH_DIR ?= build-bench
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRICKWEAVE_WERROR=ON as CI passes.
 CMAKE_ARGS ?=
+# The tests need GoogleTest; a plain build and the demo build them only where it is found.
+TESTS_SETTING :=
 
 # The peer simulators xgrow and rgrow, built from their snapshots into
 # $(BUILD_DIR)/peers for the peer tests (make peers).
@@ -21,9 +24,10 @@ PEERS_SRC ?= $(firstword $(wildcard ../shared/peers /work/shared/peers))
 all: build
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(TESTS_SETTING) $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+test: TESTS_SETTING := -DBRICKWEAVE_TESTS=ON
 test: build
 	@BRICKWEAVE_REQUIRE_BROWSER=0 bash tests/browser/run.sh --prepare || true
 	@bash tests/peers/find.sh --say $(BUILD_DIR)
@@ -31,7 +35,7 @@ test: build
 
 # The same tests under the address and undefined-behaviour sanitizers.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKWEAVE_SANITIZE=ON $(CMAKE_ARGS)
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKWEAVE_SANITIZE=ON -DBRICKWEAVE_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)

@@ -1,6 +1,8 @@
 #include "assembly/report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "support/fatal.h"
 
@@ -95,6 +97,54 @@ std::string WithThousands(std::uint64_t n) {
 
 std::string CountOf(std::uint64_t n, const char* one, const char* many) {
   return WithThousands(n) + " " + (n == 1 ? one : many);
+}
+
+std::string RoughCount(double n) {
+  if (!(n >= 1)) return "0";
+  const double digits = std::floor(std::log10(n));
+  const double unit = std::pow(10.0, digits - 1);
+  const double rounded = std::round(n / unit) * unit;
+  static constexpr struct {
+    double size;
+    const char* name;
+  } kWords[] = {{1e12, "trillion"}, {1e9, "billion"}, {1e6, "million"}};
+  for (const auto& word : kWords) {
+    if (rounded < word.size) continue;
+    const double scaled = rounded / word.size;
+    char text[32];
+    // Two significant digits: one decimal below ten, none above.
+    std::snprintf(text, sizeof text, scaled < 10 ? "%.1f %s" : "%.0f %s", scaled, word.name);
+    std::string written = text;
+    if (written.find(".0 ") != std::string::npos) written.erase(written.find(".0 "), 2);
+    return written;
+  }
+  return WithThousands(static_cast<std::uint64_t>(rounded));
+}
+
+double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
+                   std::span<const std::uint64_t> rows, double exponent) {
+  if (found == 0 || placed == 0) return 0;
+  // The tiles placed hold the first `found` values and, on average, half of
+  // the next one's.
+  if (rows.empty()) {
+    return static_cast<double>(placed) *
+           std::pow(static_cast<double>(values) / (static_cast<double>(found) + 0.5), exponent);
+  }
+  const auto rowsUpTo = [&rows](std::uint64_t end) {
+    double sum = 0;
+    for (std::uint64_t n = 0; n < end && n < rows.size(); ++n) sum += static_cast<double>(rows[n]);
+    return sum;
+  };
+  const double next = found < rows.size() ? static_cast<double>(rows[found]) / 2 : 0;
+  const double scale = rowsUpTo(values) / (rowsUpTo(found) + next);
+  return static_cast<double>(placed) * scale * scale;
+}
+
+double ShapeExponent(std::uint64_t placed, std::uint64_t width, std::uint64_t height) {
+  const std::uint64_t extent = std::max(width, height);
+  if (extent < 2 || placed < 2) return 2;
+  return std::clamp(std::log(static_cast<double>(placed)) / std::log(static_cast<double>(extent)),
+                    1.0, 2.0);
 }
 
 std::string PointText(std::int64_t x, std::int64_t y) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,27 @@ std::string WithThousands(std::uint64_t n);
 
 // A count and its noun: "1 mismatch", "2,048 mismatches".
 std::string CountOf(std::uint64_t n, const char* one, const char* many);
+
+// A large count rounded to two significant digits, in words past a million:
+// 920,000, "14 million", "1.4 billion".
+std::string RoughCount(double n);
+
+// The tiles that a growth needs for the results of the first `values`
+// values, from one that placed `placed` tiles and had then read the results
+// of the first `found` (and, on average, half of the next one's tiles). A
+// generated tile set's assembly widens by a cell per
+// row, so its tiles grow with the square of its rows; value n takes `rows[n]`
+// of them (the machine's steps and the counter's rows). With no rows given,
+// each value is taken to cost as much as those before it, and the tiles to
+// grow with the values to the power `exponent`. 0 when nothing was found to
+// scale from.
+double TilesNeeded(std::uint64_t placed, std::uint64_t found, std::uint64_t values,
+                   std::span<const std::uint64_t> rows, double exponent = 2);
+
+// The power with which an assembly's tiles grow with its extent, as far as
+// its shape shows: 1 for a line, 2 for one that fills its bounding box, in
+// between for one that fills a part of it that widens.
+double ShapeExponent(std::uint64_t placed, std::uint64_t width, std::uint64_t height);
 
 // A site as the report writes it: "(3, -1)".
 std::string PointText(std::int64_t x, std::int64_t y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <unordered_set>
 
@@ -16,10 +17,18 @@ namespace {
 
 constexpr const char* kWriteError = "Error:  Failed to write the picture file '%s'\n";
 
-// The picture's longer side aims at this many pixels; tiles stay between 1
-// and 32 pixels wide.
-constexpr double kTargetPixels = 1600;
+// The whole picture, its legend included, fits a browser window of this
+// many pixels, so that it opens with every result in view (a browser's zoom
+// enlarges it); tiles are at most 32 pixels wide.
+constexpr double kBoxWidth = 1200;
+constexpr double kBoxHeight = 680;
 constexpr double kMaxTilePixels = 32;
+// The legend: a column of this many pixels east of the tiles, one entry a
+// line.
+constexpr double kLegendPixels = 200;
+constexpr double kLegendLinePixels = 22;
+constexpr double kLegendFontPixels = 12;
+constexpr int kLegendMostLines = 8;
 constexpr double kMinLabelPixels = 10;
 constexpr std::uint64_t kMaxLabelledTiles = 20'000;
 // Margin around the tiles for the axis labels: at least this many tiles, and
@@ -35,8 +44,13 @@ constexpr std::int64_t kBandRows = 64;
 // An assembly whose bounding box has at most this many sites per tile is
 // read row by row from its grid; a sparser one is sorted once.
 constexpr double kDenseSites = 8;
-// Result labels stand at least this many pixels apart.
+// Result labels stand at least this many pixels apart, and are this many
+// pixels high.
 constexpr double kResultLabelPixels = 16;
+constexpr double kResultFontPixels = 12;
+// The width of a digit or a minus sign of a sans-serif font, in font sizes,
+// with room to spare: what a label's box is reckoned from.
+constexpr double kDigitWidth = 0.62;
 // Tiles beyond the values asked for are drawn this opaque.
 constexpr const char* kFadedOpacity = "0.3";
 
@@ -145,6 +159,13 @@ struct Frame {
   double tilePixels;
   bool labels;  // tiles large and few enough to carry their labels
 
+  // The picture's size in its own units, the legend's column included.
+  double PictureWidth() const { return static_cast<double>(width) + kLegendPixels / tilePixels; }
+  double PictureHeight() const {
+    return std::max(static_cast<double>(height),
+                    (kLegendMostLines + 1) * kLegendLinePixels / tilePixels);
+  }
+
   // Picture coordinates: one unit per tile, north up.
   std::int64_t Px(std::int64_t x) const { return x - minX; }
   std::int64_t Py(std::int64_t y) const { return maxY - y; }
@@ -177,14 +198,19 @@ Frame FrameOf(const Assembly& assembly) {
   }
   const double marginPixels =
       std::max(kBelowAxisPixels, static_cast<double>(labelChars) * kLabelCharPixels + kLabelPixels);
-  const std::int64_t extent = std::max(maxX - minX, maxY - minY) + 1;
-  auto tilePixelsFor = [extent](std::int64_t margin) {
-    return std::clamp(kTargetPixels / static_cast<double>(extent + 2 * margin), 1.0,
-                      kMaxTilePixels);
-  };
-  std::int64_t margin = kMargin;
-  while (static_cast<double>(margin) * tilePixelsFor(margin) < marginPixels) ++margin;
-  const double tilePixels = tilePixelsFor(margin);
+  // A tile's pixels are the least of three bounds, and the margin must hold
+  // marginPixels under each: margin * bound >= marginPixels, solved for the
+  // margin.
+  const double w = static_cast<double>(maxX - minX + 1);
+  const double h = static_cast<double>(maxY - minY + 1);
+  const double tilesWidth = kBoxWidth - kLegendPixels;
+  const double least = std::max({static_cast<double>(kMargin), marginPixels / kMaxTilePixels,
+                                 marginPixels * w / (tilesWidth - 2 * marginPixels),
+                                 marginPixels * h / (kBoxHeight - 2 * marginPixels)});
+  const auto margin = static_cast<std::int64_t>(std::ceil(least));
+  const double m = static_cast<double>(margin);
+  const double tilePixels =
+      std::min({kMaxTilePixels, tilesWidth / (w + 2 * m), kBoxHeight / (h + 2 * m)});
   minX -= margin;
   maxX += margin;
   minY -= margin;
@@ -320,13 +346,13 @@ void AppendHeader(std::string& out, const Frame& frame, std::uint64_t placed) {
   out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "width=\"";
-  AppendNumber(out, static_cast<double>(frame.width) * frame.tilePixels);
+  AppendNumber(out, frame.PictureWidth() * frame.tilePixels);
   out += "\" height=\"";
-  AppendNumber(out, static_cast<double>(frame.height) * frame.tilePixels);
+  AppendNumber(out, frame.PictureHeight() * frame.tilePixels);
   out += "\" viewBox=\"0 0 ";
-  AppendInteger(out, frame.width);
+  AppendNumber(out, frame.PictureWidth());
   out += ' ';
-  AppendInteger(out, frame.height);
+  AppendNumber(out, frame.PictureHeight());
   out += "\">\n<title>Assembly of ";
   AppendInteger(out, static_cast<std::int64_t>(placed));
   out += " tiles</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
@@ -416,12 +442,23 @@ void AppendRowLabels(std::string& out, const Frame& frame, std::int64_t y,
   }
 }
 
+// The fills that the tiles were drawn in, for the legend.
+struct DrawnFills {
+  std::vector<std::string> fills;  // each once
+  bool faded = false;              // some answer tile beyond the values asked for
+  bool Has(const std::string& fill) const {
+    return std::find(fills.begin(), fills.end(), fill) != fills.end();
+  }
+};
+
 // The tiles, a band of rows at a time: one path per fill and band, in which a
 // run of tiles of one fill in a row is one rectangle (single tiles when
 // labelled, so that each keeps its outline), then the band's labels. Tiles
-// beyond the values asked for get paths of their own, faded.
-void AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
-                 const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
+// beyond the values asked for get paths of their own, faded. Returns the
+// fills drawn.
+DrawnFills AppendTiles(std::string& out, const std::function<void()>& flush, const Frame& frame,
+                       const Assembly& assembly, const TileIndex& index,
+                       const PictureMarks& marks) {
   // Fills numbered once each; a tile's path is 2 * fill (+ 1 when faded).
   std::vector<std::string> fills;
   std::vector<std::uint32_t> fillOf(index.Size());
@@ -441,12 +478,14 @@ void AppendTiles(std::string& out, const std::function<void()>& flush, const Fra
   };
 
   std::vector<std::string> paths(2 * fills.size());
+  std::vector<bool> drawn(paths.size());
   std::string labels;
   std::int64_t bandEnd = 0;
   bool bandOpen = false;
   const auto endBand = [&] {
     for (std::size_t p = 0; p < paths.size(); ++p) {
       if (paths[p].empty()) continue;
+      drawn[p] = true;
       out += "<path fill=\"";
       out += fills[p / 2];
       if (p % 2 == 1) {
@@ -498,6 +537,13 @@ void AppendTiles(std::string& out, const std::function<void()>& flush, const Fra
     if (frame.labels) AppendRowLabels(labels, frame, y, row, index);
   });
   endBand();
+  DrawnFills result;
+  for (std::size_t p = 0; p < drawn.size(); ++p) {
+    if (!drawn[p]) continue;
+    if (p % 2 == 1) result.faded = true;
+    if (!result.Has(fills[p / 2])) result.fills.push_back(fills[p / 2]);
+  }
+  return result;
 }
 
 // The seed tile outlined in black, inside its own square.
@@ -511,19 +557,88 @@ void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& ma
   out += "\"/>\n";
 }
 
+// The boxes of the labels drawn so far, in picture units, so that no label
+// is drawn over another: one that would overlap an earlier one, or leave the
+// picture, is left out.
+class LabelBoxes {
+ public:
+  LabelBoxes(double width, double height) : width_(width), height_(height) {}
+
+  // True, and the box kept, when the box lies in the picture and overlaps
+  // no box kept before.
+  bool Claim(double x0, double y0, double x1, double y1) {
+    if (x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_) return false;
+    for (const Box& box : boxes_) {
+      if (x0 < box.x1 && box.x0 < x1 && y0 < box.y1 && box.y0 < y1) return false;
+    }
+    boxes_.push_back({x0, y0, x1, y1});
+    return true;
+  }
+
+  // The box of a text of `chars` digits and signs, `size` high, whose
+  // anchor ("start", "middle", "end") stands at x and whose middle stands
+  // at y; claimed as above.
+  bool ClaimText(double x, double y, const char* anchor, std::size_t chars, double size) {
+    const double width = static_cast<double>(chars) * kDigitWidth * size;
+    const double x0 = std::string_view(anchor) == "start" ? x
+                      : std::string_view(anchor) == "end" ? x - width
+                                                          : x - width / 2;
+    return Claim(x0, y - size / 2, x0 + width, y + size / 2);
+  }
+
+ private:
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  double width_;
+  double height_;
+  std::vector<Box> boxes_;
+};
+
+// Every how many values a result is labelled: 1, 2, 5, 10, 20, 50, ..., so
+// that labels in a row stand their width apart, and in a column their height
+// (at least kResultLabelPixels), reckoned from the average distance of the
+// results in pixels.
+std::uint64_t ResultLabelEvery(const Frame& frame, const PictureMarks& marks) {
+  const PictureMarks::Result& first = marks.results.front();
+  const PictureMarks::Result& last = marks.results.back();
+  std::uint64_t most = 0;
+  bool column = true;
+  for (const PictureMarks::Result& r : marks.results) {
+    most = std::max(most, r.n);
+    column = column && r.x == first.x;
+  }
+  const double widest =
+      static_cast<double>(std::to_string(most).size()) * kDigitWidth * kResultFontPixels;
+  const double needed = std::max(kResultLabelPixels, column ? 0 : widest + 0.5 * kResultFontPixels);
+  const double span =
+      static_cast<double>(std::max(std::abs(last.x - first.x), std::abs(last.y - first.y)));
+  const double values = static_cast<double>(std::max<std::uint64_t>(last.n - first.n, 1));
+  const double apart = std::max(1.0, span / values) * frame.tilePixels;
+  std::uint64_t every = 1;
+  for (int i = 0; static_cast<double>(every) * apart < needed; ++i) {
+    every = i % 3 == 1 ? every / 2 * 5 : every * 2;
+  }
+  return every;
+}
+
 // Each result tile's n beside it, on the side where no tile stands (west,
-// south, east or north, in that order), in the blue of the result frames;
-// every k-th value only when the results stand too close for all.
+// south, east or north, in that order), in the blue of the result frames
+// with a white rim, so that it reads on red and grey tiles too; every k-th
+// value only when the results stand too close for all, and none over
+// another label.
 void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& assembly,
-                        const PictureMarks& marks) {
+                        const PictureMarks& marks, LabelBoxes& boxes) {
   if (marks.results.empty()) return;
-  const std::int64_t every = TickSpacing(frame, kResultLabelPixels);
-  const double size = std::clamp(10.0 / frame.tilePixels, 0.3, 0.6 * static_cast<double>(every));
+  const double size = std::max(0.3, kResultFontPixels / frame.tilePixels);
+  const std::uint64_t every = ResultLabelEvery(frame, marks);
   out += "<g font-family=\"sans-serif\" font-size=\"";
   AppendNumber(out, size);
-  out += "\" fill=\"#1f5fd1\" dominant-baseline=\"central\">\n";
+  out += "\" fill=\"#1f5fd1\" stroke=\"#ffffff\" stroke-width=\"";
+  AppendNumber(out, 0.25 * size);
+  out += "\" stroke-linejoin=\"round\" paint-order=\"stroke\" dominant-baseline=\"central\">\n";
   for (const PictureMarks::Result& r : marks.results) {
-    if (r.n % static_cast<std::uint64_t>(every) != 0) continue;
+    if (r.n % every != 0) continue;
     const double cx = static_cast<double>(frame.Px(r.x)) + 0.5;
     const double cy = static_cast<double>(frame.Py(r.y)) + 0.5;
     const double gap = 0.5 + 0.25 * size;
@@ -540,18 +655,28 @@ void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& as
     } else {
       y = cy - gap - 0.4 * size;
     }
-    AppendText(out, x, y, anchor, std::to_string(r.n));
+    const std::string text = std::to_string(r.n);
+    if (boxes.ClaimText(x, y, anchor, text.size(), size)) {
+      AppendText(out, x, y, anchor, text);
+    }
   }
   out += "</g>\n";
 }
 
 // Coordinates along the bottom and left edges, in the margin that no tile
-// reaches: ticks every round number of tiles at least 50 pixels apart, and
-// their labels.
-void AppendRulers(std::string& out, const Frame& frame) {
+// reaches: ticks every round number of tiles at least 50 pixels apart (and
+// apart enough for the longest label), and their labels where they overlap
+// no other label and lie wholly in the picture: the corner where the two
+// rulers meet keeps the x axis's.
+void AppendRulers(std::string& out, const Frame& frame, LabelBoxes& boxes) {
   const double fontSize = std::max(0.5, 11.0 / frame.tilePixels);
   const double tickLength = std::max(0.3, 5.0 / frame.tilePixels);
-  const std::int64_t tick = TickSpacing(frame, 50);
+  std::size_t labelChars = 0;
+  for (const std::int64_t end : {frame.minX, frame.maxX, frame.minY, frame.maxY}) {
+    labelChars = std::max(labelChars, std::to_string(end).size());
+  }
+  const std::int64_t tick =
+      TickSpacing(frame, std::max(50.0, (static_cast<double>(labelChars) * kDigitWidth + 1) * 11));
   const double bottom = static_cast<double>(frame.height);
   out += "<path fill=\"none\" stroke=\"#333333\" stroke-width=\"";
   AppendNumber(out, std::max(0.06, 1.0 / frame.tilePixels));
@@ -574,21 +699,110 @@ void AppendRulers(std::string& out, const Frame& frame) {
   }
   out += "\"/>\n<g font-family=\"sans-serif\" font-size=\"";
   AppendNumber(out, fontSize);
-  out += "\" fill=\"#333333\">\n";
+  out += "\" fill=\"#333333\" dominant-baseline=\"central\">\n";
+  // The names of the axes first: the x at the east end above the x labels,
+  // the y at the north end beside the y labels.
+  const double xLabelsY = bottom - tickLength - fontSize * 0.8;
+  const double xNameX = static_cast<double>(frame.width) - 0.2;
+  const double xNameY = xLabelsY - fontSize * 1.1;
+  if (boxes.ClaimText(xNameX, xNameY, "end", 1, fontSize)) {
+    AppendText(out, xNameX, xNameY, "end", "x");
+  }
+  const double yLabelsX = tickLength + fontSize * 0.3;
+  if (boxes.ClaimText(yLabelsX, fontSize * 0.6, "start", 1, fontSize)) {
+    AppendText(out, yLabelsX, fontSize * 0.6, "start", "y");
+  }
   for (std::int64_t x = (frame.minX / tick) * tick; x <= frame.maxX; x += tick) {
     if (x < frame.minX) continue;
-    AppendText(out, static_cast<double>(frame.Px(x)) + 0.5, bottom - tickLength - fontSize * 0.3,
-               "middle", std::to_string(x));
+    const std::string text = std::to_string(x);
+    const double px = static_cast<double>(frame.Px(x)) + 0.5;
+    if (boxes.ClaimText(px, xLabelsY, "middle", text.size(), fontSize)) {
+      AppendText(out, px, xLabelsY, "middle", text);
+    }
   }
   for (std::int64_t y = (frame.minY / tick) * tick; y <= frame.maxY; y += tick) {
     if (y < frame.minY) continue;
-    AppendText(out, tickLength + fontSize * 0.3,
-               static_cast<double>(frame.Py(y)) + 0.5 + fontSize * 0.35, "start",
-               std::to_string(y));
+    const std::string text = std::to_string(y);
+    const double py = static_cast<double>(frame.Py(y)) + 0.5;
+    if (boxes.ClaimText(yLabelsX, py, "start", text.size(), fontSize)) {
+      AppendText(out, yLabelsX, py, "start", text);
+    }
   }
-  AppendText(out, static_cast<double>(frame.width) - 0.2, bottom - tickLength - fontSize * 1.4,
-             "end", "x");
-  AppendText(out, tickLength + fontSize * 0.3, fontSize, "start", "y");
+  out += "</g>\n";
+}
+
+// The legend, in the column east of the tiles, in pixels: a swatch and a
+// line for each kind of tile drawn, the seed's outline and the results'
+// frame. Drawn last, it covers nothing.
+void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
+                  const PictureMarks& marks) {
+  struct Entry {
+    std::string fill;  // a swatch of this fill, or "" for a mark below
+    const char* text;
+    bool faded = false;
+    bool seed = false;
+    bool result = false;
+  };
+  Tile accept, reject, plain, head;
+  accept.colour = kAcceptColour;
+  reject.colour = kRejectColour;
+  head.label = "[q]";
+  std::vector<Entry> entries;
+  const auto add = [&](const Tile& tile, const char* text) {
+    if (drawn.Has(TileFill(tile))) entries.push_back({TileFill(tile), text});
+  };
+  add(accept, "accept (red)");
+  add(reject, "reject (grey)");
+  if (drawn.faded) {
+    entries.push_back({TileFill(accept), "answer beyond -values", true});
+  }
+  add(plain, "tile without a colour");
+  add(head, "tile under the machine's head");
+  // Other colours, as hand-made tile sets may have, with the first of them.
+  for (const std::string& fill : drawn.fills) {
+    if (fill != TileFill(accept) && fill != TileFill(reject) && fill != TileFill(plain) &&
+        fill != TileFill(head)) {
+      entries.push_back({fill, "a tile's own colour"});
+      break;
+    }
+  }
+  entries.push_back({"", "seed", false, true});
+  if (!marks.results.empty()) {
+    entries.push_back({"", "result for n, n beside it", false, false, true});
+  }
+
+  out += "<g transform=\"translate(";
+  AppendNumber(out, static_cast<double>(frame.width));
+  out += " 0) scale(";
+  out += std::to_string(1 / frame.tilePixels);
+  out += ")\" font-family=\"sans-serif\" font-size=\"";
+  AppendNumber(out, kLegendFontPixels);
+  out += "\" fill=\"#222222\" dominant-baseline=\"central\">\n";
+  double y = kLegendLinePixels / 2 + 4;
+  for (const Entry& entry : entries) {
+    const double top = y - 7;
+    if (!entry.fill.empty()) {
+      out += "<rect x=\"8\" y=\"";
+      AppendNumber(out, top);
+      out += "\" width=\"14\" height=\"14\" fill=\"";
+      out += entry.fill;
+      out += entry.faded ? "\" fill-opacity=\"" + std::string(kFadedOpacity) + "\"/>\n" : "\"/>\n";
+    } else if (entry.seed) {
+      out += "<rect x=\"9.5\" y=\"";
+      AppendNumber(out, top + 1.5);
+      out +=
+          "\" width=\"11\" height=\"11\" fill=\"#e8e8e8\" stroke=\"#000000\" "
+          "stroke-width=\"3\"/>\n";
+    } else if (entry.result) {
+      out += "<rect x=\"9\" y=\"";
+      AppendNumber(out, top + 1);
+      out +=
+          "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
+          "stroke-width=\"2\"/>\n";
+    }
+    AppendText(out, 30, y, "start", entry.text);
+    y += kLegendLinePixels;
+  }
   out += "</g>\n";
 }
 
@@ -596,19 +810,22 @@ void AppendRulers(std::string& out, const Frame& frame) {
 
 // The layers bottom up: the axes and the result frames, the tiles with
 // their labels, and on top only what covers no tile: the seed's outline
-// inside its square, the values beside the results, and the rulers in the
-// margin. The tiles go out a band of rows at a time, so that memory stays
-// that of a band and of the answers' paths.
+// inside its square, the values beside the results, the rulers in the
+// margin, and the legend east of it all. The tiles go out a band of rows at
+// a time, so that memory stays that of a band and of the answers' paths.
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
                       const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
   const Frame frame = FrameOf(assembly);
   AppendHeader(out, frame, assembly.Placed());
   AppendAxisLines(out, frame);
   AppendResultFrames(out, frame, marks);
-  AppendTiles(out, flush, frame, assembly, index, marks);
+  const DrawnFills drawn = AppendTiles(out, flush, frame, assembly, index, marks);
   AppendSeedMark(out, frame, marks);
-  AppendResultLabels(out, frame, assembly, marks);
-  AppendRulers(out, frame);
+  // Labels are placed in this order, each where no earlier one stands.
+  LabelBoxes boxes(static_cast<double>(frame.width), static_cast<double>(frame.height));
+  AppendResultLabels(out, frame, assembly, marks, boxes);
+  AppendRulers(out, frame, boxes);
+  AppendLegend(out, frame, drawn, marks);
   out += "</svg>\n";
   flush();
 }

@@ -28,7 +28,10 @@ struct PictureMarks {
 // its colour (TileFill), north up, the seed outlined, the result tiles
 // framed and labelled with their values (every k-th when dense), the x and y
 // axes through (0, 0) and coordinates along the edges; axes and frames lie
-// behind the tiles. Accept and reject tiles that carry no read result's
+// behind the tiles, and a legend of what is drawn stands east of them. The
+// whole picture fits a browser window (1200 by 680 pixels), so that it
+// opens with every result in view, and no label covers another (one that
+// would is left out). Accept and reject tiles that carry no read result's
 // answer (values beyond those asked for) are drawn faded. Neighbouring tiles
 // of one colour in a row are drawn as one shape, and the labels are left out
 // once the tiles would be drawn smaller than 10 pixels or there are more

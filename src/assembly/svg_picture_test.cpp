@@ -23,6 +23,11 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The picture without its legend, which draws a swatch of each fill.
+std::string WithoutLegend(const std::string& svg) {
+  return svg.substr(0, svg.find("<g transform=\"translate("));
+}
+
 std::string Picture(const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
   std::string out;
   AppendSvgPicture(
@@ -89,7 +94,9 @@ TEST(SvgPictureTest, FarAssemblyIsDrawnAtItsOwnSize) {
   Assembly assembly;
   for (std::int64_t x = 0; x < 50; ++x) assembly.Place(1'000'000'000 + x, 5, 0);
   const std::string svg = Picture(assembly, index, {1'000'000'000, 5, {}});
-  EXPECT_NE(svg.find("viewBox=\"0 0 56 7\""), std::string::npos);
+  // The axes, along the west and the middle of the drawn area, span it: the
+  // line and five tiles of margin on each side, 60 by 11 tiles.
+  EXPECT_NE(svg.find("d=\"M0 5.5H60M5.5 0V11\""), std::string::npos);
   EXPECT_EQ(Count(svg, "h1v1h-1z"), 50u);
   EXPECT_NE(svg.find(">1000000010</text>"), std::string::npos);
 }
@@ -101,7 +108,7 @@ TEST(SvgPictureTest, ColoursThatCouldBreakTheDocumentAreReplaced) {
   for (std::uint32_t id = 0; id < 3; ++id) assembly.Place(id, 0, id);
   const std::string svg = Picture(assembly, index, {0, 0, {}});
   EXPECT_EQ(svg.find("onload"), std::string::npos);
-  EXPECT_EQ(Count(svg, "fill=\"#c8c8ff\""), 1u);  // both odd colours share one path
+  EXPECT_EQ(Count(WithoutLegend(svg), "fill=\"#c8c8ff\""), 1u);  // both odd colours share one path
   EXPECT_NE(svg.find("fill=\"rgb(1,2,3)\""), std::string::npos);
 }
 
@@ -150,8 +157,9 @@ TEST(SvgPictureTest, AxisLabelsHaveRoomBesideTinyTiles) {
     const std::size_t box = svg.find("viewBox=\"0 0 ") + 13;
     const double boxWidth = std::stod(svg.substr(box));
     const double pixelWidth = std::stod(svg.substr(svg.find("width=\"") + 7));
-    const double marginPixels =
-        (boxWidth - static_cast<double>(length)) / 2 * pixelWidth / boxWidth;
+    // The legend's column of 200 pixels stands east of the margin.
+    const double tilePixels = pixelWidth / boxWidth;
+    const double marginPixels = (pixelWidth - 200 - static_cast<double>(length) * tilePixels) / 2;
     const double digits = static_cast<double>(std::to_string(length - 1).size());
     EXPECT_GE(marginPixels, digits * 6.5 + 8);
     EXPECT_GE(marginPixels, 20);
@@ -177,7 +185,7 @@ TEST(SvgPictureTest, AxesAndFramesLieBehindTheTilesAndResultsCarryTheirValues) {
   EXPECT_LT(svg.find("stroke=\"#9aa3ad\""), firstTile);  // the axes
   EXPECT_LT(svg.find("stroke=\"#1f5fd1\""), firstTile);  // the result frame
   // West of the column is empty: the values stand there, right-aligned.
-  const std::size_t values = svg.find("fill=\"#1f5fd1\" dominant-baseline=\"central\"");
+  const std::size_t values = svg.find("fill=\"#1f5fd1\" stroke=\"#ffffff\"");
   ASSERT_NE(values, std::string::npos);
   EXPECT_GT(values, firstTile);
   EXPECT_NE(svg.find("text-anchor=\"end\">0</text>", values), std::string::npos);
@@ -205,7 +213,7 @@ TEST(SvgPictureTest, AnswersBeyondTheValuesAskedForAreFaded) {
     const std::string fadedPath = svg.substr(faded, svg.find("/>", faded) - faded);
     // Two tiles: two squares, or one run of two once the tiles are small.
     EXPECT_EQ(Count(fadedPath, "h1v1h-1z") + 2 * Count(fadedPath, "h2v1h-2z"), 2u) << fadedPath;
-    EXPECT_EQ(Count(svg, "fill-opacity"), 1u);
+    EXPECT_EQ(Count(WithoutLegend(svg), "fill-opacity"), 1u);
     // Without results read, nothing is faded.
     EXPECT_EQ(Picture(assembly, index, {-1, 0, {}}).find("fill-opacity"), std::string::npos);
   }
@@ -245,6 +253,129 @@ TEST(SvgPictureTest, SparseAssemblyIsDrawnLikeADenseOne) {
   for (std::int64_t i = 0; i < 40; ++i) assembly.Place(i * 97, (i * 31) % 1000, 0);
   const std::string svg = Picture(assembly, index, {0, 0, {}});
   EXPECT_EQ(Count(svg, "h1v1h-1z"), 40u);
+}
+
+// The picture opens in a browser window with all of it in view, however
+// long or tall the assembly: its size stays within 1200 by 680 pixels.
+TEST(SvgPictureTest, FitsABrowserWindow) {
+  struct Case {
+    const char* name;
+    std::int64_t columns;
+    std::int64_t rows;
+  };
+  const Case cases[] = {{"one tile", 1, 1}, {"a long row", 20'000, 1}, {"a tall column", 1, 5'000}};
+  const TileIndex index({Named("p", "", "")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assembly assembly;
+    for (std::int64_t x = 0; x < c.columns; ++x) {
+      for (std::int64_t y = 0; y < c.rows; ++y) assembly.Place(x, -y, 0);
+    }
+    const std::string svg = Picture(assembly, index, {0, 0, {}});
+    const double width = std::stod(svg.substr(svg.find(" width=\"") + 8));
+    const double height = std::stod(svg.substr(svg.find(" height=\"") + 9));
+    EXPECT_LE(width, 1200);
+    EXPECT_LE(height, 680);
+    EXPECT_GE(width + height, 400);  // and no smaller than it need be
+  }
+}
+
+// The legend names what the picture holds: the answers drawn, the seed and
+// the results' frames, and nothing that is not drawn.
+TEST(SvgPictureTest, LegendNamesWhatIsDrawn) {
+  const TileIndex index({Named("s", "SEED", ""), Named("a", "", "RGB(255,0,0)"),
+                         Named("h", "[q0],1", ""), Named("g", "", "#00ff00")});
+  Assembly assembly;
+  assembly.Place(-1, 0, 0);
+  assembly.Place(0, 0, 1);
+  assembly.Place(0, 1, 2);
+  const std::string plain = Picture(assembly, index, {-1, 0, {{0, 0, 0}}});
+  const std::string legend = plain.substr(plain.find("<g transform=\"translate("));
+  for (const char* entry :
+       {">accept (red)<", ">tile without a colour<", ">tile under the machine's head<", ">seed<",
+        ">result for n, n beside it<"}) {
+    EXPECT_NE(legend.find(entry), std::string::npos) << entry;
+  }
+  for (const char* entry :
+       {">reject (grey)<", ">answer beyond -values<", ">a tile's own colour<"}) {
+    EXPECT_EQ(legend.find(entry), std::string::npos) << entry;
+  }
+  assembly.Place(1, 0, 3);
+  const std::string coloured = Picture(assembly, index, {-1, 0, {}});
+  EXPECT_NE(coloured.find(">a tile's own colour<"), std::string::npos);
+  EXPECT_EQ(coloured.find(">result for n, n beside it<"), std::string::npos);
+}
+
+// The texts of the value labels and the rulers with the boxes they cover,
+// reckoned with a digit 0.55 of the font size wide (the width of a digit of
+// the common sans-serif fonts) and the font size high.
+struct TextBox {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+// The text between `before` and the next double quote, from `at` on;
+// `at` moves past it.
+std::string Attribute(const std::string& text, const std::string& before, std::size_t& at) {
+  at = text.find(before, at) + before.size();
+  const std::size_t end = text.find('"', at);
+  const std::string value = text.substr(at, end - at);
+  at = end;
+  return value;
+}
+
+std::vector<TextBox> LabelTexts(const std::string& svg) {
+  std::vector<TextBox> boxes;
+  const std::string group = "<g font-family=\"sans-serif\" font-size=\"";
+  for (std::size_t g = svg.find(group); g != std::string::npos; g = svg.find(group, g + 1)) {
+    std::size_t at = g;
+    const double size = std::stod(Attribute(svg, group, at));
+    const std::size_t end = svg.find("</g>", at);
+    for (std::size_t t = svg.find("<text x=\"", at); t < end; t = svg.find("<text x=\"", t + 1)) {
+      at = t;
+      const double x = std::stod(Attribute(svg, "x=\"", at));
+      const double y = std::stod(Attribute(svg, "y=\"", at));
+      const std::string anchor = Attribute(svg, "text-anchor=\"", at);
+      const std::size_t open = svg.find('>', at) + 1;
+      const std::string content = svg.substr(open, svg.find('<', open) - open);
+      const double width = 0.55 * size * static_cast<double>(content.size());
+      const double x0 = anchor == "start" ? x : anchor == "end" ? x - width : x - width / 2;
+      boxes.push_back({content, x0, y - size / 2, x0 + width, y + size / 2});
+    }
+  }
+  return boxes;
+}
+
+// No label covers another, where the results' values and the coordinates
+// of the rulers crowd together: a result row along the x axis and a result
+// column down the y axis, small and large.
+TEST(SvgPictureTest, LabelsNeverOverlap) {
+  const TileIndex index(
+      {Named("s", "", ""), Named("a", "", "RGB(255,0,0)"), Named("r", "", "RGB(100,100,100)")});
+  for (const std::int64_t values : {4, 64, 256, 5000}) {
+    for (const bool column : {false, true}) {
+      SCOPED_TRACE(std::to_string(values) + (column ? " in a column" : " in a row"));
+      Assembly assembly;
+      PictureMarks marks{-1, 0, {}};
+      assembly.Place(-1, 0, 0);
+      for (std::int64_t n = 0; n < values; ++n) {
+        const std::int64_t x = column ? 0 : n;
+        const std::int64_t y = column ? -n : 0;
+        assembly.Place(x, y, n % 2 == 0 ? 2 : 1);
+        assembly.Place(x + (column ? 1 : 0), y + (column ? 0 : 1), 0);
+        marks.results.push_back({static_cast<std::uint64_t>(n), x, y});
+      }
+      const std::vector<TextBox> boxes = LabelTexts(Picture(assembly, index, marks));
+      ASSERT_GT(boxes.size(), 4u);
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+          const TextBox& a = boxes[i];
+          const TextBox& b = boxes[j];
+          EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+              << "'" << a.text << "' and '" << b.text << "'";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

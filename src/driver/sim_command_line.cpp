@@ -51,7 +51,8 @@ const SimOptionRow kOptions[] = {
     {"-max-steps", "S", &SimOptions::maxSteps,
      "step limit for each run of the machine (default 1000000)", 0, kMost},
     {"-layout", "L", &SimOptions::layout,
-     "with -tm alone, only this layout: rotated, norotate or quadopt"},
+     "with -tm alone, only this layout: rotated, norotate or quadopt;\n"
+     "with -tiles, none grows the tile set without reading results"},
     {.names = "-svg",
      .value = "FILE",
      .field = &SimOptions::svgFile,
@@ -61,7 +62,8 @@ const SimOptionRow kOptions[] = {
     {.names = "-csv",
      .value = "FILE",
      .field = &SimOptions::csvFile,
-     .help = "write the table of results as CSV",
+     .help = "write the table of results as CSV (- for standard output alone,\n"
+             "the report then going to standard error)",
      .file = SimFile::kOutput},
     {.names = "-xgrow",
      .value = "FILE",
@@ -108,8 +110,9 @@ constexpr const char* kUsage =
 constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 when every value agrees (or, without -tm, has a result) and no\n"
-    "competing attachment or mismatch was found; 1 otherwise or on an error; 2 for a\n"
-    "usage error.\n";
+    "competing attachment or mismatch was found; 3 when none disagrees and none\n"
+    "conflicts, but -max-tiles stopped the growth before some result (a larger limit\n"
+    "may tell); 1 otherwise or on an error; 2 for a usage error.\n";
 // The help of every option starts in this column.
 constexpr std::size_t kHelpColumn = 21;
 
@@ -165,10 +168,16 @@ std::string CheckCombination(const SimOptions& options) {
   // Whether -tiles needs -seed depends on the file's format, which the run
   // tells (an xgrow or rgrow file names its own seed).
   if (files && options.tileSetFile.empty()) return "-seed needs -tiles";
-  if (!options.layout.empty()) {
+  if (options.layout == kNoLayout) {
+    if (!files) return "-layout none applies to -tiles; with -tm alone choose a layout";
+    if (!options.definitionFile.empty()) {
+      return "-layout none reads no results, so -tm has none to compare";
+    }
+  } else if (!options.layout.empty()) {
     if (files) return "-layout applies to -tm alone; the seed file tells the layout";
     if (Layout::Named(options.layout) == Layout::kUnknown) {
-      return "-layout is rotated, norotate or quadopt, not '" + EscapedInput(options.layout) + "'";
+      return "-layout is rotated, norotate, quadopt or none, not '" + EscapedInput(options.layout) +
+             "'";
     }
   }
   if (options.check && (files || !SimOutputFiles(options).empty())) {

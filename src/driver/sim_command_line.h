@@ -21,7 +21,7 @@ struct SimOptions {
   std::string htmlFile;        // -html
   std::string boardFile;       // -board
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
-  // "quadopt"); empty for all three.
+  // "quadopt"); empty for all three. With -tiles, kNoLayout: no results read.
   std::string layout;
   std::uint64_t values = 64;
   std::uint64_t maxTiles = 20'000'000;
@@ -33,6 +33,14 @@ struct SimOptions {
   bool check = false;         // -check: the definition's findings only, nothing grown
   bool quiet = false;         // -quiet: errors and summary lines only
 };
+
+// The -layout that grows a tile set file without reading results, wherever
+// its seed stands.
+constexpr const char* kNoLayout = "none";
+
+// An output file named so is written to standard output, alone there: the
+// report goes to standard error instead.
+constexpr const char* kStandardOutputName = "-";
 
 // The parsed command line.
 struct SimCommand {

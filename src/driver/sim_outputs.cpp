@@ -57,8 +57,9 @@ std::vector<SimFileName> SimOutputFiles(const SimOptions& options) {
   const std::vector<std::string> tileSets = TileSetNames(options);
   for (const SimOptionRow& row : SimOptionTable()) {
     if (row.file != SimFile::kOutput && row.file != SimFile::kOutputPerTileSet) continue;
-    const std::string& path = ValueOf(options, row);
-    if (path.empty()) continue;
+    const std::string& value = ValueOf(options, row);
+    if (value.empty()) continue;
+    const std::string path = value == kStandardOutputName ? kStandardOutputPath : value;
     if (row.file == SimFile::kOutput || tileSets.size() == 1) {
       files.push_back({&row, path, ""});
       continue;
@@ -70,7 +71,33 @@ std::vector<SimFileName> SimOutputFiles(const SimOptions& options) {
   return files;
 }
 
+bool WritesToStandardOutput(const SimOptions& options) {
+  for (const SimOptionRow& row : SimOptionTable()) {
+    if ((row.file == SimFile::kOutput || row.file == SimFile::kOutputPerTileSet) &&
+        ValueOf(options, row) == kStandardOutputName) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string OutputOverlapFault(const SimOptions& options) {
+  const SimOptionRow* toStandardOutput = nullptr;
+  for (const SimOptionRow& row : SimOptionTable()) {
+    if ((row.file != SimFile::kOutput && row.file != SimFile::kOutputPerTileSet) ||
+        ValueOf(options, row) != kStandardOutputName) {
+      continue;
+    }
+    if (toStandardOutput != nullptr) {
+      return std::string("the outputs ") + toStandardOutput->names + " and " + row.names +
+             " both name standard output ('-'); it holds one";
+    }
+    toStandardOutput = &row;
+    if (row.file == SimFile::kOutputPerTileSet && TileSetNames(options).size() > 1) {
+      return std::string(row.names) +
+             " - writes one file to standard output; with -tm alone choose a layout with -layout";
+    }
+  }
   const std::vector<SimFileName> inputs = SimInputFiles(options);
   const std::vector<SimFileName> outputs = SimOutputFiles(options);
   for (std::size_t i = 0; i < outputs.size(); ++i) {

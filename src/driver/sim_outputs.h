@@ -30,7 +30,15 @@ std::string LayoutFileFor(const std::string& file, const std::string& layout);
 std::vector<SimFileName> SimInputFiles(const SimOptions& options);
 std::vector<SimFileName> SimOutputFiles(const SimOptions& options);
 
-// The usage error when an output names an input or another output, whatever
+// Where an output named kStandardOutputName is written.
+constexpr const char* kStandardOutputPath = "/dev/stdout";
+
+// True when an output is named kStandardOutputName: standard output then
+// holds that file alone.
+bool WritesToStandardOutput(const SimOptions& options);
+
+// The usage error when two outputs are named kStandardOutputName, or one of
+// several files (one per tile set) is, or when an output names an input or another output, whatever
 // the path (SameFile: links, "./", ".." and hard links included), else the
 // empty string. Two outputs on the process's own descriptors (/dev/stdout)
 // are written one after the other and replace nothing.

@@ -37,6 +37,7 @@ TEST(SimOutputsTest, OutputsOfEachTileSetAreNamedPerLayout) {
       {"no dot in the file name",
        {"-tm", "m.tm", "-svg", "a.d/pic"},
        {"a.d/pic-rotated", "a.d/pic-norotate", "a.d/pic-quadopt"}},
+      {"standard output", {"-tm", "m.tm", "-csv", "-"}, {"/dev/stdout"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,6 +47,15 @@ TEST(SimOutputsTest, OutputsOfEachTileSetAreNamedPerLayout) {
     }
     EXPECT_EQ(paths, c.outputs);
   }
+}
+
+// Only an output named '-' takes standard output for itself, so that the
+// report moves to standard error; /dev/stdout is written after the report.
+TEST(SimOutputsTest, OnlyADashTakesStandardOutputAlone) {
+  EXPECT_TRUE(WritesToStandardOutput(Options({"-tm", "m.tm", "-csv", "-"})));
+  EXPECT_TRUE(WritesToStandardOutput(Options({"-tm", "m.tm", "-layout", "rotated", "-svg", "-"})));
+  EXPECT_FALSE(WritesToStandardOutput(Options({"-tm", "m.tm", "-csv", "/dev/stdout"})));
+  EXPECT_FALSE(WritesToStandardOutput(Options({"-tm", "-", "-csv", "t.csv"})));
 }
 
 TEST(SimOutputsTest, OutputsOnOwnDescriptorsShareThemAndQuotesAreEscaped) {

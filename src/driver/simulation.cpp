@@ -59,8 +59,38 @@ constexpr const char* kCheckRefused = "%s: refused by the checks; %s, %s to fix\
 constexpr const char* kOwnSeed =
     "%s: the seed is the file's own, so no results are read; -seed puts it where a layout reads "
     "them\n";
+// The tile limit's note after a summary: what it cut short, then what it
+// would take.
+constexpr const char* kTileLimitNote =
+    "%s: the growth stopped at the limit of %s tiles (-max-tiles) before the result";
+constexpr const char* kTileLimitOne = " for %s";
+constexpr const char* kTileLimitMany = "s for %s values, from %s on";
+constexpr const char* kNeedByMachine =
+    "; by the machine's steps, the %s values need about %s tiles";
+constexpr const char* kNeedBeforeNoAnswer =
+    "; by the machine's steps, the values up to %s need about %s tiles";
+constexpr const char* kNeverReached =
+    "; the machine's run on %s does not end in its accepting or rejecting state, so no value "
+    "from %s on is reached at any limit";
+constexpr const char* kNeedByGrowth =
+    "; growing as it did, the assembly needs about %s tiles for the %s values";
+constexpr const char* kNeedUnknown =
+    "; no result arrived, so the tiles that the values need are not estimated";
+constexpr const char* kNoResultsRead = "%s: no results are read (-layout none)\n";
 constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
+
+// The agree column of the table, by verdict.
+constexpr const char* kVerdictText[] = {"yes", "not reached", "no"};
+
+// The exit statuses of a run, as --help and the README list them.
+constexpr int kStatusGood = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusNotReached = 3;
+
+// A value's band of rows holds the machine's steps and about this many more,
+// the counter's and the result's: the tile limit's estimate counts them.
+constexpr std::uint64_t kRowsBesideSteps = 3;
 
 // A line of the definition quoted in a message is cut after this many bytes.
 constexpr std::size_t kMostQuotedLine = 200;
@@ -100,13 +130,20 @@ struct Job {
   // The seed of an xgrow or rgrow file itself: where results lie is not
   // known, even where its place happens to be a layout's.
   bool ownSeed = false;
+  bool readResults = true;  // false with -layout none
 };
 
 // What a tile set's assembly shows for one value.
 struct AssemblyAnswer {
   TileAnswer answer = TileAnswer::kNone;
   std::string text;  // as the table prints it: "accept", "stalled", ...
+  // No result tile, since the tile limit stopped the growth first: a larger
+  // -max-tiles may tell, so the value neither agrees nor disagrees.
+  bool notReached = false;
 };
+
+// How a value came out, in a tile set or over all of them.
+enum class Verdict { kAgrees, kNotReached, kDisagrees };
 
 // What is kept of a growth once its assembly is gone.
 struct GrownTileSet {
@@ -114,6 +151,7 @@ struct GrownTileSet {
   Layout layout = Layout::kUnknown;
   std::vector<AssemblyAnswer> answers;  // by value; empty when no results are read
   std::uint64_t placed = 0;
+  double shapeExponent = 2;  // how its tiles grow with its extent (ShapeExponent)
   std::uint64_t competing = 0;
   std::uint64_t mismatches = 0;
   std::uint64_t strengths = 0;
@@ -124,7 +162,9 @@ struct ValueRecord {
   std::uint64_t n = 0;
   std::vector<AssemblyAnswer> assembly;  // one per tile set grown, in order
   const MachineRun* machine = nullptr;   // with -tm
-  bool agrees = false;                   // with -tm: every tile set shows the machine's answer
+  // With -tm: every tile set shows the machine's answer; else not reached
+  // when no tile set disagrees.
+  Verdict verdict = Verdict::kDisagrees;
 };
 
 // What an output of a grown tile set is made from. The assembly is kept
@@ -231,6 +271,15 @@ bool Agrees(const AssemblyAnswer& answer, const MachineRun* run) {
          (answer.answer == TileAnswer::kAccept) == (run->outcome == RunOutcome::kAccepted);
 }
 
+// A value not reached is told apart, unless the machine gives no answer on
+// it: then no limit makes it agree.
+Verdict VerdictOf(const AssemblyAnswer& answer, const MachineRun* run) {
+  if (Agrees(answer, run)) return Verdict::kAgrees;
+  const bool answers = run == nullptr || run->outcome == RunOutcome::kAccepted ||
+                       run->outcome == RunOutcome::kRejected;
+  return answer.notReached && answers ? Verdict::kNotReached : Verdict::kDisagrees;
+}
+
 // The definition loaded and its findings shown as warnings, before its checks
 // run, since a misspelt keyword may explain a check's refusal. The loader's
 // own messages are left out: the findings say the same with the line.
@@ -316,6 +365,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
   if (!options.tileSetFile.empty()) {
     Job job;
     job.name = options.tileSetFile;
+    job.readResults = options.layout != kNoLayout;
     TileSetFormat format = TileSetFormat::kTileSetFile;
     ImportedTileSet read = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
     // Ahead of the seed, which an empty file would be blamed for.
@@ -365,7 +415,8 @@ std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileInde
     const std::uint32_t cell = watch.ResultTile(n);
     AssemblyAnswer answer;
     if (cell == Assembly::kEmpty) {
-      answer.text = report.stop == GrowthStop::kTileLimit ? "not reached" : "stalled";
+      answer.notReached = report.stop == GrowthStop::kTileLimit;
+      answer.text = answer.notReached ? "not reached" : "stalled";
     } else {
       const Tile& tile = index.TileAt(cell - 1);
       marks.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
@@ -456,12 +507,15 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
     console.warnings << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
   console.warnings.flush();
-  result.layout = job.ownSeed ? Layout(Layout::kUnknown) : Layout::OfSeed(job.seed.x, job.seed.y);
+  result.layout = job.ownSeed || !job.readResults ? Layout(Layout::kUnknown)
+                                                  : Layout::OfSeed(job.seed.x, job.seed.y);
   console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
                  << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
   if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
   console.report << "\n";
-  if (job.ownSeed) {
+  if (!job.readResults) {
+    console.report << Format(kNoResultsRead, job.name);
+  } else if (job.ownSeed) {
     console.report << Format(kOwnSeed, job.name);
   } else if (result.layout == Layout::kUnknown) {
     console.report << Format(kUnknownLayout, job.name, SeedPositions());
@@ -487,6 +541,12 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   line.reset();
   const GrowthReport& report = grown->report;
   result.placed = grown->assembly->Placed();
+  if (result.placed > 0) {
+    const Assembly& a = *grown->assembly;
+    result.shapeExponent =
+        ShapeExponent(result.placed, static_cast<std::uint64_t>(a.MaxX() - a.MinX() + 1),
+                      static_cast<std::uint64_t>(a.MaxY() - a.MinY() + 1));
+  }
   result.competing = report.competingCount;
   result.mismatches = report.mismatchCount;
   result.strengths = report.strengthCount;
@@ -510,11 +570,11 @@ std::vector<ValueRecord> ValueRecords(const SimOptions& options, const MachineRu
     ValueRecord& value = values[n];
     value.n = n;
     value.machine = machine.Of(n);
-    value.agrees = value.machine != nullptr;
+    value.verdict = value.machine != nullptr ? Verdict::kAgrees : Verdict::kDisagrees;
     for (const GrownTileSet& tileSet : grown) {
       value.assembly.push_back(tileSet.answers.empty() ? AssemblyAnswer{TileAnswer::kNone, "-"}
                                                        : tileSet.answers[n]);
-      value.agrees = value.agrees && Agrees(value.assembly.back(), value.machine);
+      value.verdict = std::max(value.verdict, VerdictOf(value.assembly.back(), value.machine));
     }
   }
   return values;
@@ -542,7 +602,7 @@ Table ResultTable(const SimOptions& options, const MachineRuns& machine,
       row.push_back(DescribeRun(*value.machine));
       row.push_back(std::to_string(value.machine->steps));
       row.push_back(std::to_string(value.machine->cells));
-      row.push_back(value.agrees ? "yes" : "no");
+      row.push_back(kVerdictText[static_cast<int>(value.verdict)]);
     }
     table.rows.push_back(std::move(row));
   }
@@ -572,22 +632,85 @@ void WriteCsv(SimOutputs::Opened& output, const Table& table) {
   if (!output.file.Close()) throw Fatal(Format(kCsvWriteError, output.name.path));
 }
 
-// Step 6: one summary line per tile set; true when all of them are good:
-// every value agrees (without -tm: has a result) and no conflict was found.
-bool PrintSummaries(std::ostream& console, const SimOptions& options, const MachineRuns& machine,
-                    const std::vector<GrownTileSet>& grown) {
-  bool good = true;
-  for (const GrownTileSet& tileSet : grown) {
-    std::uint64_t goodValues = 0;
-    for (std::uint64_t n = 0; n < tileSet.answers.size(); ++n) {
-      goodValues += Agrees(tileSet.answers[n], machine.Of(n)) ? 1 : 0;
+// What the tile limit cut short for one tile set, and the tiles that the
+// values asked for would take: by the machine's steps where it answers, else
+// by the growth so far.
+std::string TileLimitNote(const SimOptions& options, const MachineRuns& machine,
+                          const GrownTileSet& tileSet, std::uint64_t notReached,
+                          std::uint64_t first) {
+  std::uint64_t found = 0;
+  for (const AssemblyAnswer& answer : tileSet.answers) {
+    if (answer.answer != TileAnswer::kNone) ++found;
+  }
+  std::string note = Format(kTileLimitNote, tileSet.name, WithThousands(options.maxTiles));
+  note += notReached == 1 ? Format(kTileLimitOne, WithThousands(first))
+                          : Format(kTileLimitMany, WithThousands(notReached), WithThousands(first));
+  if (!machine.given) {
+    const double need =
+        TilesNeeded(tileSet.placed, found, options.values, {}, tileSet.shapeExponent);
+    note += need == 0 ? std::string(kNeedUnknown)
+                      : Format(kNeedByGrowth, RoughCount(need), WithThousands(options.values));
+    return note + "\n";
+  }
+  // No value after a run without an answer is computed: the assembly stalls
+  // there or keeps growing.
+  std::vector<std::uint64_t> rows;
+  std::uint64_t answered = 0;
+  for (; answered < machine.runs.size(); ++answered) {
+    const MachineRun& run = machine.runs[answered];
+    if (run.outcome != RunOutcome::kAccepted && run.outcome != RunOutcome::kRejected) break;
+    rows.push_back(static_cast<std::uint64_t>(run.steps) + kRowsBesideSteps);
+  }
+  if (answered < options.values && answered >= found) {
+    if (answered > first) {
+      note += Format(kNeedBeforeNoAnswer, WithThousands(answered - 1),
+                     RoughCount(TilesNeeded(tileSet.placed, found, answered, rows)));
     }
+    const std::string value = WithThousands(answered);
+    return note + Format(kNeverReached, value, value) + "\n";
+  }
+  const double need = TilesNeeded(tileSet.placed, found, options.values,
+                                  answered < options.values ? std::span<const std::uint64_t>()
+                                                            : std::span<const std::uint64_t>(rows));
+  note += need == 0 ? std::string(kNeedUnknown)
+                    : Format(kNeedByMachine, WithThousands(options.values), RoughCount(need));
+  return note + "\n";
+}
+
+// Step 6: one summary line per tile set, and where the tile limit stopped
+// a growth short, what it cut off and what the values would need. The
+// status: 0 when every value agrees (without -tm: has a result) and no
+// conflict was found; 3 when no value disagrees and no conflict was found,
+// but some value was not reached; else 1.
+int PrintSummaries(std::ostream& console, const SimOptions& options, const MachineRuns& machine,
+                   const std::vector<GrownTileSet>& grown) {
+  int status = kStatusGood;
+  for (const GrownTileSet& tileSet : grown) {
+    std::uint64_t counts[3] = {};  // by verdict
+    std::uint64_t firstNotReached = 0;
+    for (std::uint64_t n = tileSet.answers.size(); n-- > 0;) {
+      const Verdict verdict = VerdictOf(tileSet.answers[n], machine.Of(n));
+      ++counts[static_cast<int>(verdict)];
+      if (verdict == Verdict::kNotReached) firstNotReached = n;
+    }
+    const std::uint64_t disagree = counts[static_cast<int>(Verdict::kDisagrees)];
+    const std::uint64_t notReached = counts[static_cast<int>(Verdict::kNotReached)];
     console << tileSet.name << ": ";
     if (tileSet.layout == Layout::kUnknown) {
       console << "no results read";
     } else {
-      console << WithThousands(goodValues) << " of " << WithThousands(options.values)
+      console << WithThousands(counts[static_cast<int>(Verdict::kAgrees)]) << " of "
+              << WithThousands(options.values)
               << (machine.given ? " values agree" : " values have a result");
+      if (disagree > 0) {
+        console << ", " << WithThousands(disagree);
+        if (machine.given) {
+          console << (disagree == 1 ? " disagrees" : " disagree");
+        } else {
+          console << (disagree == 1 ? " has none" : " have none");
+        }
+      }
+      if (notReached > 0) console << ", " << WithThousands(notReached) << " not reached";
     }
     console << "; " << CountOf(tileSet.placed, "tile", "tiles") << " placed; "
             << CountOf(tileSet.competing, "competing attachment", "competing attachments") << "; "
@@ -597,12 +720,17 @@ bool PrintSummaries(std::ostream& console, const SimOptions& options, const Mach
               << CountOf(tileSet.strengths, "strength disagreement", "strength disagreements");
     }
     console << "\n";
-    const bool valuesGood =
-        tileSet.layout == Layout::kUnknown ? !machine.given : goodValues == options.values;
-    good = good && valuesGood && tileSet.competing == 0 && tileSet.mismatches == 0 &&
-           tileSet.strengths == 0;
+    if (notReached > 0) {
+      console << TileLimitNote(options, machine, tileSet, notReached, firstNotReached);
+    }
+    const bool valuesBad = tileSet.layout == Layout::kUnknown ? machine.given : disagree > 0;
+    if (valuesBad || tileSet.competing > 0 || tileSet.mismatches > 0 || tileSet.strengths > 0) {
+      status = kStatusFailed;
+    } else if (notReached > 0 && status == kStatusGood) {
+      status = kStatusNotReached;
+    }
   }
-  return good;
+  return status;
 }
 
 }  // namespace
@@ -631,7 +759,10 @@ void ProgressLine::Update(std::uint64_t placed, std::uint64_t found) {
 
 int RunSimulation(const SimStreams& streams, const SimOptions& options, const ProgressClock& now) {
   std::ostream silent(nullptr);
-  const Console console{options.quiet ? silent : streams.out, streams.out,
+  // A file written to standard output has it to itself; the report then
+  // goes where the warnings go.
+  std::ostream& report = WritesToStandardOutput(options) ? streams.errors : streams.out;
+  const Console console{options.quiet ? silent : report, report,
                         options.quiet ? silent : streams.errors, streams.errors,
                         streams.errorsIsTerminal && !options.quiet ? &streams.errors : nullptr};
   if (options.check) return CheckTheDefinition(console, options);
@@ -667,7 +798,7 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
     written &= WriteOrReport(console, *csv, [&] { WriteCsv(*csv, table); });
   }
   // Step 6: the summaries, which decide the exit status with the outputs.
-  const bool good = PrintSummaries(console.summary, options, machine, grown);
+  const int status = PrintSummaries(console.summary, options, machine, grown);
 
   // Step 7: the pictures and the other outputs of the assemblies, last, so
   // that nothing they need can cost the report.
@@ -695,7 +826,7 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
       if (!html->file.Close()) throw Fatal(Format(kViewerWriteError, html->name.path));
     });
   }
-  return good && written ? 0 : 1;
+  return written ? status : kStatusFailed;
 }
 
 int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::ostream& errors,
