@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kOpenFailed = "Error:  Unable to open the %s '%s'\n";
 constexpr const char* kReadFailed = "Error:  Failed to read the file '%s'\n";
-constexpr const char* kNulByte = "Error:  The %s '%s' is not a text file: line %s holds a NUL byte\n";
+constexpr const char* kNulByte =
+    "Error:  The %s '%s' is not a text file: line %s holds a NUL byte\n";
 
 constexpr std::size_t kBlock = 64 * 1024;
 
@@ -66,7 +67,8 @@ bool TextInput::Blocks::Fill() {
   setg(begin, begin, begin + got);
   if (nul != nullptr) {
     const std::size_t line =
-        linesBefore_ + 1 + static_cast<std::size_t>(std::count(static_cast<const char*>(begin), nul, '\n'));
+        linesBefore_ + 1 +
+        static_cast<std::size_t>(std::count(static_cast<const char*>(begin), nul, '\n'));
     throw Fatal(Format(kNulByte, what_, path_, std::to_string(line)));
   }
   return got > 0;
