@@ -18,6 +18,9 @@ namespace brickweave {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// The copy over a target goes in pieces, so that no one call runs for long
+// and a watcher of the folder (inotify) sees it go on.
+constexpr std::size_t kCopyPiece = std::size_t{16} << 20;
 
 std::string Folder(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -275,7 +278,7 @@ bool OutputFile::CopyOverTarget() {
   off_t out = 0;
   bool inKernel = true;
   while (in < made.st_size) {
-    const auto left = static_cast<std::size_t>(made.st_size - in);
+    const auto left = std::min(static_cast<std::size_t>(made.st_size - in), kCopyPiece);
     ssize_t copied = 0;
     if (inKernel) {
       copied = ::copy_file_range(from, &in, targetFd_, &out, left, 0);
