@@ -18,9 +18,6 @@ namespace brickweave {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
-// The copy over a target goes in pieces, so that no one call runs for long
-// and a watcher of the folder (inotify) sees it go on.
-constexpr std::size_t kCopyPiece = std::size_t{16} << 20;
 
 std::string Folder(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -130,7 +127,7 @@ bool OutputFile::OpenPath(const std::string& path, int linksFollowed) {
     // file.
     char to[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), to, sizeof to - 1);
-    if (length < 0) return false;
+    if (length <= 0) return false;
     if (linksFollowed >= 40) {
       errno = ELOOP;
       return false;
@@ -274,28 +271,21 @@ bool OutputFile::CopyOverTarget() {
       return false;
     }
   }
+  // Through our buffer, a piece at a time (copy_file_range would spare
+  // little, and needs a second way anyway where the temporary file lies on
+  // another disk).
   off_t in = 0;
   off_t out = 0;
-  bool inKernel = true;
   while (in < made.st_size) {
-    const auto left = std::min(static_cast<std::size_t>(made.st_size - in), kCopyPiece);
-    ssize_t copied = 0;
-    if (inKernel) {
-      copied = ::copy_file_range(from, &in, targetFd_, &out, left, 0);
-      if (copied < 0 &&
-          (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        inKernel = false;  // not between these two files: read and write instead
-        continue;
-      }
-    } else {
-      copied = CopyThroughBuffer(from, in, targetFd_, out, left, buffer_);
-    }
+    const auto left = static_cast<std::size_t>(made.st_size - in);
+    const ssize_t copied = CopyThroughBuffer(from, in, targetFd_, out, left, buffer_);
     if (copied == 0) return false;  // the temporary file is shorter than it was
     if (copied < 0 && errno != EINTR) return false;
   }
   buffer_.clear();
   return ::ftruncate(targetFd_, made.st_size) == 0;
 }
+
 bool OutputFile::Buffered() {
   if (file_ == nullptr) return false;
   // The buffer here is ours; a second one inside stdio would only copy.
