@@ -28,10 +28,10 @@ Slot slots[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
-// Whether a signal ends the process at once (kRunning), waits for a
-// HeldSignals to end (kHolding), or has already begun to end it (kEnding).
-enum RunState : int { kRunning, kHolding, kEnding };
-std::atomic<int> runState{kRunning};
+// How many HeldSignals exist, which a signal waits for; kEnding once a
+// signal has begun to end the process.
+constexpr int kEnding = -1;
+std::atomic<int> holders{0};
 std::atomic<int> heldSignal{0};
 
 // Only async-signal-safe calls: unlink, sigaction, raise.
@@ -51,11 +51,11 @@ void RemoveAndReraise(int signal) {
 extern "C" void OnSignal(int signal) {
   // Noted first, so that a holder ending at this moment cannot miss it.
   heldSignal.store(signal);
-  int state = kRunning;
-  if (runState.compare_exchange_strong(state, kEnding) || state == kEnding) {
+  int count = 0;
+  if (holders.compare_exchange_strong(count, kEnding) || count == kEnding) {
     RemoveAndReraise(signal);
   }
-  // Held: the holder ends the process once its copy is complete.
+  // Held: the last holder ends the process once its copy is complete.
 }
 
 }  // namespace
@@ -93,16 +93,21 @@ void ForgetTemporary(int slot) {
 }
 
 HeldSignals::HeldSignals() {
-  int state = kRunning;
-  holding_ = runState.compare_exchange_strong(state, kHolding);
+  int count = holders.load();
+  while (count != kEnding && !holders.compare_exchange_weak(count, count + 1)) {
+  }
+  holding_ = count != kEnding;
 }
 
 HeldSignals::~HeldSignals() {
   if (!holding_) return;
-  runState.store(kRunning);
+  int count = holders.load();
+  while (!holders.compare_exchange_weak(count, count - 1)) {
+  }
+  if (count != 1) return;  // another holder ends the process, if need be
   const int signal = heldSignal.exchange(0);
   if (signal == 0) return;
-  runState.store(kEnding);
+  holders.store(kEnding);
   // Outside the handler the signal must not be blocked here, or raise
   // would only leave it pending.
   sigset_t only;

@@ -21,11 +21,11 @@ void ForgetTemporary(int slot);
 
 // While one exists, the signals above are held: the handler notes one that
 // arrives, on any thread, and the process ends of it (as above) when the
-// holder is destroyed. For the copy of a complete output over its target in
-// place, which once begun must end, or the target would be left half old,
-// half new. Holding() is false when a signal came first and the process is
-// already ending: the caller must then leave its target alone. One holder
-// at a time.
+// last holder is destroyed. For the copy of a complete output over its
+// target in place, which once begun must end, or the target would be left
+// half old, half new. Holding() is false when a signal came first and the
+// process is already ending: the caller must then leave its target alone.
+// Holders may overlap (on several threads); the signal waits for the last.
 class HeldSignals {
  public:
   HeldSignals();

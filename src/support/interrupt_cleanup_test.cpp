@@ -34,9 +34,9 @@ TEST(InterruptCleanupTest, SignalIgnoredAtStartStaysIgnored) {
   for (std::size_t i = 0; i < std::size(handled); ++i) ::sigaction(handled[i], &old[i], nullptr);
 }
 
-// A signal that arrives while an output is copied over its target waits for
-// the copy to end, and then ends the process as it would have, removing the
-// temporary files.
+// A signal that arrives while outputs are copied over their targets waits for
+// the last copy to end, and then ends the process as it would have, removing
+// the temporary files.
 TEST(InterruptCleanupTest, HeldSignalEndsTheProcessWhenTheHolderEnds) {
   const std::string base = ::testing::TempDir() + "held_signal_" + std::to_string(::getpid());
   const std::string copied = base + ".copied";
@@ -48,10 +48,14 @@ TEST(InterruptCleanupTest, HeldSignalEndsTheProcessWhenTheHolderEnds) {
         RegisterTemporary(temporary.c_str());
         ::close(::open(temporary.c_str(), O_WRONLY | O_CREAT, 0600));
         {
-          const HeldSignals held;
-          if (!held.Holding()) std::_Exit(3);
-          ::kill(::getpid(), SIGTERM);
-          ::close(::open(copied.c_str(), O_WRONLY | O_CREAT, 0600));  // the copy goes on
+          const HeldSignals outer;
+          {
+            const HeldSignals inner;  // two copies at once
+            if (!outer.Holding() || !inner.Holding()) std::_Exit(3);
+            ::kill(::getpid(), SIGTERM);
+          }
+          // The copies go on until the last one ends.
+          ::close(::open(copied.c_str(), O_WRONLY | O_CREAT, 0600));
         }
         std::_Exit(4);  // not reached: the held signal ends the process
       },
