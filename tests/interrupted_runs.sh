@@ -5,7 +5,7 @@
 # also when it has a second hard link or (run as root) another owner, which
 # are written over in place. A signal that comes while such a file is being
 # copied over waits until the copy is done: the file then holds the whole new
-# text.
+# text. The same holds when the file size limit or a closed pipe ends a run.
 #
 #   interrupted_runs.sh BIN_DIR INTERRUPT_CHILD
 set -euo pipefail
@@ -131,4 +131,27 @@ for sig in INT TERM HUP; do
     pic.svg
   same_file "brickweave-sim over a hard link on SIG$sig" "$out/pic.svg" "$out/also.svg"
 done
+# A run that meets the file size limit (SIGXFSZ), and one whose standard
+# output is a pipe that nobody reads any more (SIGPIPE), end by that signal
+# just as well.
+out="$work/gen-XFSZ"
+mkdir "$out"
+echo "earlier tiles.txt" >"$out/tiles.txt"
+ending=$(
+  ulimit -f 1024
+  "$bin_dir/brickweave" -tm "$work/big.tm" -out "$out/tiles.txt" >/dev/null && echo "exit 0" ||
+    echo "status $?"
+)
+check "brickweave over the file size limit" "status $((128 + 25))" "$ending" "$out" tiles.txt
+
+out="$work/sim-PIPE"
+mkdir "$out"
+echo "earlier pic.svg" >"$out/pic.svg"
+exec {unread}> >(exec true)
+wait $! 2>/dev/null || sleep 1  # the reader is gone
+ending=$("$bin_dir/brickweave-sim" -tm "$work/never_halts.tm" -layout rotated \
+  -max-tiles 10000000 -svg "$out/pic.svg" 2>/dev/null >&"$unread" && echo "exit 0" ||
+  echo "status $?")
+exec {unread}>&-
+check "brickweave-sim into a closed pipe" "status $((128 + 13))" "$ending" "$out" pic.svg
 exit "$failed"
