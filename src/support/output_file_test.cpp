@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +161,43 @@ TEST_F(OutputFileTest, FileThatRenamingWouldNotKeepIsCopiedOverOnlyWhenComplete)
     ASSERT_TRUE(shorter.Close());
     EXPECT_EQ(Read(path), "new");
   }
+}
+
+// A file we may write in a folder we may not: no temporary file can stand
+// beside it, so the new text is made in TMPDIR and copied over it. Run in a
+// child process, which root leaves for another user to be refused the folder.
+TEST_F(OutputFileTest, FileInAFolderWeMayNotWriteIsCopiedOverFromTmpdir) {
+  const std::string path = Path("t.txt");
+  Put(path, "old");
+  const std::string tmpdir = dir_.string() + "_tmpdir";
+  fs::create_directories(tmpdir);
+  ::chmod(tmpdir.c_str(), 0777);
+  EXPECT_EXIT(
+      {
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        if (::geteuid() == 0) {
+          if (::chown(path.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+              ::setuid(65534) != 0) {
+            std::_Exit(2);
+          }
+        } else if (::chmod(dir_.c_str(), 0555) != 0) {
+          std::_Exit(2);
+        }
+        {
+          OutputFile unfinished;
+          if (!unfinished.Open(path)) std::_Exit(3);
+          unfinished.Write("partial");
+        }
+        if (Read(path) != "old") std::_Exit(4);
+        OutputFile file;
+        if (!file.Open(path)) std::_Exit(5);
+        file.Write(std::string(3 << 20, 'x'));
+        if (!file.Close() || Read(path) != std::string(3 << 20, 'x')) std::_Exit(6);
+        std::_Exit(FilesInFolder() == 1 ? 0 : 7);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::chmod(dir_.c_str(), 0755);
+  fs::remove_all(tmpdir);
 }
 
 // A link to a file not yet made: the file is made where the link points,
