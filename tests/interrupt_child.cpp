@@ -1,10 +1,15 @@
-// Runs a program and interrupts it while it writes: as soon as a hidden file
-// (a name beginning with ".", the temporary stand-in of an output) appears in
-// FOLDER, the program gets SIGNAL. Prints how it ended, "signal N" or
-// "exit N", and returns 0; returns 2 on a usage or system error. The
-// program's standard output is thrown away; its standard error is kept.
+// Runs a program and interrupts it while it writes. By default the program
+// gets SIGNAL as soon as it begins an output in FOLDER: a hidden file (a name
+// beginning with ".", the temporary stand-in of an output) appears there, or
+// a file there is opened (an output copied over its target in place opens
+// the target first, and writes to an unnamed file). With ":copy" after the
+// signal, it gets SIGNAL once a file in FOLDER that is neither hidden nor
+// unnamed (shown as "#N") is changed: the copy over the target has begun.
+// Prints how it ended, "signal N" or "exit N", and returns 0; returns 2 on a
+// usage or system error. The program's standard output is thrown away; its
+// standard error is kept.
 //
-//   interrupt_child INT|TERM|HUP FOLDER PROGRAM [ARGUMENT...]
+//   interrupt_child INT|TERM|HUP[:copy] FOLDER PROGRAM [ARGUMENT...]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,21 +24,30 @@
 namespace {
 
 int SignalNamed(const std::string& name) {
+  if (name.ends_with(":copy")) return SignalNamed(name.substr(0, name.size() - 5));
   if (name == "INT") return SIGINT;
   if (name == "TERM") return SIGTERM;
   if (name == "HUP") return SIGHUP;
   return 0;
 }
 
-// Waits up to `seconds` for a hidden file to be created in the watched folder.
-bool HiddenFileAppears(int watch, int seconds) {
+// Waits up to `seconds` for the event that the signal waits for in the
+// watched folder.
+bool MomentComes(int watch, bool copy, int seconds) {
   alignas(inotify_event) char buffer[4096];
   pollfd ready{watch, POLLIN, 0};
   while (::poll(&ready, 1, seconds * 1000) > 0) {
     const ssize_t got = ::read(watch, buffer, sizeof buffer);
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && event->name[0] == '.') return true;
+      if (event->len > 0) {
+        const char first = event->name[0];
+        const bool output = first == '.' || first == '#';
+        if (copy ? (event->mask & IN_MODIFY) != 0 && !output
+                 : (event->mask & IN_OPEN) != 0 || output) {
+          return true;
+        }
+      }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
@@ -45,11 +59,12 @@ bool HiddenFileAppears(int watch, int seconds) {
 int main(int argc, char** argv) {
   const int signal = argc >= 4 ? SignalNamed(argv[1]) : 0;
   if (signal == 0) {
-    std::fprintf(stderr, "usage: interrupt_child INT|TERM|HUP FOLDER PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr,
+                 "usage: interrupt_child INT|TERM|HUP[:copy] FOLDER PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   const int watch = ::inotify_init1(IN_CLOEXEC);
-  if (watch < 0 || ::inotify_add_watch(watch, argv[2], IN_CREATE) < 0) {
+  if (watch < 0 || ::inotify_add_watch(watch, argv[2], IN_CREATE | IN_OPEN | IN_MODIFY) < 0) {
     std::perror("inotify");
     return 2;
   }
@@ -65,7 +80,7 @@ int main(int argc, char** argv) {
     std::perror(argv[3]);
     _exit(127);
   }
-  if (HiddenFileAppears(watch, 60)) ::kill(child, signal);
+  if (MomentComes(watch, std::string(argv[1]).ends_with(":copy"), 60)) ::kill(child, signal);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFSIGNALED(status)) {

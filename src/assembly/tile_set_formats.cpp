@@ -3,30 +3,17 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "assembly/rgrow_file.h"
 #include "assembly/tile_set_reader.h"
 #include "assembly/xgrow_file.h"
-#include "support/fatal.h"
-#include "support/input_file.h"
+#include "support/text_input.h"
 
 namespace brickweave {
 namespace {
 
-constexpr const char* kOpenTileSet = "Error:  Unable to open the tile set file '%s'\n";
-constexpr const char* kReadFailed = "Error:  Failed to read the file '%s'\n";
 // Enough of the start of a file to pass a long comment at its head.
 constexpr std::size_t kStartBytes = 64 * 1024;
-
-ImportedTileSet ReadText(const std::string& path, std::istream& in, std::int32_t temperature,
-                         TileSetFormat format) {
-  if (format == TileSetFormat::kXgrow) return ParseXgrowTiles(path, in, temperature);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Fatal(Format(kReadFailed, path));
-  return ParseRgrowTileSet(path, text, temperature);
-}
 
 }  // namespace
 
@@ -51,32 +38,25 @@ std::optional<TileSetFormat> FormatOfFile(const std::string& path) {
 
 ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
                                TileSetFormat& format) {
-  std::ifstream in = OpenTextInput(path, kOpenTileSet);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    // A pipe is read once: whole, then told and parsed from memory.
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Fatal(Format(kReadFailed, path));
-    format = TileSetFormatOf(text.str().substr(0, kStartBytes));
-    if (format != TileSetFormat::kTileSetFile) return ReadText(path, text, temperature, format);
-    ImportedTileSet ours;
-    ours.tiles = ParseTileSet(path, text);
-    return ours;
+  // Read once, from its start, whatever it is (a pipe too).
+  TextInput in(path, "tile set file");
+  format = TileSetFormatOf(std::string(in.Start()));
+  ImportedTileSet read;
+  switch (format) {
+    case TileSetFormat::kTileSetFile:
+      read.tiles = ParseTileSet(path, in);
+      break;
+    case TileSetFormat::kXgrow:
+      read = ParseXgrowTiles(path, in, temperature);
+      break;
+    case TileSetFormat::kRgrow: {
+      std::string text;
+      in.ReadRest(text);
+      read = ParseRgrowTileSet(path, text, temperature);
+      break;
+    }
   }
-  std::string start(kStartBytes, '\0');
-  in.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw Fatal(Format(kReadFailed, path));
-  format = TileSetFormatOf(start);
-  if (format == TileSetFormat::kTileSetFile) {
-    ImportedTileSet ours;
-    ours.tiles = ReadTileSetFile(path);
-    return ours;
-  }
-  in.clear();
-  in.seekg(0);
-  return ReadText(path, in, temperature, format);
+  return read;
 }
 
 }  // namespace brickweave

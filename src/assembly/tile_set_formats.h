@@ -25,10 +25,12 @@ TileSetFormat TileSetFormatOf(const std::string& start);
 // regular file or cannot be read (a pipe is read only once, by the run).
 std::optional<TileSetFormat> FormatOfFile(const std::string& path);
 
-// Reads a tile set file in any of the formats; a file of ours comes back
-// without a seed. `temperature` is the one the tiles will be grown at, of
-// which a file that names another is warned. Throws Fatal as the readers
-// do, and with "Error:  Unable to open the tile set file '<file>'\n".
+// Reads a tile set file in any of the formats, told from its first 64 KiB;
+// a file of ours comes back without a seed. `temperature` is the one the
+// tiles will be grown at, of which a file that names another is warned.
+// Throws Fatal as the readers do, and as TextInput does for a file that
+// cannot be opened or read or holds a NUL byte ("Error:  The tile set file
+// '<file>' is not a text file: line N holds a NUL byte\n").
 ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
                                TileSetFormat& format);
 

@@ -1,20 +1,20 @@
 #include "assembly/tile_set_reader.h"
 
 #include <array>
-#include <fstream>
 #include <limits>
 #include <string_view>
 
 #include "support/fatal.h"
-#include "support/input_file.h"
 #include "support/same_file.h"
+#include "support/text_input.h"
 #include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
 
-constexpr const char* kOpenTileSet = "Error:  Unable to open the tile set file '%s'\n";
-constexpr const char* kOpenSeed = "Error:  Unable to open the seed file '%s'\n";
+// The files as the messages of TextInput name them.
+constexpr const char* kTileSetFile = "tile set file";
+constexpr const char* kSeedFile = "seed file";
 constexpr const char* kReadFailed = "Error:  Failed to read the file '%s'\n";
 constexpr const char* kUnknownKeyword = "unknown keyword '%s'\n";
 constexpr const char* kOutsideRecord = "'%s' outside a tile record (records begin with TILENAME)\n";
@@ -181,7 +181,7 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
 }
 
 TileList ReadTileSetFile(const std::string& path) {
-  std::ifstream in = OpenTextInput(path, kOpenTileSet);
+  TextInput in(path, kTileSetFile);
   return ParseTileSet(path, in);
 }
 
@@ -239,7 +239,7 @@ std::string SeedNamesOtherTileSet(const SeedPlacement& seed, const std::string& 
 }
 
 SeedPlacement ReadSeedFile(const std::string& path) {
-  std::ifstream in = OpenTextInput(path, kOpenSeed);
+  TextInput in(path, kSeedFile);
   return ParseSeed(path, in);
 }
 

@@ -25,8 +25,8 @@ struct SeedPlacement {
 // ended by CREATE; empty lines between and inside records are skipped. The
 // tiles come back as written (prefix and suffix already applied, so empty).
 // Throws Fatal with "Error:  <file>:<line>: ..." for a malformed record, and
-// with "Error:  Unable to open the tile set file '<file>'\n" when it cannot
-// be read.
+// as TextInput does when it cannot be opened or read or holds a NUL byte
+// ("Error:  Unable to open the tile set file '<file>'\n").
 TileList ReadTileSetFile(const std::string& path);
 
 // The reader on an open stream; `fileName` is used in the messages only.
@@ -35,8 +35,9 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in);
 // Reads a seed file: the tile set file name, then one seed line "NAME X Y"
 // (the name may hold blanks; the last two words are the coordinates). Throws
 // Fatal with "Error:  <file>:<line>: ..." when the seed line is missing or
-// malformed or more lines follow, and with "Error:  Unable to open the seed
-// file '<file>'\n" when it cannot be read.
+// malformed or more lines follow, and as TextInput does when it cannot be
+// opened or read or holds a NUL byte ("Error:  Unable to open the seed file
+// '<file>'\n").
 SeedPlacement ReadSeedFile(const std::string& path);
 
 // The seed reader on an open stream; `fileName` is used in the messages only.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -57,6 +58,21 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// Copies up to `most` bytes from `from` at `in` to `to` at `out` through
+// `buffer`, moving both offsets on; returns the bytes copied, 0 at the end of
+// `from`, or -1 with errno.
+ssize_t CopyThroughBuffer(int from, off_t& in, int to, off_t& out, std::size_t most,
+                          std::string& buffer) {
+  buffer.resize(std::min(most, 2 * kChunk));
+  const ssize_t got = ::pread(from, buffer.data(), buffer.size(), in);
+  if (got <= 0) return got;
+  const ssize_t put = ::pwrite(to, buffer.data(), static_cast<std::size_t>(got), out);
+  if (put <= 0) return put < 0 ? -1 : 0;
+  in += put;
+  out += put;
+  return put;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -68,15 +84,15 @@ mode_t NewFileMode() {
 bool NamesOwnDescriptor(const std::string& path) { return OwnDescriptor(path) >= 0; }
 
 OutputFile::~OutputFile() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  ForgetTemporary(slot_);
+  if (file_ != nullptr) std::fclose(file_);
+  if (targetFd_ >= 0) ::close(targetFd_);
+  DropTemporary();
 }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path) { return OpenPath(path, 0); }
+
+bool OutputFile::OpenPath(const std::string& path, int linksFollowed) {
   target_ = path;
-  temporary_.clear();
   // One of our own descriptors is written through a copy of it, sharing its
   // offset with everything else written there (the console, when it is
   // standard output): opening the path anew would truncate a redirected
@@ -87,25 +103,39 @@ bool OutputFile::Open(const std::string& path) {
     // A file the user made read-only stays as it is, also for root, whom
     // access() would let through.
     if (::access(path.c_str(), W_OK) != 0) return false;
-    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+    if (!S_ISREG(info.st_mode)) return OpenInPlace();
+    if ((info.st_mode & 0222) == 0) {
       errno = EACCES;
       return false;
     }
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return false;
+    target_ = resolved;  // a link stays a link; the file it names is written
     // Replacing keeps the file's name, mode and group but not its inode or
     // owner: only a file of our own with one name, in a folder we may
-    // write, is replaced; any other is truncated and written in place.
-    char resolved[PATH_MAX];
-    if (!S_ISREG(info.st_mode) || info.st_nlink > 1 || info.st_uid != ::geteuid() ||
-        ::realpath(path.c_str(), resolved) == nullptr ||
-        ::access(Folder(resolved).c_str(), W_OK | X_OK) != 0) {
-      return OpenInPlace();
+    // write, is replaced; any other is copied over.
+    if (info.st_nlink > 1 || info.st_uid != ::geteuid() ||
+        ::access(Folder(target_).c_str(), W_OK | X_OK) != 0) {
+      return OpenCopy();
     }
-    target_ = resolved;  // a link stays a link; the file it names is replaced
-    return OpenTemporary(info.st_mode & 07777, info.st_gid);
+    return OpenReplacement(info.st_mode & 07777, info.st_gid);
   }
   struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0) return OpenInPlace();  // a dangling link
-  return OpenTemporary(NewFileMode(), static_cast<gid_t>(-1));
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // A link to nothing yet: the file is made where it points, as writing
+    // through the link would make it, but from a temporary file as any new
+    // file.
+    char to[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), to, sizeof to - 1);
+    if (length <= 0) return false;
+    if (linksFollowed >= 40) {
+      errno = ELOOP;
+      return false;
+    }
+    const std::string named(to, static_cast<std::size_t>(length));
+    return OpenPath(named.front() == '/' ? named : Folder(path) + "/" + named, linksFollowed + 1);
+  }
+  return OpenReplacement(NewFileMode(), static_cast<gid_t>(-1));
 }
 
 bool OutputFile::OpenOwnDescriptor(int own) {
@@ -134,36 +164,47 @@ bool OutputFile::OpenOwnDescriptor(int own) {
 }
 
 bool OutputFile::OpenInPlace() {
+  way_ = Way::kInPlace;
   file_ = std::fopen(target_.c_str(), "w");
   return Buffered();
 }
 
-bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
-  const std::string stem = Folder(target_) + "/." + BaseName(target_) + ".";
-  int fd = -1;
-  std::string name;
+int OutputFile::CreateTemporary(const std::string& folder) {
+  const std::string stem = folder + "/." + BaseName(target_) + ".";
   // The name is known to the signal handler before the file exists, so that
   // an interrupt at any moment finds it.
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = stem + RandomSuffix();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem + RandomSuffix();
     slot_ = RegisterTemporary(name.c_str());
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) break;
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      temporary_ = std::move(name);
+      return fd;
+    }
     const int error = errno;
     ForgetTemporary(slot_);
     slot_ = -1;
-    if (error != EEXIST) {
-      errno = error;
-      return false;
-    }
+    errno = error;
+    if (error != EEXIST) return -1;
   }
-  if (fd < 0) return false;  // errno is EEXIST
+  return -1;  // errno is EEXIST
+}
+
+void OutputFile::DropTemporary() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  ForgetTemporary(slot_);
+  slot_ = -1;
+}
+
+bool OutputFile::OpenReplacement(mode_t mode, gid_t group) {
+  way_ = Way::kReplace;
+  const int fd = CreateTemporary(Folder(target_));
+  if (fd < 0) return false;
   auto giveUp = [&] {
     const int error = errno;
     ::close(fd);
-    ::unlink(name.c_str());
-    ForgetTemporary(slot_);
-    slot_ = -1;
+    DropTemporary();
     errno = error;
     return false;
   };
@@ -178,8 +219,71 @@ bool OutputFile::OpenTemporary(mode_t mode, gid_t group) {
   if (::fchmod(fd, mode) != 0) return giveUp();
   file_ = ::fdopen(fd, "w");
   if (file_ == nullptr) return giveUp();
-  temporary_ = std::move(name);
   return Buffered();
+}
+
+bool OutputFile::OpenCopy() {
+  way_ = Way::kCopyOver;
+  // Opened now, so that a file we may not write is refused before the run,
+  // but not truncated: it keeps its text until the copy.
+  targetFd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (targetFd_ < 0) return false;
+  // On the target's disk where we may write, so that a full disk is met
+  // while the text is made, long before the copy.
+  std::string folder = Folder(target_);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const char* own = std::getenv("TMPDIR");
+    folder = own != nullptr && *own != '\0' ? own : "/tmp";
+  }
+  // Unnamed, it cannot outlive the process, whatever ends it.
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) fd = CreateTemporary(folder);
+  if (fd >= 0) file_ = ::fdopen(fd, "w");
+  if (file_ == nullptr) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    DropTemporary();
+    ::close(targetFd_);
+    targetFd_ = -1;
+    errno = error;
+    return false;
+  }
+  return Buffered();
+}
+
+bool OutputFile::CopyOverTarget() {
+  const int from = ::fileno(file_);
+  struct stat made {};
+  struct stat earlier {};
+  if (::fstat(from, &made) != 0 || ::fstat(targetFd_, &earlier) != 0) return false;
+  const HeldSignals held;
+  if (!held.Holding()) return false;  // the process is ending of a signal
+  // Room for the whole text first: a full disk (or quota) refuses it here,
+  // and the file is cut back to its earlier length, its text untouched.
+  if (made.st_size > 0) {
+    int error = 0;
+    do {
+      error = ::posix_fallocate(targetFd_, 0, made.st_size);
+    } while (error == EINTR);
+    if (error != 0) {
+      [[maybe_unused]] const int cut = ::ftruncate(targetFd_, earlier.st_size);
+      errno = error;
+      return false;
+    }
+  }
+  // Through our buffer, a piece at a time (copy_file_range would spare
+  // little, and needs a second way anyway where the temporary file lies on
+  // another disk).
+  off_t in = 0;
+  off_t out = 0;
+  while (in < made.st_size) {
+    const auto left = static_cast<std::size_t>(made.st_size - in);
+    const ssize_t copied = CopyThroughBuffer(from, in, targetFd_, out, left, buffer_);
+    if (copied == 0) return false;  // the temporary file is shorter than it was
+    if (copied < 0 && errno != EINTR) return false;
+  }
+  buffer_.clear();
+  return ::ftruncate(targetFd_, made.st_size) == 0;
 }
 
 bool OutputFile::Buffered() {
@@ -217,13 +321,17 @@ bool OutputFile::Close() {
   if (file_ == nullptr) return false;
   WriteOut();
   if (std::fflush(file_) != 0) failed_ = true;
+  if (way_ == Way::kCopyOver && !failed_ && !CopyOverTarget()) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  if (temporary_.empty()) return !failed_;
-  if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) failed_ = true;
-  if (failed_) ::unlink(temporary_.c_str());
-  ForgetTemporary(slot_);
-  slot_ = -1;
+  if (targetFd_ >= 0 && ::close(targetFd_) != 0) failed_ = true;
+  targetFd_ = -1;
+  if (way_ == Way::kReplace && !failed_ && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
+    temporary_.clear();
+  } else if (way_ == Way::kReplace) {
+    failed_ = true;
+  }
+  DropTemporary();
   return !failed_;
 }
 

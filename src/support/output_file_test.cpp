@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -99,6 +100,131 @@ TEST_F(OutputFileTest, RefusesWhatItCannotWrite) {
     }
   }
   EXPECT_EQ(Read(readOnly), "keep");
+}
+
+// A file with a second name, or of another owner, keeps its inode, links and
+// owner: the new text is copied over it once complete, and until then
+// nothing shows beside it or in it.
+TEST_F(OutputFileTest, FileThatRenamingWouldNotKeepIsCopiedOverOnlyWhenComplete) {
+  struct Case {
+    const char* name;
+    bool linked;   // a second hard link
+    bool foreign;  // owned by another user (only root can make one)
+  };
+  const Case cases[] = {{"hard link", true, false}, {"other owner", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.foreign && ::geteuid() != 0) continue;
+    const std::string path = Path("t.txt");
+    const std::string other = Path("other.txt");
+    fs::remove(path);
+    fs::remove(other);
+    Put(path, "old");
+    ::chmod(path.c_str(), 0640);
+    if (c.linked) fs::create_hard_link(path, other);
+    if (c.foreign) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    const std::size_t files = FilesInFolder();
+    {
+      OutputFile unfinished;
+      ASSERT_TRUE(unfinished.Open(path));
+      unfinished.Write(std::string(3 << 20, 'y'));
+    }
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(FilesInFolder(), files);
+
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.Write(std::string(3 << 20, 'x'));  // several buffer loads
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(FilesInFolder(), files);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Read(path), std::string(3 << 20, 'x'));
+    if (c.linked) {
+      EXPECT_EQ(Read(other), Read(path));
+    }
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FilesInFolder(), files);
+
+    // A shorter text leaves nothing of the longer one behind it.
+    OutputFile shorter;
+    ASSERT_TRUE(shorter.Open(path));
+    shorter.Write("new");
+    ASSERT_TRUE(shorter.Close());
+    EXPECT_EQ(Read(path), "new");
+  }
+}
+
+// A file we may write in a folder we may not: no temporary file can stand
+// beside it, so the new text is made in TMPDIR and copied over it. Run in a
+// child process, which root leaves for another user to be refused the folder.
+TEST_F(OutputFileTest, FileInAFolderWeMayNotWriteIsCopiedOverFromTmpdir) {
+  const std::string path = Path("t.txt");
+  Put(path, "old");
+  const std::string tmpdir = dir_.string() + "_tmpdir";
+  fs::create_directories(tmpdir);
+  ::chmod(tmpdir.c_str(), 0777);
+  EXPECT_EXIT(
+      {
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        if (::geteuid() == 0) {
+          if (::chown(path.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+              ::setuid(65534) != 0) {
+            std::_Exit(2);
+          }
+        } else if (::chmod(dir_.c_str(), 0555) != 0) {
+          std::_Exit(2);
+        }
+        {
+          OutputFile unfinished;
+          if (!unfinished.Open(path)) std::_Exit(3);
+          unfinished.Write("partial");
+        }
+        if (Read(path) != "old") std::_Exit(4);
+        OutputFile file;
+        if (!file.Open(path)) std::_Exit(5);
+        file.Write(std::string(3 << 20, 'x'));
+        if (!file.Close() || Read(path) != std::string(3 << 20, 'x')) std::_Exit(6);
+        std::_Exit(FilesInFolder() == 1 ? 0 : 7);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::chmod(dir_.c_str(), 0755);
+  fs::remove_all(tmpdir);
+}
+
+// A link to a file not yet made: the file is made where the link points,
+// and only once complete.
+TEST_F(OutputFileTest, LinkToNothingGetsItsFileOnlyWhenComplete) {
+  const std::string link = Path("link.txt");
+  const std::string target = Path("target.txt");
+  fs::create_symlink("target.txt", link);  // relative to the link's folder
+  {
+    OutputFile unfinished;
+    ASSERT_TRUE(unfinished.Open(link));
+    unfinished.Write("partial");
+  }
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(FilesInFolder(), 1u);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(link));
+  file.Write("new");
+  ASSERT_TRUE(file.Close());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(FilesInFolder(), 2u);
+
+  const std::string loop = Path("loop.txt");
+  fs::create_symlink("loop.txt", loop);
+  OutputFile looped;
+  EXPECT_FALSE(looped.Open(loop));
 }
 
 // A path naming one of our own descriptors writes through it, after what is

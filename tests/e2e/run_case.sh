@@ -7,7 +7,12 @@
 # A case folder holds:
 #   args      the arguments after the program name, one per line
 #   program   the program to run (default: brickweave)
-#   setup     optional bash run in the work folder before the program
+#   setup     optional bash run in the work folder before the program; its
+#             status 77 skips the case (one that needs root, say)
+#   file_size_limit
+#             optional: no file may grow past this many KiB (ulimit -f) while
+#             the program runs, and SIGXFSZ is ignored, so that writing past
+#             it fails as on a full disk
 #   stdout    the expected console output, byte for byte
 #   stderr    the expected standard error, byte for byte (unchecked without)
 #   status    the expected exit status (default: 0)
@@ -37,9 +42,20 @@ expected_status=0
 [ -f "$case_dir/status" ] && expected_status=$(<"$case_dir/status")
 
 cd "$work"
-[ -f "$case_dir/setup" ] && bash "$case_dir/setup"
+if [ -f "$case_dir/setup" ]; then
+  setup_status=0
+  bash "$case_dir/setup" || setup_status=$?
+  [ "$setup_status" = 77 ] && echo "skipped by its setup" && exit 77
+  [ "$setup_status" = 0 ] || exit "$setup_status"
+fi
+limit=unlimited
+[ -f "$case_dir/file_size_limit" ] && limit=$(<"$case_dir/file_size_limit")
 status=0
-"$bin_dir/$program" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" || status=$?
+(
+  ulimit -f "$limit"
+  trap '' XFSZ
+  exec "$bin_dir/$program" "${args[@]}"
+) >"$work/.stdout" 2>"$work/.stderr" || status=$?
 
 failed=0
 if [ "$status" != "$expected_status" ]; then
