@@ -626,13 +626,8 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
                 "T selects xgrow's abstract model. Gse and Gmc below are for its kinetic model, "
                 "should T be left out: they are untested, and at these values a kinetic run puts "
                 "a few percent of the tiles in with a mismatch.");
-  out += "% binding types, number: name = glue label / strength\n";
-  for (std::size_t t = 1; t <= types; ++t) {
-    out += CutToFit("%   " + std::to_string(t) + ": " + set.types[t].name + " = " +
-                        set.types[t].label + " / " + std::to_string(set.types[t].strength),
-                    kLongestComment) +
-           "\n";
-  }
+  AppendComment(out, "The binding types, with the glue label and strength of each, are listed at "
+                     "the end of the file.");
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
   out += "num binding types=" + std::to_string(types) + "\n";
@@ -666,6 +661,15 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   out += "Gse=" + std::to_string(kGse) + "\n";
   out += "Gmc=" + std::to_string(kGse * exported.temperature - 1) + "\n";
   out += "no_fission\n";
+  // At the end, so that the head of a file of many glues still shows what
+  // kind of file it is within a few lines.
+  out += "% binding types, number: name = glue label / strength\n";
+  for (std::size_t t = 1; t <= types; ++t) {
+    out += CutToFit("%   " + std::to_string(t) + ": " + set.types[t].name + " = " +
+                        set.types[t].label + " / " + std::to_string(set.types[t].strength),
+                    kLongestComment) +
+           "\n";
+  }
   return out;
 }
 
