@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@ namespace brickweave {
 // Something in a definition that loads, and may pass the checks, but whose
 // tile set will not do what its author expects.
 struct Finding {
-  SourceLine line;       // number 0: no line to point at
+  std::size_t lineNumber = 0;  // 0: no line to point at
+  // The first bytes of the line, as many as are quoted, shared by the
+  // findings of one line; null with no line.
+  std::shared_ptr<const std::string> quoted;
   std::string message;   // one sentence, no line end
   bool mustFix = false;  // the tile set cannot work as written (else only a risk)
 };

@@ -123,7 +123,7 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
 // symbol (the line of a transition into it), or a move left from the
 // leftmost cell, which has no tile (the line of the transition that moves).
 TEST(LintTest, EachStallingRunOnceWithTheFirstValue) {
-  const MachineRun kNone{};
+  const MachineRun kNone{RunOutcome::kRejected, 1, 1, "", ""};
   const MachineRun kAccepted{RunOutcome::kAccepted, 2, 2, "", ""};
   struct Case {
     const char* name;

@@ -83,12 +83,19 @@ std::array<std::string_view, N> FirstItems(std::string_view text) {
 
 std::string FirstItem(std::string_view value) { return std::string(FirstItems<1>(value)[0]); }
 
-void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine& machine) {
+// With `lines`, a "_" is left out and the line (the last keyword line) kept
+// as a stop.
+void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine& machine,
+                   DefinitionLines* lines) {
+  bool stopped = false;
   ForEachItem(value, [&](std::string_view item) {
     if (item == "0" || item == "1") {
       console << kInputAlphabetWarning;
     } else if (item == kBlank) {
-      throw Fatal(kBlankInAlphabetError);
+      if (lines == nullptr) throw Fatal(kBlankInAlphabetError);
+      if (!stopped)
+        lines->stops.push_back({lines->keywords.back().line, kBlankInAlphabetError, true});
+      stopped = true;
     } else {
       machine.tapeAlphabet.emplace_back(item);
     }
@@ -106,7 +113,12 @@ std::int32_t DirectionOf(std::string_view text) {
 void ReadTransition(std::ostream& console, std::string_view line, std::size_t lineNumber,
                     TuringMachine& machine, DefinitionLines* lines) {
   const auto arrow = line.find("->");
-  if (arrow == std::string_view::npos) throw Fatal(Format(kNoArrowError, std::string(line)));
+  if (arrow == std::string_view::npos) {
+    const std::string message = Format(kNoArrowError, std::string(line));
+    if (lines == nullptr) throw Fatal(message);
+    lines->stops.push_back({{lineNumber, std::string(line)}, message});
+    return;
+  }
   // Items past these are ignored.
   const auto [from, read] = FirstItems<2>(line.substr(0, arrow));
   const auto [to, write, direction] = FirstItems<3>(line.substr(arrow + 2));
@@ -156,7 +168,7 @@ bool ApplyKeyword(std::ostream& console, std::string_view line, std::size_t line
         machine.rejectingState = FirstItem(value);
         break;
       case Keyword::kAlphabet:
-        ApplyAlphabet(console, value, machine);
+        ApplyAlphabet(console, value, machine, lines);
         break;
       case Keyword::kStart:
         machine.startState = Trimmed(value);
