@@ -98,7 +98,7 @@ constexpr const char* kExtraSpecialStates =
     "the generator takes the first state alone and ignores '%s'; a machine has one accepting and "
     "one rejecting state";
 constexpr const char* kEmptyItem =
-    "an item of blanks alone between commas is read as a name of no characters; take out the "
+    "an item of blanks alone after a comma is read as a name of no characters; take out the "
     "comma";
 constexpr const char* kStateListedAgain =
     "state '%s' is listed again (first at line %s); a second listing changes nothing, so another "
