@@ -1,9 +1,11 @@
 #include "machine/lint.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -372,12 +374,35 @@ void ListedAgainFindings(Quotes& quotes, const DefinitionLines& lines,
   }
 }
 
-// The findings about each stored transition line: fields it ignores, tabs,
-// and a transition that repeats another or competes with it.
+// Numbers for names, 0, 1, 2, ... in the order they are first met, so that
+// the names of a machine of many transitions are looked up once and then
+// compared as numbers. The names stay where they are: the machine's.
+class NameNumbers {
+ public:
+  // The number of `name`, and whether it is new.
+  std::pair<std::uint32_t, bool> Of(std::string_view name) {
+    const auto [at, added] = numbers_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+    if (added) names_.push_back(name);
+    return {at->second, added};
+  }
+  std::size_t Size() const { return names_.size(); }
+  std::string_view Name(std::uint32_t number) const { return names_[number]; }
+
+ private:
+  std::unordered_map<std::string_view, std::uint32_t> numbers_;
+  std::vector<std::string_view> names_;
+};
+
+// A transition's names as numbers: from, read, to, write.
+using TransitionNumbers = std::array<std::uint32_t, 4>;
+
+// The findings about each stored transition line: fields it ignores and
+// tabs; then a transition that repeats an earlier one exactly, and the
+// second of those that differ for one state and symbol.
 void TransitionLineFindings(Quotes& quotes, const TuringMachine& machine,
-                            const DefinitionLines& lines, std::vector<Finding>& findings) {
-  std::unordered_map<std::string, std::size_t> firstExact;
-  std::unordered_map<std::string, int> perPair;
+                            const DefinitionLines& lines,
+                            const std::vector<TransitionNumbers>& numbers,
+                            std::vector<Finding>& findings) {
   const std::size_t count = std::min(machine.transitions.size(), lines.transitions.size());
   for (std::size_t i = 0; i < count; ++i) {
     const Transition& t = machine.transitions[i];
@@ -397,17 +422,48 @@ void TransitionLineFindings(Quotes& quotes, const TuringMachine& machine,
     if (const std::string* name = WithTab({&t.from, &t.read, &t.to, &t.write})) {
       findings.push_back(quotes.At(line, Format(kTabInName, EscapedInput(*name)), true));
     }
-    // Names hold no NUL byte: the loader refuses one.
-    std::string pair = t.from + '\0' + t.read;
-    const std::string exact = pair + '\0' + t.to + '\0' + t.write + '\0' + std::to_string(t.dir);
-    const auto [first, added] = firstExact.try_emplace(exact, line.number);
-    if (!added) {
-      findings.push_back(
-          quotes.At(line, Format(kDuplicateTransition, std::to_string(first->second)), false));
-    } else if (++perPair[std::move(pair)] == 2) {
+  }
+
+  // Sorted by state and symbol, then by the rest, then by line: a run of
+  // equal keys is a transition and its exact copies. A definition holds far
+  // fewer than 2^31 names, so each number fits its bits.
+  struct Key {
+    std::uint64_t head;  // from and read
+    std::uint64_t rest;  // to, write and the direction
+    std::size_t index;
+  };
+  std::vector<Key> keys(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TransitionNumbers& n = numbers[i];
+    const bool left = machine.transitions[i].dir == kMoveLeft;
+    keys[i] = {std::uint64_t{n[0]} << 32 | n[1],
+               (std::uint64_t{n[2]} << 33 | std::uint64_t{n[3]} << 1) | (left ? 1u : 0u), i};
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return std::tie(a.head, a.rest, a.index) < std::tie(b.head, b.rest, b.index);
+  });
+  std::vector<std::size_t> distinct;  // of one state and symbol, the first of each
+  for (std::size_t k = 0; k < keys.size();) {
+    std::size_t end = k;
+    distinct.clear();
+    for (; end < keys.size() && keys[end].head == keys[k].head; ++end) {
+      if (end == k || keys[end].rest != keys[end - 1].rest) {
+        distinct.push_back(keys[end].index);
+        continue;
+      }
+      const std::size_t first = distinct.back();
       findings.push_back(quotes.At(
-          line, Format(kTwoTransitions, EscapedInput(t.from), EscapedInput(t.read)), true));
+          lines.transitions[keys[end].index],
+          Format(kDuplicateTransition, std::to_string(lines.transitions[first].number)), false));
     }
+    if (distinct.size() > 1) {
+      std::nth_element(distinct.begin(), distinct.begin() + 1, distinct.end());
+      const Transition& t = machine.transitions[distinct[1]];
+      findings.push_back(
+          quotes.At(lines.transitions[distinct[1]],
+                    Format(kTwoTransitions, EscapedInput(t.from), EscapedInput(t.read)), true));
+    }
+    k = end;
   }
 }
 
@@ -459,30 +515,57 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
   KeywordLineFindings(quotes, lines, findings);
   ListedAgainFindings(quotes, lines, findings);
 
-  const std::unordered_set<std::string> states(machine.states.begin(), machine.states.end());
-  std::unordered_set<std::string> reportedStates;
+  // Every name numbered once: the states, the tape alphabet, then the
+  // transitions' names, each of these at the first line that shows it.
+  const SourceLine noLine;
+  NameNumbers names;
+  std::vector<std::uint32_t> stateNumbers;
+  stateNumbers.reserve(machine.states.size());
+  for (const std::string& state : machine.states) stateNumbers.push_back(names.Of(state).first);
+  std::vector<std::uint32_t> symbolNumbers;
+  for (const std::string& symbol : machine.tapeAlphabet) {
+    symbolNumbers.push_back(names.Of(symbol).first);
+  }
+  const std::size_t listed = names.Size();
+  std::vector<const SourceLine*> firstLine;  // of the names after the listed ones
+  std::vector<TransitionNumbers> numbers(machine.transitions.size());
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     const Transition& t = machine.transitions[i];
-    if (states.count(t.from) == 0 && reportedStates.insert(t.from).second) {
-      findings.push_back(
-          quotes.At(lineOfTransition(i), Format(kUnlistedFrom, EscapedInput(t.from)), true));
-    }
-    if (states.count(t.to) == 0 && reportedStates.insert(t.to).second) {
-      findings.push_back(
-          quotes.At(lineOfTransition(i), Format(kUnlistedTo, EscapedInput(t.to)), true));
+    const SourceLine* line = i < lines.transitions.size() ? &lines.transitions[i] : &noLine;
+    std::size_t k = 0;
+    for (const std::string* name : {&t.from, &t.read, &t.to, &t.write}) {
+      const auto [number, added] = names.Of(*name);
+      numbers[i][k++] = number;
+      if (added) firstLine.push_back(line);
     }
   }
 
-  TransitionLineFindings(quotes, machine, lines, findings);
-  const std::unordered_set<std::string> alphabet(machine.tapeAlphabet.begin(),
-                                                 machine.tapeAlphabet.end());
-  std::unordered_set<std::string> reportedSymbols;
+  std::vector<char> isState(names.Size(), 0);
+  for (const std::uint32_t number : stateNumbers) isState[number] = 1;
+  std::vector<char> reported(names.Size(), 0);
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     const Transition& t = machine.transitions[i];
-    if (alphabet.count(t.write) == 0 && reportedSymbols.insert(t.write).second) {
-      findings.push_back(
-          quotes.At(lineOfTransition(i), Format(kUnlistedSymbol, EscapedInput(t.write)), true));
+    for (const bool from : {true, false}) {
+      const std::uint32_t number = numbers[i][from ? 0 : 2];
+      if (isState[number] || reported[number]) continue;
+      reported[number] = 1;
+      findings.push_back(quotes.At(
+          lineOfTransition(i),
+          Format(from ? kUnlistedFrom : kUnlistedTo, EscapedInput(from ? t.from : t.to)), true));
     }
+  }
+
+  TransitionLineFindings(quotes, machine, lines, numbers, findings);
+  std::vector<char> isSymbol(names.Size(), 0);
+  for (const std::uint32_t number : symbolNumbers) isSymbol[number] = 1;
+  std::fill(reported.begin(), reported.end(), 0);
+  for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
+    const std::uint32_t write = numbers[i][3];
+    if (isSymbol[write] || reported[write]) continue;
+    reported[write] = 1;
+    findings.push_back(
+        quotes.At(lineOfTransition(i),
+                  Format(kUnlistedSymbol, EscapedInput(machine.transitions[i].write)), true));
   }
 
   // Every name once, at the line that first shows it: the "States:" and
@@ -494,24 +577,14 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
       listedAt.try_emplace(std::move(item), &keywordLine.line);
     }
   }
-  const SourceLine noLine;
-  std::unordered_set<std::string_view> seen;
-  std::vector<std::pair<std::string_view, const SourceLine*>> names;
-  const auto add = [&](const std::string& name, const SourceLine* line) {
-    if (seen.insert(name).second) names.emplace_back(name, line);
-  };
-  const auto listedLine = [&](const std::string& name) {
-    const auto found = listedAt.find(name);
-    return found == listedAt.end() ? &noLine : found->second;
-  };
-  for (const std::string& state : machine.states) add(state, listedLine(state));
-  for (const std::string& symbol : machine.tapeAlphabet) add(symbol, listedLine(symbol));
-  for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
-    const Transition& t = machine.transitions[i];
-    const SourceLine* line = i < lines.transitions.size() ? &lines.transitions[i] : &noLine;
-    for (const std::string* name : {&t.from, &t.read, &t.to, &t.write}) add(*name, line);
-  }
-  for (const auto& [name, line] : names) {
+  for (std::uint32_t number = 0; number < names.Size(); ++number) {
+    const std::string_view name = names.Name(number);
+    const SourceLine* line = &noLine;
+    if (number >= listed) {
+      line = firstLine[number - listed];
+    } else if (const auto found = listedAt.find(std::string(name)); found != listedAt.end()) {
+      line = found->second;
+    }
     for (const char* c : kStructuralCharacters) {
       if (name.find(c) != std::string_view::npos) {
         findings.push_back(
@@ -531,19 +604,35 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
 
 std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLines& lines,
                               const std::vector<MachineRun>& runs) {
-  // The line of the first transition for each state and symbol (the one a
-  // run applies), and of the first into each state.
+  // The line of the first transition for each state and symbol that a run
+  // ends on (the one it applies), and of the first into each state where a
+  // run is stuck: only those, since most machines have far more transitions
+  // than their runs end on.
   std::unordered_map<std::string, const SourceLine*> firstFor;
   std::unordered_map<std::string_view, const SourceLine*> firstInto;
+  for (const MachineRun& run : runs) {
+    if (run.outcome == RunOutcome::kFellOffLeft || run.outcome == RunOutcome::kNoHalt) {
+      firstFor.try_emplace(run.state + '\0' + run.symbol, nullptr);
+    } else if (run.outcome == RunOutcome::kStuck) {
+      firstInto.try_emplace(run.state, nullptr);
+    }
+  }
   const std::size_t count = std::min(machine.transitions.size(), lines.transitions.size());
-  for (std::size_t i = 0; i < count; ++i) {
+  std::string pair;
+  for (std::size_t i = 0; i < count && (!firstFor.empty() || !firstInto.empty()); ++i) {
     const Transition& t = machine.transitions[i];
-    firstFor.try_emplace(t.from + '\0' + t.read, &lines.transitions[i]);
-    firstInto.try_emplace(t.to, &lines.transitions[i]);
+    if (!firstFor.empty()) {
+      pair.assign(t.from).append(1, '\0').append(t.read);
+      const auto found = firstFor.find(pair);
+      if (found != firstFor.end() && found->second == nullptr)
+        found->second = &lines.transitions[i];
+    }
+    const auto into = firstInto.find(t.to);
+    if (into != firstInto.end() && into->second == nullptr) into->second = &lines.transitions[i];
   }
   const auto lineFor = [&](const MachineRun& run) {
     const auto found = firstFor.find(run.state + '\0' + run.symbol);
-    return found == firstFor.end() ? SourceLine{} : *found->second;
+    return found == firstFor.end() || found->second == nullptr ? SourceLine{} : *found->second;
   };
 
   Quotes quotes;
@@ -573,7 +662,8 @@ std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLine
       continue;
     }
     const auto into = firstInto.find(run.state);
-    SourceLine line = into == firstInto.end() ? SourceLine{} : *into->second;
+    SourceLine line =
+        into == firstInto.end() || into->second == nullptr ? SourceLine{} : *into->second;
     if (line.number == 0 && run.state == machine.startState) {
       for (const DefinitionLines::KeywordLine& keywordLine : lines.keywords) {
         if (keywordLine.keyword == "Start state:") line = keywordLine.line;

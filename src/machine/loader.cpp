@@ -224,7 +224,9 @@ TuringMachine ParseText(std::ostream& console, std::string_view text, const std:
   machine.tapeAlphabet = {"0", "1"};
   // Room for every transition at once, so that a large machine's are not
   // moved while the list grows: each transition line holds an arrow.
-  machine.transitions.reserve(Arrows(text));
+  const std::size_t arrows = Arrows(text);
+  machine.transitions.reserve(arrows);
+  if (lines != nullptr) lines->transitions.reserve(arrows);
   bool inTransitions = false;
   std::size_t lineNumber = 0;
   for (std::size_t start = 0; start < text.size();) {
