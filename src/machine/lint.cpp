@@ -379,6 +379,7 @@ void ListedAgainFindings(Quotes& quotes, const DefinitionLines& lines,
 // compared as numbers. The names stay where they are: the machine's.
 class NameNumbers {
  public:
+  explicit NameNumbers(std::size_t expected) { numbers_.reserve(expected); }
   // The number of `name`, and whether it is new.
   std::pair<std::uint32_t, bool> Of(std::string_view name) {
     const auto [at, added] = numbers_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
@@ -518,7 +519,9 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
   // Every name numbered once: the states, the tape alphabet, then the
   // transitions' names, each of these at the first line that shows it.
   const SourceLine noLine;
-  NameNumbers names;
+  // Room for the names a machine usually has: its states and symbols, each
+  // met again in its transitions.
+  NameNumbers names(machine.states.size() + machine.tapeAlphabet.size());
   std::vector<std::uint32_t> stateNumbers;
   stateNumbers.reserve(machine.states.size());
   for (const std::string& state : machine.states) stateNumbers.push_back(names.Of(state).first);

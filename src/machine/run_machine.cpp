@@ -25,12 +25,12 @@ class NumberedMachine {
     bool left = false;
   };
 
-  std::int32_t State(const std::string& name) {
+  std::int32_t State(std::string_view name) {
     auto [it, added] = stateIds_.try_emplace(name, static_cast<std::int32_t>(states_.size()));
     if (added) states_.push_back(name);
     return it->second;
   }
-  std::int32_t Symbol(const std::string& name) {
+  std::int32_t Symbol(std::string_view name) {
     auto [it, added] = symbolIds_.try_emplace(name, static_cast<std::int32_t>(symbols_.size()));
     if (added) symbols_.push_back(name);
     return it->second;
@@ -38,10 +38,12 @@ class NumberedMachine {
   // The step of `state` on `symbol`, or null when it has none.
   const Step* StepOf(std::int32_t state, std::int32_t symbol) const;
 
-  std::unordered_map<std::string, std::int32_t> stateIds_;
-  std::unordered_map<std::string, std::int32_t> symbolIds_;
-  std::vector<std::string> states_;
-  std::vector<std::string> symbols_;
+  // Views of the machine's names (and of "0", "1" and "_"): the machine
+  // outlives its numbered form.
+  std::unordered_map<std::string_view, std::int32_t> stateIds_;
+  std::unordered_map<std::string_view, std::int32_t> symbolIds_;
+  std::vector<std::string_view> states_;
+  std::vector<std::string_view> symbols_;
   std::int32_t zero_ = 0, one_ = 0, blank_ = 0;
   std::int32_t start_ = 0, accepting_ = 0, rejecting_ = 0;
   // The steps of state s are steps_[stepStarts_[s]] up to
@@ -52,6 +54,10 @@ class NumberedMachine {
 };
 
 NumberedMachine::NumberedMachine(const TuringMachine& machine) {
+  // The listed states and symbols, and the few that a definition may leave
+  // out, without the tables growing on the way.
+  stateIds_.reserve(machine.states.size() + 3);
+  symbolIds_.reserve(machine.tapeAlphabet.size() + 3);
   zero_ = Symbol("0");
   one_ = Symbol("1");
   blank_ = Symbol("_");
@@ -115,8 +121,8 @@ MachineRun NumberedMachine::Run(std::uint64_t n, std::int64_t stepLimit) const {
     const Step* step = StepOf(state, tape[head]);
     if (run.steps == stepLimit || step == nullptr) {
       run.outcome = run.steps == stepLimit ? RunOutcome::kNoHalt : RunOutcome::kStuck;
-      run.state = states_[state];
-      run.symbol = symbols_[tape[head]];
+      run.state = std::string(states_[state]);
+      run.symbol = std::string(symbols_[tape[head]]);
       return run;
     }
     ++run.steps;
@@ -132,8 +138,8 @@ MachineRun NumberedMachine::Run(std::uint64_t n, std::int64_t stepLimit) const {
       }
     } else if (head == 0) {
       run.outcome = RunOutcome::kFellOffLeft;
-      run.state = states_[from];
-      run.symbol = symbols_[read];
+      run.state = std::string(states_[from]);
+      run.symbol = std::string(symbols_[read]);
       return run;
     } else {
       --head;
