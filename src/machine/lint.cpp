@@ -7,7 +7,6 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "support/fatal.h"
 
@@ -337,7 +336,9 @@ void KeywordLineFindings(Quotes& quotes, const DefinitionLines& lines,
         message += before == now
                        ? kRepeatedKeywordSame
                        : Format(kRepeatedKeywordValues, EscapedInput(now), EscapedInput(before));
-        findings.push_back(quotes.At(keywordLine.line, std::move(message), before != now));
+        // Nothing reads the halting state, so only the others' loss must be fixed.
+        const bool lost = before != now && keyword != "Halting state:";
+        findings.push_back(quotes.At(keywordLine.line, std::move(message), lost));
       }
       last = &keywordLine;
     }
