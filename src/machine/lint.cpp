@@ -56,6 +56,9 @@ constexpr const char* kExtraFieldsRead =
 constexpr const char* kExtraFieldsDirection =
     "the generator ignores '%s' after the direction; a transition is 'state, symbol -> state, "
     "symbol, direction'";
+constexpr const char* kHiddenInName =
+    "the name '%s' holds a control character or a no-break space, which stays part of it, so "
+    "the generator makes it a name of its own; put blanks in its place";
 constexpr const char* kTabInName =
     "a tab stays part of the name it touches, so the generator makes '%s' a name of its own; put "
     "blanks in place of tabs";
@@ -266,12 +269,31 @@ Finding StopFinding(Quotes& quotes, const DefinitionLines::Stop& stop) {
   return quotes.At(stop.line, message, true);
 }
 
-// The first of `names` that holds a tab, or null.
-const std::string* WithTab(std::initializer_list<const std::string*> names) {
-  for (const std::string* name : names) {
-    if (name->find('\t') != std::string::npos) return name;
+// The message about a name that holds a tab, or another byte that looks
+// like a blank or like nothing (a control character, a no-break space), with
+// the name in it; empty for a name without one.
+std::string HiddenCharacterMessage(std::string_view name) {
+  if (name.find('\t') != std::string_view::npos) return Format(kTabInName, EscapedInput(name));
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  if (control || name.find("\xc2\xa0") != std::string_view::npos) {
+    return Format(kHiddenInName, EscapedInput(name));
   }
-  return nullptr;
+  return "";
+}
+
+// The finding about the first of `names` that holds a hidden character.
+void HiddenCharacterFinding(Quotes& quotes, const SourceLine& line,
+                            std::initializer_list<std::string_view> names,
+                            std::vector<Finding>& findings) {
+  for (const std::string_view name : names) {
+    std::string message = HiddenCharacterMessage(name);
+    if (message.empty()) continue;
+    findings.push_back(quotes.At(line, std::move(message), true));
+    return;
+  }
 }
 
 // The findings about the keyword lines: their tabs, their items, and what a
@@ -289,21 +311,16 @@ void KeywordLineFindings(Quotes& quotes, const DefinitionLines& lines,
     if (list) {
       std::vector<std::string> items = ValueItems(keywordLine);
       for (const std::string& item : items) {
-        if (item.find('\t') != std::string::npos) {
-          findings.push_back(
-              quotes.At(keywordLine.line, Format(kTabInName, EscapedInput(item)), true));
-          break;
-        }
+        std::string message = HiddenCharacterMessage(item);
+        if (message.empty()) continue;
+        findings.push_back(quotes.At(keywordLine.line, std::move(message), true));
+        break;
       }
       if (std::find(items.begin(), items.end(), "") != items.end()) {
         findings.push_back(quotes.At(keywordLine.line, kEmptyItem, false));
       }
     } else if (keyword != "Transitions:") {
-      const std::string state = StateOf(keywordLine);
-      if (state.find('\t') != std::string::npos) {
-        findings.push_back(
-            quotes.At(keywordLine.line, Format(kTabInName, EscapedInput(state)), true));
-      }
+      HiddenCharacterFinding(quotes, keywordLine.line, {StateOf(keywordLine)}, findings);
     }
     if (keyword == "Alphabet:") {
       if (firstAlphabet != nullptr) {
@@ -421,9 +438,7 @@ void TransitionLineFindings(Quotes& quotes, const TuringMachine& machine,
       findings.push_back(
           quotes.At(line, Format(kExtraFieldsDirection, EscapedInput(afterDirection)), true));
     }
-    if (const std::string* name = WithTab({&t.from, &t.read, &t.to, &t.write})) {
-      findings.push_back(quotes.At(line, Format(kTabInName, EscapedInput(*name)), true));
-    }
+    HiddenCharacterFinding(quotes, line, {t.from, t.read, t.to, t.write}, findings);
   }
 
   // Sorted by state and symbol, then by the rest, then by line: a run of
