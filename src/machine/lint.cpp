@@ -65,11 +65,11 @@ constexpr const char* kTabInName =
 constexpr const char* kTabInDropped =
     "; a tab stays part of the item it touches: put blanks in place of tabs";
 constexpr const char* kByteOrderMark =
-    "the file begins with a UTF-8 byte-order mark, which the generator reads as part of this "
-    "line, so the line is ignored; save the file without the mark";
+    "the line begins with a UTF-8 byte-order mark, which the generator reads as part of it, so "
+    "the line is ignored; save the file without the mark";
 constexpr const char* kByteOrderMarkKeyword =
-    "the file begins with a UTF-8 byte-order mark, which the generator reads as part of this "
-    "line, so '%s' is no keyword and the line is ignored; save the file without the mark";
+    "the line begins with a UTF-8 byte-order mark, which the generator reads as part of it, so "
+    "'%s' is no keyword and the line is ignored; save the file without the mark";
 constexpr const char* kHashComment =
     "'#' begins no comment: after 'Transitions:' the generator takes the line for a transition "
     "without '->' and stops with an error; begin a comment with '//' in the first column";

@@ -148,9 +148,9 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
        true},
       {"a byte-order mark before a keyword",
        "\xef\xbb\xbf" + head + "Transitions:\nq0, 0 -> qa, 0, R\n",
-       "Warning:  d.tm:1: the file begins with a UTF-8 byte-order mark, which the generator reads "
-       "as part of this line, so 'States:' is no keyword and the line is ignored; save the file "
-       "without the mark\n"
+       "Warning:  d.tm:1: the line begins with a UTF-8 byte-order mark, which the generator reads "
+       "as part of it, so 'States:' is no keyword and the line is ignored; save the file without "
+       "the mark\n"
        "     1 | \\xef\\xbb\\xbfStates: q0, qa, qr\n"
        "Warning:  d.tm:6: a transition out of state 'q0', which no 'States:' line lists\n"
        "     6 | q0, 0 -> qa, 0, R\n"
@@ -159,8 +159,8 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
        true},
       {"a byte-order mark before a comment",
        "\xef\xbb\xbf// odd\n" + head + "Transitions:\nq0, 0 -> qa, 0, R\n",
-       "Warning:  d.tm:1: the file begins with a UTF-8 byte-order mark, which the generator reads "
-       "as part of this line, so the line is ignored; save the file without the mark\n"
+       "Warning:  d.tm:1: the line begins with a UTF-8 byte-order mark, which the generator reads "
+       "as part of it, so the line is ignored; save the file without the mark\n"
        "     1 | \\xef\\xbb\\xbf// odd\n",
        false},
       {"lines the generator stops at, and findings after them",
