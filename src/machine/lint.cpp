@@ -57,8 +57,9 @@ constexpr const char* kExtraFieldsDirection =
     "the generator ignores '%s' after the direction; a transition is 'state, symbol -> state, "
     "symbol, direction'";
 constexpr const char* kHiddenInName =
-    "the name '%s' holds a control character or a no-break space, which stays part of it, so "
-    "the generator makes it a name of its own; put blanks in its place";
+    "the name '%s' holds a character that shows as a blank or as nothing (a control character, "
+    "a no-break or zero-width space, a byte-order mark), which stays part of it, so the generator "
+    "makes it a name of its own; put blanks in its place";
 constexpr const char* kTabInName =
     "a tab stays part of the name it touches, so the generator makes '%s' a name of its own; put "
     "blanks in place of tabs";
@@ -269,16 +270,21 @@ Finding StopFinding(Quotes& quotes, const DefinitionLines::Stop& stop) {
   return quotes.At(stop.line, message, true);
 }
 
-// The message about a name that holds a tab, or another byte that looks
-// like a blank or like nothing (a control character, a no-break space), with
-// the name in it; empty for a name without one.
+// The message about a name that holds a tab, or another character that
+// shows as a blank or as nothing (a control character, a no-break or
+// zero-width space, a byte-order mark), with the name in it; empty for a
+// name without one.
 std::string HiddenCharacterMessage(std::string_view name) {
   if (name.find('\t') != std::string_view::npos) return Format(kTabInName, EscapedInput(name));
   const bool control = std::any_of(name.begin(), name.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
   });
-  if (control || name.find("\xc2\xa0") != std::string_view::npos) {
+  // U+00A0, U+200B and U+FEFF in UTF-8.
+  const bool space = name.find("\xc2\xa0") != std::string_view::npos ||
+                     name.find("\xe2\x80\x8b") != std::string_view::npos ||
+                     name.find("\xef\xbb\xbf") != std::string_view::npos;
+  if (control || space) {
     return Format(kHiddenInName, EscapedInput(name));
   }
   return "";

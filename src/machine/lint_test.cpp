@@ -104,8 +104,9 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
        "word cut it there\n     1 | States: q(0, q 1, qa, qr\n"
        "Warning:  d.tm:5: the name 'a]b' holds ']', which the glues use for their own structure; "
        "two different glues may come out the same\n     5 | Alphabet: a]b\n"
-       "Warning:  d.tm:8: the name '\\x1b' holds a control character or a no-break space, which "
-       "stays part of it, so the generator makes it a name of its own; put blanks in its place\n"
+       "Warning:  d.tm:8: the name '\\x1b' holds a character that shows as a blank or as nothing "
+       "(a control character, a no-break or zero-width space, a byte-order mark), which stays "
+       "part of it, so the generator makes it a name of its own; put blanks in its place\n"
        "     8 | q 1, a]b -> qa, \\x1b, R\n"
        "Warning:  d.tm:8: the symbol '\\x1b' is written by a transition but is not in the tape "
        "alphabet; the tile set has no tile to carry it upward\n"
@@ -123,9 +124,9 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
       {"a no-break space in a States line",
        "States: q0,\xc2\xa0qa, qr\nStart state: q0\nAccepting state: qa\nRejecting state: qr\n"
        "Transitions:\nq0, 0 -> qa, 0, R\n",
-       "Warning:  d.tm:1: the name '\\xc2\\xa0qa' holds a control character or a no-break space, "
-       "which stays part of it, so the generator makes it a name of its own; put blanks in its "
-       "place\n"
+       "Warning:  d.tm:1: the name '\\xc2\\xa0qa' holds a character that shows as a blank or as "
+       "nothing (a control character, a no-break or zero-width space, a byte-order mark), which "
+       "stays part of it, so the generator makes it a name of its own; put blanks in its place\n"
        "     1 | States: q0,\\xc2\\xa0qa, qr\n"
        "Warning:  d.tm:6: a transition into state 'qa', which no 'States:' line lists\n"
        "     6 | q0, 0 -> qa, 0, R\n",
@@ -163,6 +164,17 @@ TEST(LintTest, DefinitionFindingsPointAtTheirLines) {
        "as part of it, so the line is ignored; save the file without the mark\n"
        "     1 | \\xef\\xbb\\xbf// odd\n",
        false},
+      {"a byte-order mark inside the file, where two files were joined",
+       head + "Transitions:\n\xef\xbb\xbfq0, 0 -> qa, 0, R\nq0, 1 -> qa, 1, R\n",
+       "Warning:  d.tm:6: a transition out of state '\\xef\\xbb\\xbfq0', which no 'States:' line "
+       "lists\n"
+       "     6 | \\xef\\xbb\\xbfq0, 0 -> qa, 0, R\n"
+       "Warning:  d.tm:6: the name '\\xef\\xbb\\xbfq0' holds a character that shows as a blank or "
+       "as nothing (a control character, a no-break or zero-width space, a byte-order mark), "
+       "which stays part of it, so the generator makes it a name of its own; put blanks in its "
+       "place\n"
+       "     6 | \\xef\\xbb\\xbfq0, 0 -> qa, 0, R\n",
+       true},
       {"lines the generator stops at, and findings after them",
        head + "Transitions:\n# one\n  // two\nq0, 0 -> qa, 0, R\n\t\n" +
            "q0, 0 -> qa, 0, R\nq0, 1 qr 1 R\n",
