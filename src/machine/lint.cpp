@@ -410,6 +410,11 @@ class NameNumbers {
     if (added) names_.push_back(name);
     return {at->second, added};
   }
+  // The number of `name`, or null when it has none.
+  const std::uint32_t* Find(std::string_view name) const {
+    const auto found = numbers_.find(name);
+    return found == numbers_.end() ? nullptr : &found->second;
+  }
   std::size_t Size() const { return names_.size(); }
   std::string_view Name(std::uint32_t number) const { return names_[number]; }
 
@@ -447,36 +452,30 @@ void TransitionLineFindings(Quotes& quotes, const TuringMachine& machine,
     HiddenCharacterFinding(quotes, line, {t.from, t.read, t.to, t.write}, findings);
   }
 
-  // Sorted by state and symbol, then by the rest, then by line: a run of
-  // equal keys is a transition and its exact copies. A definition holds far
-  // fewer than 2^31 names, so each number fits its bits.
-  struct Key {
-    std::uint64_t head;  // from and read
-    std::uint64_t rest;  // to, write and the direction
-    std::size_t index;
+  // The transitions sorted by state and symbol, then by the rest, then by
+  // line: a run of equal ones is a transition and its exact copies.
+  const auto same = [&](std::size_t i, std::size_t j, std::size_t fields) {
+    return std::equal(numbers[i].begin(), numbers[i].begin() + fields, numbers[j].begin()) &&
+           (fields < 4 || machine.transitions[i].dir == machine.transitions[j].dir);
   };
-  std::vector<Key> keys(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const TransitionNumbers& n = numbers[i];
-    const bool left = machine.transitions[i].dir == kMoveLeft;
-    keys[i] = {std::uint64_t{n[0]} << 32 | n[1],
-               (std::uint64_t{n[2]} << 33 | std::uint64_t{n[3]} << 1) | (left ? 1u : 0u), i};
-  }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.head, a.rest, a.index) < std::tie(b.head, b.rest, b.index);
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
+    return std::tie(numbers[i], machine.transitions[i].dir, i) <
+           std::tie(numbers[j], machine.transitions[j].dir, j);
   });
   std::vector<std::size_t> distinct;  // of one state and symbol, the first of each
-  for (std::size_t k = 0; k < keys.size();) {
+  for (std::size_t k = 0; k < order.size();) {
     std::size_t end = k;
     distinct.clear();
-    for (; end < keys.size() && keys[end].head == keys[k].head; ++end) {
-      if (end == k || keys[end].rest != keys[end - 1].rest) {
-        distinct.push_back(keys[end].index);
+    for (; end < order.size() && same(order[end], order[k], 2); ++end) {
+      if (end == k || !same(order[end], order[end - 1], 4)) {
+        distinct.push_back(order[end]);
         continue;
       }
       const std::size_t first = distinct.back();
       findings.push_back(quotes.At(
-          lines.transitions[keys[end].index],
+          lines.transitions[order[end]],
           Format(kDuplicateTransition, std::to_string(lines.transitions[first].number)), false));
     }
     if (distinct.size() > 1) {
@@ -553,7 +552,7 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
   }
   const std::size_t listed = names.Size();
   std::vector<const SourceLine*> firstLine;  // of the names after the listed ones
-  std::vector<TransitionNumbers> numbers(machine.transitions.size());
+  std::vector<TransitionNumbers> numbers(machine.transitions.size());  // by transition
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     const Transition& t = machine.transitions[i];
     const SourceLine* line = i < lines.transitions.size() ? &lines.transitions[i] : &noLine;
@@ -595,21 +594,22 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
 
   // Every name once, at the line that first shows it: the "States:" and
   // "Alphabet:" lines, then the transitions.
-  std::unordered_map<std::string, const SourceLine*> listedAt;
+  numbers = {};
+  std::vector<const SourceLine*> listedAt(listed, &noLine);
   for (const DefinitionLines::KeywordLine& keywordLine : lines.keywords) {
     if (keywordLine.keyword != "States:" && keywordLine.keyword != "Alphabet:") continue;
-    for (std::string& item : ValueItems(keywordLine)) {
-      listedAt.try_emplace(std::move(item), &keywordLine.line);
+    for (const std::string& item : ValueItems(keywordLine)) {
+      // Every listed item is numbered already, but "_" listed in a stopped
+      // line.
+      const std::uint32_t* number = names.Find(item);
+      if (number != nullptr && *number < listed && listedAt[*number] == &noLine) {
+        listedAt[*number] = &keywordLine.line;
+      }
     }
   }
   for (std::uint32_t number = 0; number < names.Size(); ++number) {
     const std::string_view name = names.Name(number);
-    const SourceLine* line = &noLine;
-    if (number >= listed) {
-      line = firstLine[number - listed];
-    } else if (const auto found = listedAt.find(std::string(name)); found != listedAt.end()) {
-      line = found->second;
-    }
+    const SourceLine* line = number >= listed ? firstLine[number - listed] : listedAt[number];
     for (const char* c : kStructuralCharacters) {
       if (name.find(c) != std::string_view::npos) {
         findings.push_back(
