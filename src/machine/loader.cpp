@@ -93,8 +93,9 @@ void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine&
       console << kInputAlphabetWarning;
     } else if (item == kBlank) {
       if (lines == nullptr) throw Fatal(kBlankInAlphabetError);
-      if (!stopped)
+      if (!stopped) {
         lines->stops.push_back({lines->keywords.back().line, kBlankInAlphabetError, true});
+      }
       stopped = true;
     } else {
       machine.tapeAlphabet.emplace_back(item);
