@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything `make bench` prints, in one run: the machine, the construction
-# benchmarks, the whole-process generation figures and the growth figures.
+# benchmarks, the whole-process generation figures, the growth figures, the
+# viewer's and those of -check on definitions of many names.
 # The growth of 2^10 values takes minutes; BENCH_GROWTH_VALUES=256 shortens it.
 # Usage: bench/run_all.sh BUILD_DIR (a release build with BRICKWEAVE_BENCH=ON)
 set -euo pipefail
@@ -31,3 +32,5 @@ echo
 bash "$here/growth.sh" "$build"
 echo
 bash "$here/viewer.sh" "$build"
+echo
+bash "$here/check.sh" "$build"

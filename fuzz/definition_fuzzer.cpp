@@ -1,19 +1,24 @@
 // Feeds arbitrary bytes to the definition loader, the checks and, for a
 // definition that passes them, all three construction phases in every layout,
 // then writes each tile set into memory. The instance records that a run
-// streams must equal the records of the instances built as tiles.
+// streams must equal the records of the instances built as tiles. The same
+// bytes go through what -check does too: the loader reading past the lines a
+// generation run stops at, the findings, the machine's runs and theirs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "construct/simulation/instance_records.h"
 #include "construct/simulation/simulation_tiles.h"
 #include "construct/templates/template_tiles.h"
 #include "construct/tile_set.h"
 #include "machine/checks.h"
+#include "machine/lint.h"
 #include "machine/loader.h"
+#include "machine/run_machine.h"
 #include "support/fatal.h"
 #include "tiles/layout.h"
 
@@ -32,9 +37,31 @@ std::size_t TemplateCount(const brickweave::TuringMachine& machine) {
   return count;
 }
 
+// The findings of -check on the text, as the console shows them.
+void Lint(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream console;
+  brickweave::DefinitionLines lines;
+  try {
+    const brickweave::TuringMachine machine =
+        brickweave::ParseDefinition(console, in, "f.tm", &lines);
+    std::string shown;
+    for (const brickweave::Finding& finding : brickweave::LintDefinition(machine, lines)) {
+      shown += brickweave::FindingText("f.tm", finding);
+    }
+    const std::vector<brickweave::MachineRun> runs =
+        brickweave::RunMachineOnValues(machine, 8, 1000);
+    for (const brickweave::Finding& finding : brickweave::LintRuns(machine, lines, runs)) {
+      shown += brickweave::FindingText("f.tm", finding);
+    }
+  } catch (const brickweave::Fatal&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Lint(std::string(reinterpret_cast<const char*>(data), size));
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream console;
   try {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The progress line of a long growth: on standard error when it is a
 # terminal (a pseudo-terminal from script(1) here), redrawn in place; nothing
-# when it is a file, or with -quiet. The machine never halts, so the growth
+# when it is a file (the findings alone), or with -quiet. The machine never halts, so the growth
 # runs until it is stopped after two seconds.
 #
 #   progress_on_terminal.sh BIN_DIR
@@ -29,8 +29,10 @@ if grep -aq 'tiles placed' "$work/quiet"; then
   echo "a progress line with -quiet"
   failed=1
 fi
+# Standard error, a file, holds the finding that the machine does not halt
+# and nothing more.
 timeout 2 $run >/dev/null 2>"$work/file" || true
-if [ -s "$work/file" ]; then
+if grep -aq -e 'tiles placed' -e $'\r' "$work/file" || [ "$(grep -ac '^Warning:' "$work/file")" != 1 ]; then
   echo "standard error, a file, got:"
   od -c "$work/file" | head -5
   failed=1

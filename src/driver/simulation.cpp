@@ -94,6 +94,8 @@ constexpr std::uint64_t kRowsBesideSteps = 3;
 
 // A line of the definition quoted in a message is cut after this many bytes.
 constexpr std::size_t kMostQuotedLine = 200;
+// The findings' warnings are written this many bytes or more at a time.
+constexpr std::size_t kWarningPiece = std::size_t{1} << 16;
 
 // Where the run's text goes. With -quiet the report and the warnings go
 // nowhere; the summaries and errors always reach the user.
@@ -294,7 +296,17 @@ void LoadDefinitionShowingFindings(const Console& console, const std::string& fi
     throw Fatal(EscapedLines(fatal.Message(), kMostQuotedLine));
   }
   findings = LintDefinition(machine, lines);
-  for (const Finding& finding : findings) console.warnings << FindingText(file, finding);
+  // Written in pieces: the warnings go unbuffered to a terminal, and a
+  // definition of many names can have as many findings.
+  std::string text;
+  for (const Finding& finding : findings) {
+    text += FindingText(file, finding);
+    if (text.size() >= kWarningPiece) {
+      console.warnings << text;
+      text.clear();
+    }
+  }
+  console.warnings << text;
   console.warnings.flush();
 }
 
@@ -317,10 +329,10 @@ MachineRuns RunTheMachine(const Console& console, const SimOptions& options) {
   DefinitionLines lines;
   std::vector<Finding> findings;
   LoadDefinitionShowingFindings(console, options.definitionFile, machine.machine, lines, findings);
+  // The generator would stop at this line; its message, after the findings.
+  if (!lines.stops.empty()) throw Fatal(EscapedLines(lines.stops[0].message, kMostQuotedLine));
   CheckLoadedDefinition(console.errors, machine.machine);
-  for (std::uint64_t n = 0; n < options.values; ++n) {
-    machine.runs.push_back(RunMachine(machine.machine, n, options.maxSteps));
-  }
+  machine.runs = RunMachineOnValues(machine.machine, options.values, options.maxSteps);
   ShowRunFindings(console, options.definitionFile, machine.machine, lines, machine.runs, findings);
   return machine;
 }
@@ -332,15 +344,14 @@ int CheckTheDefinition(const Console& console, const SimOptions& options) {
   TuringMachine machine;
   DefinitionLines lines;
   std::vector<Finding> findings;
-  bool refused = false;
   LoadDefinitionShowingFindings(console, file, machine, lines, findings);
+  // A line the generator stops at is one of the findings; the rest of the
+  // definition is checked all the same.
+  bool refused = !lines.stops.empty();
   try {
     CheckLoadedDefinition(console.errors, machine);
-    std::vector<MachineRun> runs;
-    for (std::uint64_t n = 0; n < options.values; ++n) {
-      runs.push_back(RunMachine(machine, n, options.maxSteps));
-    }
-    ShowRunFindings(console, file, machine, lines, runs, findings);
+    ShowRunFindings(console, file, machine, lines,
+                    RunMachineOnValues(machine, options.values, options.maxSteps), findings);
   } catch (const Fatal& fatal) {
     console.errors << fatal.Message();
     refused = true;

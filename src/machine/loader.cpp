@@ -83,12 +83,20 @@ std::array<std::string_view, N> FirstItems(std::string_view text) {
 
 std::string FirstItem(std::string_view value) { return std::string(FirstItems<1>(value)[0]); }
 
-void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine& machine) {
+// With `lines`, a "_" is left out and the line (the last keyword line) kept
+// as a stop.
+void ApplyAlphabet(std::ostream& console, std::string_view value, TuringMachine& machine,
+                   DefinitionLines* lines) {
+  bool stopped = false;
   ForEachItem(value, [&](std::string_view item) {
     if (item == "0" || item == "1") {
       console << kInputAlphabetWarning;
     } else if (item == kBlank) {
-      throw Fatal(kBlankInAlphabetError);
+      if (lines == nullptr) throw Fatal(kBlankInAlphabetError);
+      if (!stopped) {
+        lines->stops.push_back({lines->keywords.back().line, kBlankInAlphabetError, true});
+      }
+      stopped = true;
     } else {
       machine.tapeAlphabet.emplace_back(item);
     }
@@ -106,7 +114,12 @@ std::int32_t DirectionOf(std::string_view text) {
 void ReadTransition(std::ostream& console, std::string_view line, std::size_t lineNumber,
                     TuringMachine& machine, DefinitionLines* lines) {
   const auto arrow = line.find("->");
-  if (arrow == std::string_view::npos) throw Fatal(Format(kNoArrowError, std::string(line)));
+  if (arrow == std::string_view::npos) {
+    const std::string message = Format(kNoArrowError, std::string(line));
+    if (lines == nullptr) throw Fatal(message);
+    lines->stops.push_back({{lineNumber, std::string(line)}, message});
+    return;
+  }
   // Items past these are ignored.
   const auto [from, read] = FirstItems<2>(line.substr(0, arrow));
   const auto [to, write, direction] = FirstItems<3>(line.substr(arrow + 2));
@@ -156,7 +169,7 @@ bool ApplyKeyword(std::ostream& console, std::string_view line, std::size_t line
         machine.rejectingState = FirstItem(value);
         break;
       case Keyword::kAlphabet:
-        ApplyAlphabet(console, value, machine);
+        ApplyAlphabet(console, value, machine, lines);
         break;
       case Keyword::kStart:
         machine.startState = Trimmed(value);
@@ -212,7 +225,9 @@ TuringMachine ParseText(std::ostream& console, std::string_view text, const std:
   machine.tapeAlphabet = {"0", "1"};
   // Room for every transition at once, so that a large machine's are not
   // moved while the list grows: each transition line holds an arrow.
-  machine.transitions.reserve(Arrows(text));
+  const std::size_t arrows = Arrows(text);
+  machine.transitions.reserve(arrows);
+  if (lines != nullptr) lines->transitions.reserve(arrows);
   bool inTransitions = false;
   std::size_t lineNumber = 0;
   for (std::size_t start = 0; start < text.size();) {

@@ -35,6 +35,17 @@ struct DefinitionLines {
   std::vector<KeywordLine> keywords;
   // Lines outside the transitions section that are no keyword line: ignored.
   std::vector<SourceLine> ignored;
+  // Lines at which a generation run stops with an error (at the first): a
+  // line in the transitions section without "->", an "Alphabet:" line that
+  // lists "_". Asked for `lines`, the loader keeps them here with the
+  // generator's message and reads on past them, so that everything after
+  // them can be checked too.
+  struct Stop {
+    SourceLine line;
+    std::string message;
+    bool blankListed = false;  // else a line without "->"
+  };
+  std::vector<Stop> stops;
 };
 
 // The keywords of the definition file, in the order a line is compared with
@@ -45,8 +56,8 @@ extern const std::string_view kDefinitionKeywords[7];
 // lines are reported on `console`; the loading goes on after them. Throws
 // Fatal with "Error:  Unable to open input file '<name>'\n" when the file
 // cannot be opened (a folder cannot), and with the message of the fault for a
-// "_" in an "Alphabet:" line, a transition line without "->", a NUL byte or
-// a read error.
+// "_" in an "Alphabet:" line or a transition line without "->" (both kept in
+// `lines->stops` instead when `lines` is given), a NUL byte or a read error.
 TuringMachine LoadDefinition(std::ostream& console, const std::string& definitionFile,
                              DefinitionLines* lines = nullptr);
 

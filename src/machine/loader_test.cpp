@@ -290,6 +290,29 @@ TEST(LoaderTest, FatalLines) {
   }
 }
 
+// Asked where things are, the loader keeps each line a generation run stops
+// at, with the message it stops with, and reads on past it.
+TEST(LoaderTest, StopsAreKeptAndReadPastWithLines) {
+  const std::string text =
+      "Alphabet: _, a, _\nTransitions:\n# note\nq0, 0 -> q1, 1, R\n  // note\n"
+      "q1, 0 -> q0, a, L\n";
+  std::istringstream in(text);
+  std::ostringstream console;
+  DefinitionLines lines;
+  const TuringMachine machine = ParseDefinition(console, in, "<input>", &lines);
+  EXPECT_EQ(machine.tapeAlphabet, (Strings{"0", "1", "a", "_"}));
+  EXPECT_EQ(machine.transitions.size(), 2u);
+  ASSERT_EQ(lines.stops.size(), 3u);
+  EXPECT_EQ(lines.stops[0].line.number, 1u);
+  EXPECT_TRUE(lines.stops[0].blankListed);
+  // The generator's message, as it stops at the first.
+  EXPECT_EQ(lines.stops[0].message, ParseFailure(text));
+  EXPECT_EQ(lines.stops[1].line.number, 3u);
+  EXPECT_EQ(lines.stops[1].message, ParseFailure("Transitions:\n# note\n"));
+  EXPECT_FALSE(lines.stops[1].blankListed);
+  EXPECT_EQ(lines.stops[2].line.text, "  // note");
+}
+
 TEST(LoaderTest, LongLinesAreReadWhole) {
   const std::string name(100000, 'q');
   const Loaded loaded =

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/turing_machine.h"
 
@@ -25,7 +26,8 @@ struct MachineRun {
   // Tape cells the run used: the input, and the blank cells the head reached.
   std::int64_t cells = 0;
   // With kStuck, the state and the symbol that have no transition; with
-  // kFellOffLeft, those of the transition that moved off the tape.
+  // kFellOffLeft, those of the transition that moved off the tape; with
+  // kNoHalt, those under the head when the limit was reached.
   std::string state;
   std::string symbol;
 };
@@ -41,6 +43,12 @@ std::string BinaryForm(std::uint64_t n);
 // before its move, because the tile set shows the result as soon as that
 // transition is chosen. Cannot fail.
 MachineRun RunMachine(const TuringMachine& machine, std::uint64_t n, std::int64_t stepLimit);
+
+// The runs on 0 to count - 1, as RunMachine makes each (`runs[n]` is the run
+// on n), with the machine's table made once for all of them: memory and the
+// time before the first step follow the number of transitions.
+std::vector<MachineRun> RunMachineOnValues(const TuringMachine& machine, std::uint64_t count,
+                                           std::int64_t stepLimit);
 
 // The outcome in words, as the report prints it: "accept", "reject",
 // "stuck in q1 on '_' at step 4" (no transition for the fourth step), "moves left off the tape at

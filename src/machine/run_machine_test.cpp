@@ -79,6 +79,46 @@ TEST(RunMachineTest, TheMoveOffTheTapeNamesItsTransition) {
   }
 }
 
+// At the limit, the state and the symbol under the head: the line of the
+// transition the run would take next can be shown.
+TEST(RunMachineTest, TheStepLimitNamesTheStateAndTheSymbolUnderTheHead) {
+  const MachineRun run = RunMachine(Machine("q0, 1 -> q1, 1, R\nq1, _ -> q1, _, R\n"), 1, 50);
+  EXPECT_EQ(run.outcome, RunOutcome::kNoHalt);
+  EXPECT_EQ(run.state, "q1");
+  EXPECT_EQ(run.symbol, "_");
+}
+
+// The table made once serves every value alike, and a state with many
+// symbols finds each, the first transition for a symbol winning.
+TEST(RunMachineTest, OnValuesAsEachRunAlone) {
+  std::string transitions;
+  for (int i = 0; i < 500; ++i) {
+    transitions += "q0, x" + std::to_string(i) + " -> q0, x" + std::to_string(i) + ", R\n";
+    if (i == 137) transitions += "q0, 1 -> q1, 1, R\n";
+    if (i == 311) transitions += "q0, 0 -> q0, 0, R\nq0, 1 -> qr, 1, R\n";
+  }
+  transitions += "q1, 0 -> q0, 0, R\nq1, 1 -> q1, 1, R\nq0, _ -> qa, _, R\nq1, _ -> q1, _, R\n";
+  const TuringMachine machine = Machine(transitions);
+  const std::vector<MachineRun> runs = RunMachineOnValues(machine, 16, 40);
+  ASSERT_EQ(runs.size(), 16u);
+  for (std::uint64_t n = 0; n < runs.size(); ++n) {
+    SCOPED_TRACE(n);
+    const MachineRun alone = RunMachine(machine, n, 40);
+    EXPECT_EQ(runs[n].outcome, alone.outcome);
+    EXPECT_EQ(runs[n].steps, alone.steps);
+    EXPECT_EQ(runs[n].cells, alone.cells);
+    EXPECT_EQ(runs[n].state, alone.state);
+    EXPECT_EQ(runs[n].symbol, alone.symbol);
+  }
+  // A 1 read in q0 leads to q1 (the later transition to qr never applies),
+  // and q1 runs right forever once it meets the blank; a 0 after it leads
+  // back to q0, which accepts at the blank.
+  EXPECT_EQ(DescribeRun(runs[0]), "accept");
+  EXPECT_EQ(DescribeRun(runs[1]), "no halt within 40 steps");
+  EXPECT_EQ(DescribeRun(runs[2]), "accept");
+  EXPECT_EQ(DescribeRun(runs[3]), "no halt within 40 steps");
+}
+
 TEST(RunMachineTest, StartInTheAcceptingStateAcceptsAtOnce) {
   const MachineRun run = RunMachine(Machine(kOdd, "qa"), 6, 100);
   EXPECT_EQ(run.outcome, RunOutcome::kAccepted);
