@@ -931,6 +931,10 @@ class Growth {
     take_ = level_.size();
     placed_ = placed;
 
+    // Every allocation the threads share comes before the first thread: one
+    // that failed with threads started and waiting would end the process
+    // instead of reporting the exhausted memory.
+    workers_ = std::make_unique<Worker[]>(threads);
     std::vector<std::thread> started;
     std::atomic<bool> go{false};
     try {
@@ -950,7 +954,6 @@ class Growth {
     levelsStart_ = trialStart_;
     levelsPlaced_ = placed;
     trialPlaced_ = placed;
-    workers_ = std::make_unique<Worker[]>(threads);
     threads_ = threads;
     LevelBarrier barrier(threads);
     barrier_ = &barrier;
