@@ -249,7 +249,8 @@ class RgrowReader {
   std::int32_t Strength(const Json& value, std::size_t line, const std::string& what) const {
     if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > kStrengthLimit ||
         value.get<double>() != std::floor(value.get<double>())) {
-      Fail(line, what + " is a whole number from 0 to 2147483647 here, not " + Shown(value));
+      Fail(line, what + " is a whole number from 0 to 2147483647 here, not " + Shown(value) +
+                     "; strengths between whole numbers are not grown here");
     }
     return static_cast<std::int32_t>(value.get<double>());
   }

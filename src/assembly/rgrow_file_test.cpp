@@ -211,7 +211,8 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
        "r.json:2: tile 1: an edge is a glue name or a number, not true"},
       {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"bonds\": [\n"
        "{\"name\": \"a\", \"strength\": 1.5}]}",
-       "r.json:3: bond 1: the strength is a whole number from 0 to 2147483647 here, not 1.5"},
+       "r.json:3: bond 1: the strength is a whole number from 0 to 2147483647 here, not 1.5; "
+       "strengths between whole numbers are not grown here"},
       {"{\"tiles\": [{\"edges\": [\"a\", \"b\", 0, 0]}],\n"
        "\"bonds\": [{\"name\": \"a\", \"strength\": 2}],\n"
        "\"glues\": [\n[\"a\", \"a\", 1],\n[\"a\", \"b\", 2]]}",

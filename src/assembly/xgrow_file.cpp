@@ -313,7 +313,8 @@ void XgrowReader::ReadJoin() {
   const std::string_view value = content_.substr(equals + 1, end - equals - 1);
   if (!ParseStrength(value, strength)) {
     Fail(lineNumber_, "the strength of '" + EscapedInput(whole) +
-                          "' is a whole number from 0 to 2147483647 here");
+                          "' is a whole number from 0 to 2147483647 here; strengths between "
+                          "whole numbers are not grown here");
   }
   joins_.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
                     static_cast<std::int32_t>(strength), lineNumber_});
@@ -368,6 +369,18 @@ void XgrowReader::ReadParameter(std::string_view word) {
   if (key == "doubletile" || key == "vdoubletile") {
     Fail(lineNumber_, "double tiles ('" + std::string(key) +
                           "=') are not grown here: every tile type attaches on its own");
+  }
+  if (key == "testing") {
+    warnings_.push_back("Warning:  " + Here(lineNumber_) +
+                        ": 'testing' makes xgrow run its own tests instead of growing the tiles; "
+                        "they are grown here as without it\n");
+    return;
+  }
+  if (key == "smax" || key == "emax" || key == "tmax") {
+    warnings_.push_back("Warning:  " + Here(lineNumber_) + ": '" + EscapedInput(word) +
+                        "' stops xgrow's growth early; it is grown here until nothing more "
+                        "attaches\n");
+    return;
   }
   if (key == "stoic") {
     // stoic=N[S]: xgrow refuses 0 here, and any other value only weighs a
