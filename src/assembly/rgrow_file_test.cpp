@@ -290,7 +290,7 @@ TEST(RgrowFileTest, ReadsYaml) {
   EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
   EXPECT_EQ(read.tiles[1].sides[kSouth].strength, 1);
   EXPECT_EQ(read.tiles[0].sides[kWest].label, kNoGlue);
-  EXPECT_EQ(read.tiles[0].colour, "red");
+  EXPECT_EQ(read.tiles[0].colour, "RGB(255,0,0)");  // X11's red
   EXPECT_EQ(read.seedName, "SEED");
   EXPECT_EQ(read.seedRow, 3);
   EXPECT_EQ(read.seedColumn, 4);

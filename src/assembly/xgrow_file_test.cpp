@@ -152,7 +152,7 @@ TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
   EXPECT_TRUE(read.warnings.empty());
   ASSERT_EQ(read.tiles.size(), 3u);
   EXPECT_EQ(read.tiles[0].name, "first");
-  EXPECT_EQ(read.tiles[0].colour, "blue");
+  EXPECT_EQ(read.tiles[0].colour, "RGB(0,0,255)");  // X11's blue
   EXPECT_EQ(read.tiles[0].sides[kNorth].label, "a");
   EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
   EXPECT_EQ(read.tiles[0].sides[kWest].label, "b");
