@@ -1,4 +1,5 @@
 #include "assembly/x11_colours.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -680,10 +681,9 @@ bool X11Colour(std::string_view name, int rgb[3]) {
     if (c == ' ' || c == '\t') continue;
     key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  const auto it = std::lower_bound(std::begin(kColours), std::end(kColours), key,
-                                   [](const NamedColour& entry, const std::string& wanted) {
-                                     return entry.name < wanted;
-                                   });
+  const auto it = std::lower_bound(
+      std::begin(kColours), std::end(kColours), key,
+      [](const NamedColour& entry, const std::string& wanted) { return entry.name < wanted; });
   if (it == std::end(kColours) || it->name != key) return false;
   for (int k = 0; k < 3; ++k) rgb[k] = it->rgb[k];
   return true;

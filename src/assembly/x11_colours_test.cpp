@@ -16,16 +16,11 @@ TEST(X11ColoursTest, NamesAsX11NamesThem) {
     int r, g, b;
   };
   const Case kCases[] = {
-      {"pink1", true, 255, 181, 197},
-      {"dark green", true, 0, 100, 0},
-      {"DarkGreen", true, 0, 100, 0},
-      {"green", true, 0, 255, 0},  // X11's green, not the web's
-      {"Grey50", true, 127, 127, 127},
-      {"blue3", true, 0, 0, 205},
-      {"tan", true, 210, 180, 140},
-      {"navyblue", true, 0, 0, 128},
-      {"pink6", false, 0, 0, 0},
-      {"", false, 0, 0, 0},
+      {"pink1", true, 255, 181, 197},  {"dark green", true, 0, 100, 0},
+      {"DarkGreen", true, 0, 100, 0},  {"green", true, 0, 255, 0},  // X11's green, not the web's
+      {"Grey50", true, 127, 127, 127}, {"blue3", true, 0, 0, 205},
+      {"tan", true, 210, 180, 140},    {"navyblue", true, 0, 0, 128},
+      {"pink6", false, 0, 0, 0},       {"", false, 0, 0, 0},
       {"#ff0000", false, 0, 0, 0},
   };
   for (const Case& c : kCases) {

@@ -524,6 +524,9 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
                                                   : Layout::OfSeed(job.seed.x, job.seed.y);
   console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
                  << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
+  if (job.seeds.size() > 1) {
+    console.report << " and " << CountOf(job.seeds.size() - 1, "more seed tile", "more seed tiles");
+  }
   if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
   console.report << "\n";
   if (!job.readResults) {

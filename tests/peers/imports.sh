@@ -161,7 +161,8 @@ for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.ya
   fi
   # The seeds' cells, from the report's line "seed NAME at (x, y)" (the
   # first seed; the others are checked with the board).
-  seeds=$(sed -n 's/.* tile types, seed .* at (\(-*[0-9]*\), \(-*[0-9]*\))$/\2 \1/p' "$case_dir/sim.txt" |
+  seeds=$(sed -n 's/.* tile types, seed .* at (\(-*[0-9]*\), \(-*[0-9]*\))\( and .*\)\{0,1\}$/\2 \1/p' \
+    "$case_dir/sim.txt" |
     awk '{print -$1 "," $2}' | head -1)
   # Competing attachments and mismatches: sites where the order of events
   # decides what attaches.
