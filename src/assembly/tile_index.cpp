@@ -38,7 +38,7 @@ std::size_t HashTile(const Tile& tile) {
 
 }  // namespace
 
-TileIndex::TileIndex(TileList tiles, const std::vector<bool>& seedOnly) {
+TileIndex::TileIndex(TileList tiles, const std::vector<bool>& seedOnly, bool keepCopies) {
   std::unordered_map<std::string, std::uint32_t> glueIds;
   glueIds.emplace(kNoGlue, kNoGlueId);
   glueLabels_.emplace_back(kNoGlue);
@@ -58,7 +58,7 @@ TileIndex::TileIndex(TileList tiles, const std::vector<bool>& seedOnly) {
     const auto id = static_cast<std::uint32_t>(tiles_.size());
     tiles_.push_back(std::move(tiles[place]));
     const bool onlySeed = place < seedOnly.size() && seedOnly[place];
-    if (!onlySeed) {
+    if (!onlySeed && !keepCopies) {
       const auto [it, added] = distinct.insert(id);
       if (!added) {
         tiles_.pop_back();

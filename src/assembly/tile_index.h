@@ -29,8 +29,11 @@ class TileIndex {
  public:
   // A tile whose entry in `seedOnly` (by its place in `tiles`) is true never
   // attaches: it is in no list of WithGlue, and it is never dropped as a
-  // duplicate, so that it can still be a seed.
-  explicit TileIndex(TileList tiles, const std::vector<bool>& seedOnly = {});
+  // duplicate, so that it can still be a seed. With `keepCopies` no tile is
+  // dropped, so that ids are the places in `tiles` (a kinetic simulator's
+  // file numbers its tiles so, copies too).
+  explicit TileIndex(TileList tiles, const std::vector<bool>& seedOnly = {},
+                     bool keepCopies = false);
 
   std::uint32_t Size() const { return static_cast<std::uint32_t>(tiles_.size()); }
   const Tile& TileAt(std::uint32_t id) const { return tiles_[id]; }

@@ -136,6 +136,9 @@ struct Job {
   std::vector<ImportedTileSet::Seed> seeds;
   std::vector<bool> seedOnly;
   std::optional<GrowthOptions::Box> box;
+  // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
+  // those of the board and the simulator's.
+  bool keepCopies = false;
 };
 
 // What a tile set's assembly shows for one value.
@@ -377,6 +380,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     if (read.tiles.empty()) throw Fatal(Format(kNoTiles, EscapedInput(options.tileSetFile)));
     job.tiles = std::move(read.tiles);
     job.warnings = std::move(read.warnings);
+    job.keepCopies = format != TileSetFormat::kTileSetFile;
     if (!options.seedFile.empty()) {
       job.seed = ReadSeedFile(options.seedFile);
       job.seedSource = options.seedFile + ":2";
@@ -506,7 +510,7 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   grown->job = &job;
   grown->values = options.values;
   grown->temperature = options.temperature;
-  grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly);
+  grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
   const TileIndex& index = *grown->index;
   std::uint32_t seedId = 0;
   if (!job.seeds.empty()) {
