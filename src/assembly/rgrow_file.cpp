@@ -261,7 +261,8 @@ class RgrowReader {
   JsonLines lines_;
   KineticTileSet set_;
   std::unordered_map<std::string, std::uint32_t> glues_;
-  std::uint32_t nextGlue_ = 1;  // the number of the next glue name met
+  std::uint32_t nextGlue_ = 1;                              // the number of the next glue name met
+  std::unordered_map<std::string, std::size_t> tileNames_;  // tile number by name
   std::vector<bool> bonded_;
   std::vector<std::string> warnings_;
 };
@@ -468,6 +469,13 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       if (key == "name") {
         if (!value.is_string()) Fail(line, what + ": \"name\" is a string, not " + Shown(value));
         kinetic.name = value.get<std::string>();
+        // rgrow refuses a tile set with two tiles of one name.
+        const auto [first, added] = tileNames_.try_emplace(kinetic.name, i + 1);
+        if (!added) {
+          Fail(line, what + ": the name '" + EscapedInput(kinetic.name) + "' is that of tile " +
+                         std::to_string(first->second) +
+                         " too; rgrow refuses a tile name given twice");
+        }
       } else if (key == "color") {
         if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
         kinetic.colour = value.get<std::string>();

@@ -248,6 +248,10 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"seed\": [[2, 2, 1], [1, 2, 1]]}",
        "r.json:2: a seed tile (the list [1,2,1]) lies outside rgrow's board: rows 2 to 61, "
        "columns 2 to 61"},
+      {"{\"tiles\": [\n{\"name\": \"t\", \"edges\": [0, 0, 0, 0]},\n"
+       "{\"name\": \"t\", \"edges\": [0, 0, 0, 0]}]}",
+       "r.json:3: tile 2: the name 't' is that of tile 1 too; rgrow refuses a tile name given "
+       "twice"},
       {"{\"tiles\": [],\n\"hdoubletiles\": []}",
        "r.json:2: double tiles ('hdoubletiles') are not grown here: every tile type attaches on "
        "its own"},
