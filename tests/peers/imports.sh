@@ -19,7 +19,7 @@ source "$here/find.sh" "$build_dir"
 
 # The example files sit beside the peers' sources.
 peers_src=${PEERS_SRC:-}
-for folder in "$source_dir/../shared/peers" /work/shared/peers; do
+for folder in "$source_dir/../shared/peers" "$source_dir/../../shared/peers" /work/shared/peers; do
   if [ -z "$peers_src" ] && [ -d "$folder/xgrow/examples" ]; then peers_src=$folder; fi
 done
 if [ -z "$peers_src" ] || [ ! -d "$peers_src/rgrow/examples" ]; then
