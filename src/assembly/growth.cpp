@@ -560,13 +560,22 @@ class Growth {
     // Sites beyond 32 bits are refused where a growth steps from one block
     // into the next, since the grid's edge is a block edge; only a seed
     // outside the grid needs every site checked.
-    checkEverySite_ = !InGrid(x, y);
+    // A board's edge is checked at every site too.
+    box_ = options_.box;
+    checkEverySite_ = !InGrid(x, y) || box_.has_value();
     careful_ = checkEverySite_ ? kEverySite : 0;
     // Only tiles in the seed's row or column of blocks may be results.
     watchBx_ = watch_.SeedX() >> Grid::kShift;
     watchBy_ = watch_.SeedY() >> Grid::kShift;
     Block& seedBlock = grid_.BlockAt(x, y);
     Place(seedBlock, Grid::CellIndex(x, y), seedId + 1, WatchedIn(seedBlock));
+    for (const GrowthOptions::SeedTile& more : options_.moreSeeds) {
+      if (!Inside(more.x, more.y)) continue;
+      Block& block = grid_.BlockAt(more.x, more.y);
+      const std::size_t index = Grid::CellIndex(more.x, more.y);
+      if (block.cells[index] != Grid::kEmpty) continue;
+      Place(block, index, more.id + 1, WatchedIn(block));
+    }
     done_ = watch_.Done();
     std::uint64_t placed = grid_.Placed();
     const std::uint64_t maxTiles = options_.maxTiles;
@@ -746,7 +755,7 @@ class Growth {
     std::size_t siteIndex = index + kOffset[side];
     std::uint32_t siteWatched = flags & kWatched;
     if ((edges & ((1u << side) | kEverySite)) != 0) [[unlikely]] {
-      if (!InGrid(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
+      if (!Inside(XOf(block, index) + kStepX[side], YOf(block, index) + kStepY[side])) return;
       if ((edges & (1u << side)) != 0) {
         // Put made the block beyond the edge, to hold this tile in its rim.
         siteBlock = block.next[side];
@@ -1267,6 +1276,12 @@ class Growth {
   // Added to a tile's edges while every site must be checked against the
   // grid's edge.
   static constexpr std::uint32_t kEverySite = 16;
+
+  // Within the grid, and within the board where there is one.
+  bool Inside(std::int64_t x, std::int64_t y) const {
+    return InGrid(x, y) &&
+           (!box_ || (x >= box_->minX && x <= box_->maxX && y >= box_->minY && y <= box_->maxY));
+  }
   static constexpr std::uintptr_t kCellsAt = offsetof(Block, cells);
 
   const TileIndex& index_;
@@ -1280,6 +1295,7 @@ class Growth {
   FitMemo<Cell> fits_;
   const std::int32_t temperature_ = options_.temperature;
   bool checkEverySite_ = false;
+  std::optional<GrowthOptions::Box> box_;
   std::uint64_t checkAt_ = 0;  // where Run's loop looks up from placing tiles
   std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
   Key lastKey_{};              // the neighbourhood last looked up and its placement

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "assembly/assembly.h"
@@ -32,6 +33,23 @@ struct GrowthOptions {
   std::uint64_t handBackEvery = 0;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
+  // When set, no tile is placed outside this box: the board of a file read
+  // from a kinetic simulator, whose edge ends the growth there too.
+  struct Box {
+    std::int64_t minX = 0;
+    std::int64_t maxX = 0;
+    std::int64_t minY = 0;
+    std::int64_t maxY = 0;
+  };
+  std::optional<Box> box;
+  // Seed tiles placed beside the first one before growth starts, so that
+  // the assembly grows from all of them together.
+  struct SeedTile {
+    std::uint32_t id = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+  std::vector<SeedTile> moreSeeds;
 };
 
 enum class GrowthStop {
@@ -81,8 +99,10 @@ struct GrowthReport {
 // equal the facing glues of its placed neighbours add up to at least the
 // temperature; where the two strengths of a matching pair differ, the weaker
 // counts. Stops when `watch` has all its results, when maxTiles tiles are
-// placed, or when nothing more can attach; sites beyond 32-bit coordinates
-// are never filled. Cannot fail.
+// placed, or when nothing more can attach; sites beyond 32-bit coordinates,
+// or outside `options.box`, are never filled. The seeds of
+// `options.moreSeeds` are placed right after the first (one on a filled cell
+// is left out). Cannot fail.
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
 

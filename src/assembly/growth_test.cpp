@@ -124,6 +124,41 @@ TEST(GrowthTest, LineStopsAtTheEdgeOfTheGrid) {
   EXPECT_EQ(assembly.MaxX(), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(GrowthTest, NoTileIsPlacedOutsideTheBox) {
+  // A square of tiles that would fill the plane stops at the board's edge on
+  // every side, the seed off the box's middle.
+  const TileList plane = {MakeTile("s", {"v", 2}, {"h", 2}, {"v", 2}, {"h", 2})};
+  GrowthOptions options;
+  options.box = GrowthOptions::Box{-2, 5, -3, 1};
+  const Grown grown = GrowSet(plane, options);
+  EXPECT_EQ(grown.report.stop, GrowthStop::kNothingAttaches);
+  EXPECT_EQ(grown.assembly.Placed(), 8u * 5u);
+  EXPECT_EQ(grown.assembly.MinX(), -2);
+  EXPECT_EQ(grown.assembly.MaxX(), 5);
+  EXPECT_EQ(grown.assembly.MinY(), -3);
+  EXPECT_EQ(grown.assembly.MaxY(), 1);
+  // A box of one cell holds the seed alone.
+  options.box = GrowthOptions::Box{0, 0, 0, 0};
+  EXPECT_EQ(GrowSet(plane, options).assembly.Placed(), 1u);
+}
+
+TEST(GrowthTest, GrowsFromEverySeedTogether) {
+  // Two lines, one from each seed; a seed on a filled cell is left out, and
+  // one outside the box too.
+  const TileList tiles = {MakeTile("s", {}, {"a", 2}, {}, {}),
+                          MakeTile("A", {}, {"b", 2}, {}, {"a", 2}),
+                          MakeTile("t", {}, {"c", 2}, {}, {}), MakeTile("C", {}, {}, {}, {"c", 2})};
+  GrowthOptions options;
+  options.moreSeeds = {{2, 0, 5}, {3, 0, 0}, {2, 0, 99}};
+  options.box = GrowthOptions::Box{-10, 10, -10, 10};
+  const Grown grown = GrowSet(tiles, options);
+  EXPECT_EQ(grown.assembly.Placed(), 4u);
+  EXPECT_EQ(grown.NameAt(0, 0), "s");
+  EXPECT_EQ(grown.NameAt(1, 0), "A");
+  EXPECT_EQ(grown.NameAt(0, 5), "t");
+  EXPECT_EQ(grown.NameAt(1, 5), "C");
+}
+
 TEST(GrowthTest, SeedBeyondTheGrid) {
   // Only a seed may stand beyond 32 bits; a line from there grows only once
   // it is back inside.

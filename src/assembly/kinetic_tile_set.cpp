@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "assembly/x11_colours.h"
 #include "support/fatal.h"
 
 namespace brickweave {
@@ -276,7 +277,13 @@ TileList FromKinetic(const KineticTileSet& set) {
       if (type == 0) continue;
       tile.SetSide(static_cast<SideIndex>(side), labels[type], set.types[type].strength);
     }
-    const std::string hex = kinetic.colour.empty() ? kUncolouredHex : HexColour(kinetic.colour);
+    // The simulators' files name colours as X11 does ("pink1", "dark green").
+    int x11[3];
+    const bool named =
+        !kinetic.colour.empty() && kinetic.colour[0] != '#' && X11Colour(kinetic.colour, x11);
+    const std::string hex = named ? "#" + HexByte(x11[0]) + HexByte(x11[1]) + HexByte(x11[2])
+                            : kinetic.colour.empty() ? kUncolouredHex
+                                                     : HexColour(kinetic.colour);
     if (hex != kUncolouredHex && hex[0] == '#') {
       tile.colour = "RGB(" + std::to_string(HexValue(hex[1]) * 16 + HexValue(hex[2])) + "," +
                     std::to_string(HexValue(hex[3]) * 16 + HexValue(hex[4])) + "," +

@@ -150,6 +150,24 @@ struct ImportedTileSet {
   std::string seedName;  // the seed tile's name
   std::int64_t seedRow = 0;
   std::int64_t seedColumn = 0;
+  // Every seed tile, the first one above among them: its place in `tiles`,
+  // row and column. Several are grown from together.
+  struct Seed {
+    std::size_t tile = 0;
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+  };
+  std::vector<Seed> seeds;
+  // The tiles that never attach (stoichiometry 0), by place in `tiles`;
+  // empty when every tile attaches. They may still be seeds.
+  std::vector<bool> seedOnly;
+  // The rows and columns of the file's board where tiles may lie (both
+  // ends included); growth stops at its edge as the simulator's does.
+  bool hasBoard = false;
+  std::int64_t firstRow = 0;
+  std::int64_t lastRow = 0;
+  std::int64_t firstColumn = 0;
+  std::int64_t lastColumn = 0;
   std::vector<std::string> warnings;  // whole lines, "Warning:  ..."
 };
 

@@ -25,9 +25,17 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr double kStrengthLimit = std::numeric_limits<std::int32_t>::max();
+// Glue numbers name binding types one by one: a number this large is a slip.
+constexpr std::uint64_t kMostGlueNumber = 1'000'000;
+// rgrow's board when the file gives no size, and the border of its square
+// canvas where no tile is placed.
+constexpr std::int64_t kDefaultBoard = 64;
+constexpr std::int64_t kCanvasBorder = 2;
 
 // Keys of a kinetic run that an abstract growth has no use for.
-const std::set<std::string_view> kKineticKeys = {"gse", "gmc", "alpha", "kf", "fission", "block"};
+const std::set<std::string_view> kKineticKeys = {
+    "gse", "Gse",     "gmc",   "Gmc",  "alpha",       "\u03b1",         "kf",
+    "k_f", "fission", "block", "smax", "update_rate", "chunk_handling", "chunk_size"};
 
 // The line of each top-level key's value, and of each element of a
 // top-level list, found by walking the text that the parser has accepted.
@@ -79,7 +87,7 @@ JsonLines FindLines(const std::string& text) {
         if (text[j] == '\n') ++valueLine;
         ++j;
       }
-      lines.key.emplace(currentKey, valueLine);
+      lines.key[currentKey] = valueLine;  // the last of a key given twice counts
       continue;
     }
     if (c == '{' || c == '[') {
@@ -111,14 +119,15 @@ std::string Shown(const Json& value) {
       return element.is_array() || element.is_object();
     });
     if (value.empty() || value.size() > 4 || !plain) return "a list";
-    return "the list " + EscapedInput(value.dump(), 60);
+    return "the list " +
+           EscapedInput(value.dump(-1, ' ', false, Json::error_handler_t::replace), 60);
   }
   if (value.is_object()) return "an object";
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     return "\"" + EscapedInput(text, 40) + "\"";
   }
-  return value.dump();
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The line of a YAML mark, counted from 1 (a mark of no place is line 1).
@@ -152,8 +161,9 @@ class YamlToJson {
           // An alias's nodes carry the place of their anchor: a fault is
           // told at the top-level key that reached it.
           if (depth == 0) keyLine_ = LineOf(entry.first.Mark());
-          map[entry.first.IsScalar() ? entry.first.Scalar() : std::string("?")] =
-              Convert(entry.second, depth + 1);
+          const std::string key = entry.first.IsScalar() ? entry.first.Scalar() : std::string("?");
+          if (map.contains(key)) duplicates_.push_back({key, LineOf(entry.first.Mark())});
+          map[key] = Convert(entry.second, depth + 1);
         }
         return map;
       }
@@ -165,6 +175,13 @@ class YamlToJson {
   struct TooLarge {
     std::size_t line;
   };
+  // Keys given twice in one map, with the line of the second: the last
+  // one counts.
+  struct Duplicate {
+    std::string key;
+    std::size_t line;
+  };
+  std::vector<Duplicate> duplicates_;
 
  private:
   static constexpr int kMostDepth = 200;
@@ -232,7 +249,8 @@ class RgrowReader {
   std::int32_t Strength(const Json& value, std::size_t line, const std::string& what) const {
     if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > kStrengthLimit ||
         value.get<double>() != std::floor(value.get<double>())) {
-      Fail(line, what + " is a whole number from 0 to 2147483647 here, not " + Shown(value));
+      Fail(line, what + " is a whole number from 0 to 2147483647 here, not " + Shown(value) +
+                     "; strengths between whole numbers are not grown here");
     }
     return static_cast<std::int32_t>(value.get<double>());
   }
@@ -243,28 +261,40 @@ class RgrowReader {
   JsonLines lines_;
   KineticTileSet set_;
   std::unordered_map<std::string, std::uint32_t> glues_;
+  std::uint32_t nextGlue_ = 1;                              // the number of the next glue name met
+  std::unordered_map<std::string, std::size_t> tileNames_;  // tile number by name
   std::vector<bool> bonded_;
   std::vector<std::string> warnings_;
 };
 
 std::uint32_t RgrowReader::Glue(const Json& value, std::size_t line, const std::string& what) {
-  std::string name;
+  // A number is rgrow's glue number itself, 0 none; a name has the number
+  // rgrow gave it in order of first use.
   if (value.is_number_unsigned() || value.is_number_integer()) {
     if (value.is_number_integer() && value.get<std::int64_t>() < 0) {
       Fail(line, what + " is a glue name or a number from 0, not " + Shown(value));
     }
-    if (value.get<std::uint64_t>() == 0) return 0;
-    name = std::to_string(value.get<std::uint64_t>());
-  } else if (value.is_string()) {
-    name = value.get<std::string>();
-    if (name == "0") return 0;
-  } else {
-    Fail(line, what + " is a glue name or a number, not " + Shown(value));
+    const std::uint64_t number = value.get<std::uint64_t>();
+    if (number > kMostGlueNumber) {
+      Fail(line, what + " is a glue number up to " + std::to_string(kMostGlueNumber) + ", not " +
+                     Shown(value));
+    }
+    if (number >= set_.types.size()) {
+      for (std::size_t n = set_.types.size(); n <= number; ++n) {
+        set_.types.push_back({std::to_string(n), 1, std::to_string(n), line});
+        bonded_.push_back(false);
+      }
+    }
+    return static_cast<std::uint32_t>(number);
   }
-  const auto [it, added] = glues_.try_emplace(name, static_cast<std::uint32_t>(set_.types.size()));
+  if (!value.is_string()) Fail(line, what + " is a glue name or a number, not " + Shown(value));
+  const std::string& name = value.get_ref<const std::string&>();
+  if (name == "0") return 0;
+  const auto [it, added] = glues_.try_emplace(name, nextGlue_);
   if (added) {
-    set_.types.push_back({name, 1, name, line});
-    bonded_.push_back(false);
+    Glue(Json(nextGlue_), line, what);
+    set_.types[nextGlue_] = {name, 1, name, line};
+    ++nextGlue_;
   }
   return it->second;
 }
@@ -288,7 +318,12 @@ void RgrowReader::ReadYaml(Json& root) {
     Fail(LineOf(error.mark), "not valid YAML: " + EscapedInput(error.msg));
   }
   try {
-    root = YamlToJson(4 * text_.size() + 64).Convert(document, 0);
+    YamlToJson converter(4 * text_.size() + 64);
+    root = converter.Convert(document, 0);
+    for (const YamlToJson::Duplicate& twice : converter.duplicates_) {
+      Warn(twice.line,
+           "key '" + EscapedInput(twice.key) + "' is given twice in one map; the last one counts");
+    }
   } catch (const YamlToJson::TooLarge& large) {
     Fail(large.line, "the aliases or the nesting of the YAML go too far to be read");
   } catch (const YAML::Exception& error) {
@@ -298,7 +333,7 @@ void RgrowReader::ReadYaml(Json& root) {
     for (const auto& entry : document) {
       if (!entry.first.IsScalar()) continue;
       const std::string& key = entry.first.Scalar();
-      lines_.key.emplace(key, LineOf(entry.first.Mark()));
+      lines_.key[key] = LineOf(entry.first.Mark());
       if (!entry.second.IsSequence()) continue;
       std::vector<std::size_t>& lines = lines_.elements[key];
       for (const YAML::Node& item : entry.second) {
@@ -309,8 +344,23 @@ void RgrowReader::ReadYaml(Json& root) {
 }
 
 void RgrowReader::ReadJson(Json& root) {
+  // Keys given twice in one object are warned of (the last one counts).
+  std::vector<std::set<std::string>> open;
+  std::set<std::string> twice;
+  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      open.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      if (!open.empty()) open.pop_back();
+    } else if (event == Json::parse_event_t::key && !open.empty() && parsed.is_string()) {
+      if (!open.back().insert(parsed.get<std::string>()).second) {
+        twice.insert(parsed.get<std::string>());
+      }
+    }
+    return true;
+  };
   try {
-    root = Json::parse(text_);
+    root = Json::parse(text_, noteKeys);
   } catch (const Json::parse_error& error) {
     std::size_t line = 1;
     const std::size_t end = std::min<std::size_t>(error.byte, text_.size());
@@ -332,16 +382,67 @@ void RgrowReader::ReadJson(Json& root) {
     Fail(line, "not valid JSON: a number too large to read");
   }
   lines_ = FindLines(text_);
+  for (const std::string& key : twice) {
+    const auto it = lines_.key.find(key);
+    Warn(it == lines_.key.end() ? 1 : it->second,
+         "key '" + EscapedInput(key) + "' is given twice in one object; the last one counts");
+  }
 }
 
-ImportedTileSet RgrowReader::Interpret(const Json& root) {
+ImportedTileSet RgrowReader::Interpret(const Json& given) {
   set_.types.push_back({"0", 0, kNoGlue, 0});
   bonded_.push_back(true);
+
+  // Keys under "options" (or "xgrowargs", "params") join the top level as
+  // in rgrow: their lists are appended, their other values win.
+  Json root = given;
+  for (const char* nested : {"options", "xgrowargs", "params"}) {
+    if (!given.contains(nested)) continue;
+    const Json& options = given[nested];
+    const std::size_t line = KeyLine(nested);
+    if (!options.is_object()) {
+      Fail(line, std::string("\"") + nested + "\" is a map of keys, not " + Shown(options));
+    }
+    root.erase(nested);
+    for (const auto& [key, value] : options.items()) {
+      if (key == "tiles" || key == "bonds" || key == "glues") {
+        if (!value.is_array()) Fail(line, "\"" + key + "\" is a list, not " + Shown(value));
+        if (!root.contains(key) || !root[key].is_array()) {
+          root[key] = Json::array();
+          lines_.key[key] = line;
+        }
+        for (const Json& element : value) root[key].push_back(element);
+      } else {
+        root[key] = value;
+        lines_.key[key] = line;
+      }
+    }
+  }
 
   if (!root.contains("tiles") || !root["tiles"].is_array()) {
     Fail(root.contains("tiles") ? KeyLine("tiles") : 1, "no list of \"tiles\"");
   }
   const Json& tiles = root["tiles"];
+  const Json noBonds = Json::array();
+  const Json& bonds = root.contains("bonds") ? root["bonds"] : noBonds;
+  if (!bonds.is_array()) Fail(KeyLine("bonds"), "\"bonds\" is a list, not " + Shown(bonds));
+  // rgrow numbers the glue names of the bonds first, then those of the
+  // tiles' edges in order.
+  for (std::size_t i = 0; i < bonds.size(); ++i) {
+    const Json& bond = bonds[i];
+    const std::size_t line = ElementLine("bonds", i);
+    const std::string what = "bond " + std::to_string(i + 1);
+    if (!bond.is_object() || !bond.contains("name") || !bond.contains("strength")) {
+      Fail(line, what + " is an object with name and strength, not " + Shown(bond));
+    }
+    if (bond["name"].is_string() && glues_.count(bond["name"].get<std::string>()) != 0) {
+      Fail(line,
+           what + ": glue '" + EscapedInput(bond["name"].get<std::string>()) + "' bonded twice");
+    }
+    Glue(bond["name"], line, what + ": the name");
+  }
+  std::vector<bool> neverAttaches(tiles.size(), false);
+  bool anyNever = false;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const Json& tile = tiles[i];
     const std::size_t line = ElementLine("tiles", i);
@@ -349,10 +450,32 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
     if (!tile.is_object()) Fail(line, what + " is an object with name, edges and color");
     KineticTile kinetic;
     kinetic.where = line;
+    if (tile.contains("shape")) {
+      const Json& shape = tile["shape"];
+      static const std::set<std::string> kSingle = {"S", "s", "Single", "single"};
+      static const std::set<std::string> kDouble = {"H", "h", "Horizontal", "horizontal",
+                                                    "V", "v", "Vertical",   "vertical"};
+      if (!shape.is_string() || (kSingle.count(shape.get<std::string>()) == 0 &&
+                                 kDouble.count(shape.get<std::string>()) == 0)) {
+        Fail(line, what + ": \"shape\" is single, horizontal or vertical (S, H or V), not " +
+                       Shown(shape));
+      }
+      if (kDouble.count(shape.get<std::string>()) != 0) {
+        Fail(line, what + ": double tiles (shape " + Shown(shape) +
+                       ") are not grown here: every tile type attaches on its own");
+      }
+    }
     for (const auto& [key, value] : tile.items()) {
       if (key == "name") {
         if (!value.is_string()) Fail(line, what + ": \"name\" is a string, not " + Shown(value));
         kinetic.name = value.get<std::string>();
+        // rgrow refuses a tile set with two tiles of one name.
+        const auto [first, added] = tileNames_.try_emplace(kinetic.name, i + 1);
+        if (!added) {
+          Fail(line, what + ": the name '" + EscapedInput(kinetic.name) + "' is that of tile " +
+                         std::to_string(first->second) +
+                         " too; rgrow refuses a tile name given twice");
+        }
       } else if (key == "color") {
         if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
         kinetic.colour = value.get<std::string>();
@@ -364,9 +487,17 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
         for (int side = 0; side < 4; ++side) {
           kinetic.edges[side] = Glue(value[side], line, what + ": an edge");
         }
-      } else if (key == "shape" && value.is_string() && value.get<std::string>() != "single") {
-        Fail(line, what + ": only single tiles are grown here, not the shape " + Shown(value));
-      } else if (key != "stoic" && key != "shape") {
+      } else if (key == "stoic") {
+        // A stoichiometry of 0 keeps the tile from attaching; any other
+        // value only weighs a kinetic run.
+        if (!value.is_number() || !(value.get<double>() >= 0)) {
+          Fail(line, what + ": \"stoic\" is a number from 0, not " + Shown(value));
+        }
+        if (value.get<double>() == 0) {
+          neverAttaches[i] = true;
+          anyNever = true;
+        }
+      } else if (key != "shape") {
         Warn(line, what + ": key '" + EscapedInput(key) +
                        "' means nothing to an abstract growth and is ignored");
       }
@@ -374,23 +505,20 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
     if (!tile.contains("edges")) Fail(line, what + " has no \"edges\"");
     set_.tiles.push_back(std::move(kinetic));
   }
-  if (root.contains("bonds")) {
-    const Json& bonds = root["bonds"];
-    if (!bonds.is_array()) Fail(KeyLine("bonds"), "\"bonds\" is a list, not " + Shown(bonds));
-    for (std::size_t i = 0; i < bonds.size(); ++i) {
-      const Json& bond = bonds[i];
-      const std::size_t line = ElementLine("bonds", i);
-      const std::string what = "bond " + std::to_string(i + 1);
-      if (!bond.is_object() || !bond.contains("name") || !bond.contains("strength")) {
-        Fail(line, what + " is an object with name and strength, not " + Shown(bond));
-      }
-      const std::uint32_t glue = Glue(bond["name"], line, what + ": the name");
-      if (glue == 0) Fail(line, what + " gives a strength to glue 0, which is no glue");
-      if (bonded_[glue])
-        Fail(line, what + ": glue '" + EscapedInput(set_.types[glue].name) + "' bonded twice");
-      bonded_[glue] = true;
-      set_.types[glue].strength = Strength(bond["strength"], line, what + ": the strength");
+  for (std::size_t i = 0; i < bonds.size(); ++i) {
+    const Json& bond = bonds[i];
+    const std::size_t line = ElementLine("bonds", i);
+    const std::string what = "bond " + std::to_string(i + 1);
+    const std::uint32_t glue = Glue(bond["name"], line, what + ": the name");
+    if (glue == 0) Fail(line, what + " gives a strength to glue 0, which is no glue");
+    const std::int32_t strength = Strength(bond["strength"], line, what + ": the strength");
+    if (bonded_[glue] && set_.types[glue].strength != strength) {
+      Fail(line, what + ": glue '" + EscapedInput(set_.types[glue].name) +
+                     "' bonded twice, at two strengths");
     }
+    bonded_[glue] = true;
+    set_.types[glue].strength = strength;
+    set_.types[glue].where = line;
   }
   if (root.contains("glues")) {
     const Json& glues = root["glues"];
@@ -402,54 +530,126 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
       if (!join.is_array() || join.size() != 3) {
         Fail(line, what + " is [glue, glue, strength], not " + Shown(join));
       }
+      for (int k = 0; k < 2; ++k) {
+        if (join[k].is_string() && join[k] != "0" &&
+            glues_.count(join[k].get<std::string>()) == 0) {
+          Fail(line, what + " names glue '" + EscapedInput(join[k].get<std::string>()) +
+                         "', which no tile or bond has");
+        }
+      }
       const std::uint32_t a = Glue(join[0], line, what);
       const std::uint32_t b = Glue(join[1], line, what);
       if (a == 0 || b == 0) Fail(line, what + " joins glue 0, which is no glue");
-      set_.joins.push_back({a, b, Strength(join[2], line, what + ": the strength"), line});
+      const std::int32_t strength = Strength(join[2], line, what + ": the strength");
+      // A glue facing itself bonds at its own strength in rgrow, whatever
+      // a pair says.
+      if (a != b) set_.joins.push_back({a, b, strength, line});
     }
   }
+
+  // Only a square canvas has edges where growth stops.
+  if (root.contains("canvas_type")) {
+    const Json& value = root["canvas_type"];
+    const std::size_t line = KeyLine("canvas_type");
+    static const std::set<std::string> kSquare = {"Square", "square"};
+    static const std::set<std::string> kWrapping = {"Periodic", "periodic", "Tube", "tube"};
+    if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
+      Fail(line, "canvas_type " + Shown(value) +
+                     " is not grown here: its board's edges wrap around; only square boards are");
+    }
+    if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
+      Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
+    }
+  }
+  // The board: N or [ROWS, COLUMNS], 64 when not given; rgrow's square
+  // canvas keeps a border of two cells empty.
+  std::int64_t rows = kDefaultBoard;
+  std::int64_t columns = kDefaultBoard;
+  if (root.contains("size")) {
+    const Json& size = root["size"];
+    const auto whole = [](const Json& v) {
+      return v.is_number_integer() || v.is_number_unsigned();
+    };
+    if (whole(size)) {
+      rows = columns = size.get<std::int64_t>();
+    } else if (size.is_array() && size.size() == 2 && whole(size[0]) && whole(size[1])) {
+      rows = size[0].get<std::int64_t>();
+      columns = size[1].get<std::int64_t>();
+    } else {
+      Fail(KeyLine("size"), "\"size\" is N or [ROWS, COLUMNS], not " + Shown(size));
+    }
+    if (rows <= 2 * kCanvasBorder || columns <= 2 * kCanvasBorder || rows > kSeedCoordinateLimit ||
+        columns > kSeedCoordinateLimit) {
+      Fail(KeyLine("size"), "the board of " + Shown(size) +
+                                " has no cell inside rgrow's border of 2 (or is larger than "
+                                "1000000000)");
+    }
+  }
+
   ImportedTileSet imported;
-  std::size_t seedLine = 0;
-  std::size_t seedTile = 0;
+  if (anyNever) imported.seedOnly = neverAttaches;
   if (root.contains("seed")) {
     const Json& seed = root["seed"];
-    seedLine = KeyLine("seed");
-    if (!seed.is_array() || seed.size() != 3 || !seed[0].is_number_integer() ||
-        !seed[1].is_number_integer() || !(seed[2].is_string() || seed[2].is_number_integer())) {
+    const std::size_t seedLine = KeyLine("seed");
+    // [ROW, COLUMN, TILE], or a list of them.
+    std::vector<const Json*> triples;
+    if (seed.is_array() && !seed.empty() && !seed[0].is_array()) {
+      triples.push_back(&seed);
+    } else if (seed.is_array() && !seed.empty()) {
+      for (const Json& one : seed) triples.push_back(&one);
+    }
+    if (triples.empty()) {
       Fail(seedLine,
-           "the seed is [ROW, COLUMN, TILE] with a tile name or number, not " + Shown(seed));
+           "the seed is [ROW, COLUMN, TILE] with a tile name or number, or a list of "
+           "them, not " +
+               Shown(seed));
     }
-    const std::int64_t row = seed[0].get<std::int64_t>();
-    const std::int64_t column = seed[1].get<std::int64_t>();
-    if (row < -kSeedCoordinateLimit || row > kSeedCoordinateLimit ||
-        column < -kSeedCoordinateLimit || column > kSeedCoordinateLimit) {
-      Fail(seedLine, "the seed's row and column lie within 1000000000 of 0 here");
-    }
-    imported.seedRow = row;
-    imported.seedColumn = column;
-    if (seed[2].is_string()) {
-      const std::string name = seed[2].get<std::string>();
-      std::size_t i = 0;
-      while (i < set_.tiles.size() && set_.tiles[i].name != name) ++i;
-      if (i == set_.tiles.size())
-        Fail(seedLine, "the seed tile '" + EscapedInput(name) + "' is not a tile");
-      seedTile = i + 1;
-    } else {
-      const std::int64_t number = seed[2].get<std::int64_t>();
-      if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
-        Fail(seedLine, "the seed is tile " + std::to_string(number) + ", but there are " +
-                           std::to_string(set_.tiles.size()) + " tiles");
+    for (const Json* triple : triples) {
+      const Json& one = *triple;
+      if (!one.is_array() || one.size() != 3 || !one[0].is_number_integer() ||
+          !one[1].is_number_integer() || !(one[2].is_string() || one[2].is_number_integer())) {
+        Fail(seedLine,
+             "the seed is [ROW, COLUMN, TILE] with a tile name or number, not " + Shown(one));
       }
-      seedTile = static_cast<std::size_t>(number);
+      std::size_t tile = 0;
+      if (one[2].is_string()) {
+        // rgrow names an unnamed tile by its number.
+        const std::string name = one[2].get<std::string>();
+        while (tile < set_.tiles.size() && set_.tiles[tile].name != name &&
+               !(set_.tiles[tile].name.empty() && name == std::to_string(tile + 1))) {
+          ++tile;
+        }
+        if (tile == set_.tiles.size())
+          Fail(seedLine, "the seed tile '" + EscapedInput(name) + "' is not a tile");
+      } else {
+        const std::int64_t number = one[2].get<std::int64_t>();
+        if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
+          Fail(seedLine, "the seed is tile " + std::to_string(number) + ", but there are " +
+                             std::to_string(set_.tiles.size()) + " tiles");
+        }
+        tile = static_cast<std::size_t>(number - 1);
+      }
+      const std::int64_t row = one[0].get<std::int64_t>();
+      const std::int64_t column = one[1].get<std::int64_t>();
+      if (row < kCanvasBorder || row >= rows - kCanvasBorder || column < kCanvasBorder ||
+          column >= columns - kCanvasBorder) {
+        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows 2 to " +
+                           std::to_string(rows - 1 - kCanvasBorder) + ", columns 2 to " +
+                           std::to_string(columns - 1 - kCanvasBorder));
+      }
+      imported.seeds.push_back({tile, row, column});
     }
   }
+  bool modelNamed = false;
   for (const auto& [key, value] : root.items()) {
     const std::size_t line = KeyLine(key);
     if (key == "tiles" || key == "bonds" || key == "glues" || key == "seed" || key == "size") {
       continue;
     }
     if (key == "model") {
-      if (!value.is_string() || (value != "aTAM" && value != "atam" && value != "ATAM")) {
+      modelNamed = true;
+      static const std::set<std::string> kAbstract = {"aTAM", "atam", "ATAM"};
+      if (!value.is_string() || kAbstract.count(value.get<std::string>()) == 0) {
         Warn(line, "model " + Shown(value) + " is grown here in the abstract model (aTAM)");
       }
     } else if (key == "threshold" || key == "tau") {
@@ -458,23 +658,36 @@ ImportedTileSet RgrowReader::Interpret(const Json& root) {
                        std::to_string(temperature_) + " (-temperature)");
       }
     } else if (key == "canvas_type") {
-      if (value != "square") {
-        Warn(line, "canvas_type " + Shown(value) + " is grown here on an unbounded square grid");
-      }
+      continue;
+    } else if (key == "hdoubletiles" || key == "doubletiles" || key == "vdoubletiles") {
+      Fail(line, "double tiles ('" + EscapedInput(key) +
+                     "') are not grown here: every tile type attaches on its own");
     } else if (kKineticKeys.count(key) == 0) {
       Warn(line,
            "key '" + EscapedInput(key) + "' means nothing to an abstract growth and is ignored");
     }
+  }
+  if (!modelNamed) {
+    Warn(1,
+         "no model: rgrow grows this file in its kinetic model (kTAM); it is grown here in "
+         "the abstract model (aTAM)");
   }
   try {
     imported.tiles = FromKinetic(set_);
   } catch (const KineticError& error) {
     Fail(error.where, error.message.substr(0, error.message.size() - 1));
   }
-  if (seedTile != 0) {
+  if (!imported.seeds.empty()) {
     imported.hasSeed = true;
-    imported.seedName = imported.tiles[seedTile - 1].name;
+    imported.seedName = imported.tiles[imported.seeds.front().tile].name;
+    imported.seedRow = imported.seeds.front().row;
+    imported.seedColumn = imported.seeds.front().column;
   }
+  imported.hasBoard = true;
+  imported.firstRow = kCanvasBorder;
+  imported.lastRow = rows - 1 - kCanvasBorder;
+  imported.firstColumn = kCanvasBorder;
+  imported.lastColumn = columns - 1 - kCanvasBorder;
   imported.warnings = std::move(warnings_);
   return imported;
 }
@@ -527,7 +740,7 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
   rest["canvas_type"] = "square";
   std::size_t k = 0;
   for (const auto& [key, value] : rest.items()) {
-    out += "  " + OrderedJson(key).dump() + ": " +
+    out += "  " + OrderedJson(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ": " +
            value.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += ++k < rest.size() ? ",\n" : "\n";
   }

@@ -103,7 +103,7 @@ TEST(RgrowFileTest, GluesWithoutBondsAndSeedsByNumber) {
   const ImportedTileSet read = ParseRgrowTileSet("r.json", R"({
     "tiles": [{"edges": ["x", 3, 0, "0"], "stoic": 2}, {"name": "t", "edges": [0, 0, "x", 0]}],
     "bonds": [{"name": 3, "strength": 2}],
-    "seed": [1, 2, 2], "size": 32, "gse": 9})",
+    "seed": [2, 2, 2], "size": 32, "gse": 9, "model": "aTAM"})",
                                                  2);
   EXPECT_TRUE(read.warnings.empty());
   EXPECT_EQ(read.tiles[0].sides[kNorth].label, "x");
@@ -119,19 +119,77 @@ TEST(RgrowFileTest, WarnsOfWhatChangesTheGrowth) {
                                                  "{\"tiles\": [],\n"
                                                  " \"model\": \"kTAM\",\n"
                                                  " \"threshold\": 1,\n"
-                                                 " \"canvas_type\": \"periodic\",\n"
-                                                 " \"options\": {}}",
+                                                 " \"canvas_type\": \"Square\",\n"
+                                                 " \"options\": {\"wander\": 1}}",
                                                  2);
   const std::vector<std::string> expected = {
       "Warning:  r.json:2: model \"kTAM\" is grown here in the abstract model (aTAM)\n",
       "Warning:  r.json:3: threshold 1, but the tile set is grown at temperature 2 "
       "(-temperature)\n",
-      "Warning:  r.json:4: canvas_type \"periodic\" is grown here on an unbounded square grid\n",
-      "Warning:  r.json:5: key 'options' means nothing to an abstract growth and is ignored\n"};
+      "Warning:  r.json:5: key 'wander' means nothing to an abstract growth and is ignored\n"};
   // The reader's own order of keys is alphabetical.
   std::vector<std::string> warnings = read.warnings;
   std::sort(warnings.begin(), warnings.end());
   EXPECT_EQ(warnings, expected);
+  // Without a model rgrow runs its kinetic one.
+  EXPECT_EQ(ParseRgrowTileSet("r.json", "{\"tiles\": []}", 2).warnings,
+            std::vector<std::string>{
+                "Warning:  r.json:1: no model: rgrow grows this file in its kinetic model (kTAM); "
+                "it is grown here in the abstract model (aTAM)\n"});
+  // A key given twice is named; the last one counts.
+  const ImportedTileSet twice =
+      ParseRgrowTileSet("r.yaml", "model: aTAM\ntiles: []\nsize: 8\nsize: 16\n", 2);
+  ASSERT_EQ(twice.warnings.size(), 1u);
+  EXPECT_EQ(twice.warnings[0],
+            "Warning:  r.yaml:4: key 'size' is given twice in one map; the last one counts\n");
+  EXPECT_EQ(twice.lastRow, 13);
+  EXPECT_EQ(
+      ParseRgrowTileSet("r.json", "{\"model\": \"aTAM\", \"tiles\": [],\n\"tiles\": []}", 2)
+          .warnings,
+      std::vector<std::string>{"Warning:  r.json:2: key 'tiles' is given twice in one object; "
+                               "the last one counts\n"});
+}
+
+TEST(RgrowFileTest, ReadsAsRgrowDoes) {
+  // Options merged into the top level (their lists appended, their values
+  // winning), several seeds, stoic 0, glue numbers as rgrow gives them (the
+  // names of the bonds first, then of the edges), and the board inside
+  // rgrow's border of two cells.
+  const ImportedTileSet read =
+      ParseRgrowTileSet("r.yaml",
+                        "bonds:\n"
+                        "  - {name: h, strength: 2}\n"
+                        "tiles:\n"
+                        "  - {name: a, edges: [0, h, e, 0], stoic: 0}\n"
+                        "  - {edges: [e, 0, 0, 1], shape: S}\n"
+                        "size: 8\n"
+                        "options:\n"
+                        "  tiles:\n"
+                        "    - {name: c, edges: [2, 0, 0, 0], shape: Single}\n"
+                        "  size: [10, 20]\n"
+                        "  model: atam\n"
+                        "  canvas_type: square\n"
+                        "  seed: [[2, 2, a], [5, 6, 3], [3, 3, \"2\"]]\n",
+                        2);
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.tiles.size(), 3u);
+  // Glue 1 is h, glue 2 is e.
+  EXPECT_EQ(read.tiles[1].sides[kWest].label, read.tiles[0].sides[kEast].label);
+  EXPECT_EQ(read.tiles[1].sides[kWest].strength, 2);
+  EXPECT_EQ(read.tiles[2].sides[kNorth].label, read.tiles[0].sides[kSouth].label);
+  EXPECT_EQ(read.seedOnly, (std::vector<bool>{true, false, false}));
+  ASSERT_EQ(read.seeds.size(), 3u);
+  EXPECT_EQ(read.seeds[0].tile, 0u);
+  EXPECT_EQ(read.seeds[1].tile, 2u);
+  EXPECT_EQ(read.seeds[1].row, 5);
+  EXPECT_EQ(read.seeds[1].column, 6);
+  EXPECT_EQ(read.seeds[2].tile, 1u);  // rgrow names an unnamed tile by its number
+  EXPECT_EQ(read.seedName, "a");
+  EXPECT_TRUE(read.hasBoard);
+  EXPECT_EQ(read.firstRow, 2);
+  EXPECT_EQ(read.lastRow, 7);
+  EXPECT_EQ(read.firstColumn, 2);
+  EXPECT_EQ(read.lastColumn, 17);
 }
 
 TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
@@ -153,10 +211,11 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
        "r.json:2: tile 1: an edge is a glue name or a number, not true"},
       {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"bonds\": [\n"
        "{\"name\": \"a\", \"strength\": 1.5}]}",
-       "r.json:3: bond 1: the strength is a whole number from 0 to 2147483647 here, not 1.5"},
+       "r.json:3: bond 1: the strength is a whole number from 0 to 2147483647 here, not 1.5; "
+       "strengths between whole numbers are not grown here"},
       {"{\"tiles\": [{\"edges\": [\"a\", \"b\", 0, 0]}],\n"
        "\"bonds\": [{\"name\": \"a\", \"strength\": 2}],\n"
-       "\"glues\": [\n[\"a\", \"c\", 1],\n[\"a\", \"b\", 2]]}",
+       "\"glues\": [\n[\"a\", \"a\", 1],\n[\"a\", \"b\", 2]]}",
        "r.json:5: binding type 1 ('a', strength 2) and binding type 2 ('b', strength 1) are "
        "joined at strength 2; joined binding types bond at the weaker of their two strengths "
        "here, as one glue"},
@@ -169,6 +228,37 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"glues\": [\n[\"a\", \"a\"]]}",
        "r.json:3: glue pair 1 is [glue, glue, strength], not the list [\"a\",\"a\"]"},
       {"{\"tiles\": [],\n\"seed\": [1, 2, \"s\"]}", "r.json:2: the seed tile 's' is not a tile"},
+      {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"glues\": [\n[\"a\", \"c\", 1]]}",
+       "r.json:3: glue pair 1 names glue 'c', which no tile or bond has"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0], \"shape\": \"H\"}]}",
+       "r.json:2: tile 1: double tiles (shape \"H\") are not grown here: every tile type "
+       "attaches on its own"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"shape\": \"round\"}]}",
+       "r.json:2: tile 1: \"shape\" is single, horizontal or vertical (S, H or V), not \"round\""},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"stoic\": \"x\"}]}",
+       "r.json:2: tile 1: \"stoic\" is a number from 0, not \"x\""},
+      {"{\"tiles\": [],\n\"canvas_type\": \"tube\"}",
+       "r.json:2: canvas_type \"tube\" is not grown here: its board's edges wrap around; only "
+       "square boards are"},
+      {"{\"tiles\": [],\n\"canvas_type\": \"Squares\"}",
+       "r.json:2: canvas_type \"Squares\" is none of rgrow's: square, periodic or tube"},
+      {"{\"tiles\": [],\n\"size\": [4, 10]}",
+       "r.json:2: the board of the list [4,10] has no cell inside rgrow's border of 2 (or is "
+       "larger than 1000000000)"},
+      {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"seed\": [[2, 2, 1], [1, 2, 1]]}",
+       "r.json:2: a seed tile (the list [1,2,1]) lies outside rgrow's board: rows 2 to 61, "
+       "columns 2 to 61"},
+      {"{\"tiles\": [\n{\"name\": \"t\", \"edges\": [0, 0, 0, 0]},\n"
+       "{\"name\": \"t\", \"edges\": [0, 0, 0, 0]}]}",
+       "r.json:3: tile 2: the name 't' is that of tile 1 too; rgrow refuses a tile name given "
+       "twice"},
+      {"{\"tiles\": [],\n\"hdoubletiles\": []}",
+       "r.json:2: double tiles ('hdoubletiles') are not grown here: every tile type attaches on "
+       "its own"},
+      {"---\n- a\xa0"
+       "b\n",
+       "r.json:1: an rgrow tile set is a map of keys, not the list "
+       "[\"a\\xef\\xbf\\xbdb\"]"},
   };
   for (const auto& [text, message] : kCases) {
     SCOPED_TRACE(text);
@@ -204,7 +294,7 @@ TEST(RgrowFileTest, ReadsYaml) {
   EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
   EXPECT_EQ(read.tiles[1].sides[kSouth].strength, 1);
   EXPECT_EQ(read.tiles[0].sides[kWest].label, kNoGlue);
-  EXPECT_EQ(read.tiles[0].colour, "red");
+  EXPECT_EQ(read.tiles[0].colour, "RGB(255,0,0)");  // X11's red
   EXPECT_EQ(read.seedName, "SEED");
   EXPECT_EQ(read.seedRow, 3);
   EXPECT_EQ(read.seedColumn, 4);

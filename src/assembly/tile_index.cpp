@@ -38,7 +38,7 @@ std::size_t HashTile(const Tile& tile) {
 
 }  // namespace
 
-TileIndex::TileIndex(TileList tiles) {
+TileIndex::TileIndex(TileList tiles, const std::vector<bool>& seedOnly, bool keepCopies) {
   std::unordered_map<std::string, std::uint32_t> glueIds;
   glueIds.emplace(kNoGlue, kNoGlueId);
   glueLabels_.emplace_back(kNoGlue);
@@ -53,14 +53,22 @@ TileIndex::TileIndex(TileList tiles) {
   };
   std::unordered_set<std::uint32_t, decltype(hashOf), decltype(same)> distinct(tiles.size(), hashOf,
                                                                                same);
-  for (Tile& tile : tiles) {
+  idOfListed_.reserve(tiles.size());
+  for (std::size_t place = 0; place < tiles.size(); ++place) {
     const auto id = static_cast<std::uint32_t>(tiles_.size());
-    tiles_.push_back(std::move(tile));
-    if (!distinct.insert(id).second) {
-      tiles_.pop_back();
-      ++droppedDuplicates_;
-      continue;
+    tiles_.push_back(std::move(tiles[place]));
+    const bool onlySeed = place < seedOnly.size() && seedOnly[place];
+    if (!onlySeed && !keepCopies) {
+      const auto [it, added] = distinct.insert(id);
+      if (!added) {
+        tiles_.pop_back();
+        ++droppedDuplicates_;
+        idOfListed_.push_back(*it);
+        continue;
+      }
     }
+    idOfListed_.push_back(id);
+    seedOnly_.push_back(onlySeed);
     const Tile& kept = tiles_.back();
     names_.try_emplace(kept.name, id);
     GlueSides sides;
@@ -78,17 +86,18 @@ TileIndex::TileIndex(TileList tiles) {
   for (int side = 0; side < 4; ++side) {
     std::vector<std::uint32_t>& start = listStart_[side];
     start.assign(glueCount + 1, 0);
-    auto binds = [side](const GlueSides& s) {
-      return s.glue[side] != kNoGlueId && s.strength[side] > 0;
+    auto binds = [this, side](std::uint32_t id) {
+      const GlueSides& s = sides_[id];
+      return !seedOnly_[id] && s.glue[side] != kNoGlueId && s.strength[side] > 0;
     };
-    for (const GlueSides& s : sides_) {
-      if (binds(s)) ++start[s.glue[side] + 1];
+    for (std::uint32_t id = 0; id < sides_.size(); ++id) {
+      if (binds(id)) ++start[sides_[id].glue[side] + 1];
     }
     for (std::size_t g = 0; g < glueCount; ++g) start[g + 1] += start[g];
     lists_[side].resize(start[glueCount]);
     std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
     for (std::uint32_t id = 0; id < sides_.size(); ++id) {
-      if (binds(sides_[id])) lists_[side][next[sides_[id].glue[side]]++] = id;
+      if (binds(id)) lists_[side][next[sides_[id].glue[side]]++] = id;
     }
   }
 }

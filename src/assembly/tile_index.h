@@ -27,7 +27,13 @@ struct GlueSides {
 // duplicates (same name, label, colour and sides) were dropped.
 class TileIndex {
  public:
-  explicit TileIndex(TileList tiles);
+  // A tile whose entry in `seedOnly` (by its place in `tiles`) is true never
+  // attaches: it is in no list of WithGlue, and it is never dropped as a
+  // duplicate, so that it can still be a seed. With `keepCopies` no tile is
+  // dropped, so that ids are the places in `tiles` (a kinetic simulator's
+  // file numbers its tiles so, copies too).
+  explicit TileIndex(TileList tiles, const std::vector<bool>& seedOnly = {},
+                     bool keepCopies = false);
 
   std::uint32_t Size() const { return static_cast<std::uint32_t>(tiles_.size()); }
   const Tile& TileAt(std::uint32_t id) const { return tiles_[id]; }
@@ -49,6 +55,10 @@ class TileIndex {
   // How many exact copies of earlier tiles the tile set held.
   std::size_t DroppedDuplicates() const { return droppedDuplicates_; }
 
+  // The id of the tile at `place` in the list given, or of the earlier tile
+  // it was a copy of.
+  std::uint32_t IdOfListed(std::size_t place) const { return idOfListed_[place]; }
+
  private:
   TileList tiles_;
   std::vector<GlueSides> sides_;
@@ -59,6 +69,8 @@ class TileIndex {
   std::array<std::vector<std::uint32_t>, 4> listStart_;
   std::array<std::vector<std::uint32_t>, 4> lists_;
   std::size_t droppedDuplicates_ = 0;
+  std::vector<std::uint32_t> idOfListed_;
+  std::vector<bool> seedOnly_;  // by id
 };
 
 }  // namespace brickweave

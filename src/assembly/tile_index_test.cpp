@@ -81,5 +81,24 @@ TEST(TileIndexTest, OnlyWholeCopiesAreDuplicates) {
   EXPECT_EQ(id, 0u);
 }
 
+TEST(TileIndexTest, SeedOnlyTilesAndCopiesKeepTheirPlaces) {
+  const TileList tiles = {Named("a", "x", 1), Named("b", "x", 1), Named("a", "x", 1),
+                          Named("b", "x", 1)};
+  // "b" at place 1 only seeds: it is in no list and never a copy of another.
+  const TileIndex index(tiles, {false, true, false, false});
+  EXPECT_EQ(index.Size(), 3u);
+  EXPECT_EQ(NamesWith(index, kNorth, "x"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(index.IdOfListed(0), 0u);
+  EXPECT_EQ(index.IdOfListed(1), 1u);
+  EXPECT_EQ(index.IdOfListed(2), 0u);  // a copy of place 0
+  EXPECT_EQ(index.IdOfListed(3), 2u);
+  // With the copies kept, ids are the places.
+  const TileIndex kept(tiles, {}, true);
+  EXPECT_EQ(kept.Size(), 4u);
+  EXPECT_EQ(kept.DroppedDuplicates(), 0u);
+  for (std::size_t place = 0; place < tiles.size(); ++place)
+    EXPECT_EQ(kept.IdOfListed(place), place);
+}
+
 }  // namespace
 }  // namespace brickweave

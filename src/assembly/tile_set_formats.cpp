@@ -36,6 +36,21 @@ std::optional<TileSetFormat> FormatOfFile(const std::string& path) {
   return TileSetFormatOf(start);
 }
 
+bool IsBlankFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) return false;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      const char c = buffer[i];
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+  }
+  return !in.bad();
+}
+
 ImportedTileSet ReadAnyTileSet(const std::string& path, std::int32_t temperature,
                                TileSetFormat& format) {
   // Read once, from its start, whatever it is (a pipe too).

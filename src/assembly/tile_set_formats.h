@@ -25,6 +25,10 @@ TileSetFormat TileSetFormatOf(const std::string& start);
 // regular file or cannot be read (a pipe is read only once, by the run).
 std::optional<TileSetFormat> FormatOfFile(const std::string& path);
 
+// True when the regular file holds nothing but blanks and line ends: a tile
+// set in no format, refused as holding no tiles rather than for its seed.
+bool IsBlankFile(const std::string& path);
+
 // Reads a tile set file in any of the formats, told from its first 64 KiB;
 // a file of ours comes back without a seed. `temperature` is the one the
 // tiles will be grown at, of which a file that names another is warned.

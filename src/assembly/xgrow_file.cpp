@@ -1,8 +1,11 @@
 #include "assembly/xgrow_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -24,16 +27,12 @@ constexpr std::int64_t kGse = 10;
 // Parameters that shape a kinetic run, its display or its output files but
 // not which tiles an abstract growth places.
 const std::set<std::string_view> kKineticParameters = {
-    "block",       "size",        "rand",
-    "k",           "Gmc",         "Gse",
-    "Gmch",        "Gseh",        "Ghyd",
-    "Gas",         "Gam",         "Gae",
-    "Gah",         "Gao",         "Gfc",
-    "fission",     "no_fission",  "chunk_fission",
-    "update_rate", "untiltiles",  "untilmismatches",
-    "untiltime",   "untilevents", "emax",
-    "smax",        "datafile",    "arrayfile",
-    "exportfile",  "pause"};
+    "block",      "rand",          "k",           "Gmc",        "Gse",
+    "Gmch",       "Gseh",          "Ghyd",        "Gas",        "Gam",
+    "Gae",        "Gah",           "Gao",         "Gfc",        "fission",
+    "no_fission", "chunk_fission", "update_rate", "untiltiles", "untilmismatches",
+    "untiltime",  "untilevents",   "emax",        "smax",       "datafile",
+    "arrayfile",  "exportfile",    "pause"};
 
 constexpr std::int64_t kStrengthLimit = std::numeric_limits<std::int32_t>::max();
 
@@ -84,7 +83,17 @@ struct RawTile {
   std::string colour;
   std::string name;
   std::size_t line = 0;
+  bool neverAttaches = false;  // [0]: no such tile in the solution
 };
+
+// xgrow's board: "size=" kept within 32 to 4096 and rounded up to a power of
+// two, 256 when not given.
+constexpr std::int64_t kDefaultBoard = 256;
+constexpr std::int64_t kSmallestBoard = 32;
+constexpr std::int64_t kLargestBoard = 4096;
+// The seed where a file names none: tile 1 at row 250, column 250, halved
+// while off the board, as xgrow places it.
+constexpr std::int64_t kDefaultSeedPlace = 250;
 
 class XgrowReader {
  public:
@@ -213,6 +222,7 @@ class XgrowReader {
   std::int64_t seedRow_ = 0;
   std::int64_t seedColumn_ = 0;
   std::int64_t seedType_ = 0;
+  std::int64_t boardSize_ = kDefaultBoard;
   std::vector<std::string> warnings_;
 };
 
@@ -261,9 +271,17 @@ void XgrowReader::ReadTiles(std::size_t keyLine) {
       }
       if (position_ >= content_.size()) break;
       if (content_[position_] == '[') {
-        ReadEnclosed(']');
+        // A stoichiometry of 0 keeps the tile out of the solution; another
+        // value only weighs a kinetic run.
+        const std::string stoic = ReadEnclosed(']');
+        double value = 1;
+        const auto [ptr, error] = std::from_chars(stoic.data(), stoic.data() + stoic.size(), value);
+        if (error == std::errc() && ptr != stoic.data() && value == 0) tile.neverAttaches = true;
       } else if (content_[position_] == '(') {
         tile.colour = ReadEnclosed(')');
+      } else if (content_[position_] == '<') {
+        // <name> names the tile, as a comment does.
+        tile.name = ReadEnclosed('>');
       } else {
         break;
       }
@@ -295,7 +313,8 @@ void XgrowReader::ReadJoin() {
   const std::string_view value = content_.substr(equals + 1, end - equals - 1);
   if (!ParseStrength(value, strength)) {
     Fail(lineNumber_, "the strength of '" + EscapedInput(whole) +
-                          "' is a whole number from 0 to 2147483647 here");
+                          "' is a whole number from 0 to 2147483647 here; strengths between "
+                          "whole numbers are not grown here");
   }
   joins_.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
                     static_cast<std::int32_t>(strength), lineNumber_});
@@ -309,23 +328,64 @@ void XgrowReader::ReadParameter(std::string_view word) {
       equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
   if (key == "seed") {
     Once("seed", seedLine_);
+    // ROW,COLUMN[,TILE]: without a tile number the seed is tile 1.
     const std::size_t first = value.find(',');
     const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
-    if (second == std::string_view::npos ||
+    const std::string_view column = first == std::string_view::npos
+                                        ? std::string_view()
+                                        : value.substr(first + 1, second - first - 1);
+    seedType_ = 1;
+    if (first == std::string_view::npos ||
         !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit,
                     seedRow_) ||
-        !ParseWhole(value.substr(first + 1, second - first - 1), -kSeedCoordinateLimit,
-                    kSeedCoordinateLimit, seedColumn_) ||
-        !ParseWhole(value.substr(second + 1), 1, kStrengthLimit, seedType_)) {
+        !ParseWhole(column, -kSeedCoordinateLimit, kSeedCoordinateLimit, seedColumn_) ||
+        (second != std::string_view::npos &&
+         !ParseWhole(value.substr(second + 1), 0, kStrengthLimit, seedType_))) {
       Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
+                            EscapedInput(word) + "'");
+    }
+    if (seedRow_ < 0 || seedColumn_ < 0) {
+      Fail(lineNumber_,
+           "the seed's row and column count from 0 at the board's north-west "
+           "corner, not '" +
+               EscapedInput(word) + "'");
+    }
+    if (seedType_ == 0) {
+      Fail(lineNumber_, "the seed tile is numbered from 1 (tile 0 is the empty cell), in '" +
                             EscapedInput(word) + "'");
     }
     return;
   }
-  // Double tiles are two tile types that attach as one: another tile system.
-  if (key == "doubletiles" || key == "vdoubletiles" || key == "hdoubletiles") {
+  if (key == "size") {
+    std::int64_t size = 0;
+    if (!ParseWhole(value, 0, kStrengthLimit, size)) {
+      Fail(lineNumber_,
+           "the board is written size=N with a whole number, not '" + EscapedInput(word) + "'");
+    }
+    boardSize_ = size;
+    return;
+  }
+  // Double tiles are two tile types that attach as one, covering two cells.
+  if (key == "doubletile" || key == "vdoubletile") {
     Fail(lineNumber_, "double tiles ('" + std::string(key) +
-                          "') are not grown here: every tile type attaches on its own");
+                          "=') are not grown here: every tile type attaches on its own");
+  }
+  if (key == "testing") {
+    warnings_.push_back("Warning:  " + Here(lineNumber_) +
+                        ": 'testing' makes xgrow run its own tests instead of growing the tiles; "
+                        "they are grown here as without it\n");
+    return;
+  }
+  if (key == "smax" || key == "emax" || key == "tmax") {
+    warnings_.push_back("Warning:  " + Here(lineNumber_) + ": '" + EscapedInput(word) +
+                        "' stops xgrow's growth early; it is grown here until nothing more "
+                        "attaches\n");
+    return;
+  }
+  if (key == "stoic") {
+    // stoic=N[S]: xgrow refuses 0 here, and any other value only weighs a
+    // kinetic run.
+    return;
   }
   if (key == "T") {
     std::int64_t t = 0;
@@ -454,10 +514,6 @@ ImportedTileSet XgrowReader::Read() {
   }
   const std::int64_t bindingTypes = bindingTypes_.value_or(
       static_cast<std::int64_t>(strengths_.empty() ? names_.size() : strengths_.size()));
-  if (strengthsLine_ == 0 && bindingTypes > 0) {
-    Fail(lastLine,
-         "no 'binding strengths={...}' for the " + std::to_string(bindingTypes) + " binding types");
-  }
   if (strengthsLine_ != 0 && static_cast<std::int64_t>(strengths_.size()) != bindingTypes) {
     Fail(strengthsLine_, "'binding strengths' lists " + std::to_string(strengths_.size()) +
                              " strengths for " + std::to_string(bindingTypes) + " binding types");
@@ -472,25 +528,49 @@ ImportedTileSet XgrowReader::Read() {
   for (std::int64_t i = 0; i < bindingTypes; ++i) {
     BindingType type;
     std::int64_t strength = 0;
-    if (!ParseStrength(strengths_[i].text, strength)) {
-      Fail(strengths_[i].line, "binding strength '" + strengths_[i].text +
-                                   "' is not a whole number from 0 to 2147483647");
+    // Without "binding strengths" every type starts at 0, as in xgrow, and
+    // may get its strength from g(i,i).
+    if (strengthsLine_ != 0) {
+      if (!ParseStrength(strengths_[i].text, strength)) {
+        Fail(strengths_[i].line,
+             "binding strength '" + EscapedInput(strengths_[i].text) +
+                 "' is not a whole number from 0 to 2147483647; strengths between whole "
+                 "numbers are not grown here");
+      }
+      type.where = strengths_[i].line;
+    } else {
+      type.where = tileTypesLine_ != 0 ? tileTypesLine_ : tilesLine_;
     }
     type.strength = static_cast<std::int32_t>(strength);
-    type.where = strengths_[i].line;
     if (!names_.empty()) {
       type.name = names_[i].text;
       byName.try_emplace(type.name, static_cast<std::uint32_t>(i + 1));
     }
     set.types.push_back(std::move(type));
   }
+  // g(i,j) sets the bond of i and j, the last one given counting; for
+  // g(i,i) xgrow adds it to the type's own strength.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, GlueJoin> lastJoin;
   for (const GlueJoin& join : joins_) {
     if (join.a > bindingTypes || join.b > bindingTypes) {
       Fail(join.where, "g(" + std::to_string(join.a) + "," + std::to_string(join.b) +
                            ") names a binding type beyond the " + std::to_string(bindingTypes));
     }
+    lastJoin[{std::min(join.a, join.b), std::max(join.a, join.b)}] = join;
   }
-  set.joins = joins_;
+  for (const auto& [pair, join] : lastJoin) {
+    if (join.a != join.b) {
+      set.joins.push_back(join);
+      continue;
+    }
+    const std::int64_t sum = static_cast<std::int64_t>(set.types[join.a].strength) + join.strength;
+    if (sum > kStrengthLimit) {
+      Fail(join.where, "binding type " + std::to_string(join.a) +
+                           " with g(i,i) added is stronger than 2147483647");
+    }
+    set.types[join.a].strength = static_cast<std::int32_t>(sum);
+    set.types[join.a].where = join.where;
+  }
   for (const RawTile& raw : tiles_) {
     KineticTile tile;
     for (int side = 0; side < 4; ++side) {
@@ -501,9 +581,23 @@ ImportedTileSet XgrowReader::Read() {
     tile.where = raw.line;
     set.tiles.push_back(std::move(tile));
   }
-  if (seedLine_ != 0 && seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
-    Fail(seedLine_, "the seed is tile " + std::to_string(seedType_) + ", but there are " +
-                        std::to_string(set.tiles.size()) + " tiles");
+  // The board, and the seed on it as xgrow puts it: halved while off it.
+  std::int64_t board = std::clamp(boardSize_, kSmallestBoard, kLargestBoard);
+  board = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(board)));
+  if (seedLine_ == 0) {
+    seedRow_ = kDefaultSeedPlace;
+    seedColumn_ = kDefaultSeedPlace;
+    seedType_ = 1;
+  }
+  const std::int64_t askedRow = seedRow_;
+  const std::int64_t askedColumn = seedColumn_;
+  while (seedRow_ >= board) seedRow_ /= 2;
+  while (seedColumn_ >= board) seedColumn_ /= 2;
+  if (seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
+    Fail(seedLine_ != 0 ? seedLine_ : lastLine,
+         (seedLine_ != 0 ? "the seed is tile " : "the default seed (no seed=) is tile ") +
+             std::to_string(seedType_) + ", but there are " + std::to_string(set.tiles.size()) +
+             " tiles");
   }
 
   ImportedTileSet imported;
@@ -512,11 +606,35 @@ ImportedTileSet XgrowReader::Read() {
   } catch (const KineticError& error) {
     Fail(error.where, error.message.substr(0, error.message.size() - 1));
   }
-  if (seedLine_ != 0) {
-    imported.hasSeed = true;
-    imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
-    imported.seedRow = seedRow_;
-    imported.seedColumn = seedColumn_;
+  imported.hasSeed = true;
+  imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
+  imported.seedRow = seedRow_;
+  imported.seedColumn = seedColumn_;
+  imported.seeds.push_back({static_cast<std::size_t>(seedType_ - 1), seedRow_, seedColumn_});
+  imported.hasBoard = true;
+  imported.firstRow = 0;
+  imported.lastRow = board - 1;
+  imported.firstColumn = 0;
+  imported.lastColumn = board - 1;
+  bool anyNever = false;
+  for (const RawTile& raw : tiles_) anyNever = anyNever || raw.neverAttaches;
+  if (anyNever) {
+    for (const RawTile& raw : tiles_) imported.seedOnly.push_back(raw.neverAttaches);
+  }
+  const std::string boardText = std::to_string(board) + " x " + std::to_string(board);
+  if (seedLine_ == 0) {
+    warnings_.push_back("Warning:  " + fileName_ +
+                        ": no seed=ROW,COL,TILE; tile 1 is the seed at " +
+                        std::to_string(seedRow_) + "," + std::to_string(seedColumn_) +
+                        ", where xgrow puts it on its board of " + boardText + "\n");
+  } else if (seedRow_ != askedRow || seedColumn_ != askedColumn) {
+    warnings_.push_back(
+        "Warning:  " + Here(seedLine_) + ": the seed at " + std::to_string(askedRow) + "," +
+        std::to_string(askedColumn) + " is off the board of " + boardText +
+        " (size=" + std::to_string(boardSize_) +
+        ", kept within 32 to 4096 and rounded up to a power of two); it is grown "
+        "at " +
+        std::to_string(seedRow_) + "," + std::to_string(seedColumn_) + ", where xgrow moves it\n");
   }
   imported.warnings = std::move(warnings_);
   return imported;

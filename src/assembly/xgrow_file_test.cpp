@@ -152,7 +152,7 @@ TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
   EXPECT_TRUE(read.warnings.empty());
   ASSERT_EQ(read.tiles.size(), 3u);
   EXPECT_EQ(read.tiles[0].name, "first");
-  EXPECT_EQ(read.tiles[0].colour, "blue");
+  EXPECT_EQ(read.tiles[0].colour, "RGB(0,0,255)");  // X11's blue
   EXPECT_EQ(read.tiles[0].sides[kNorth].label, "a");
   EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 2);
   EXPECT_EQ(read.tiles[0].sides[kWest].label, "b");
@@ -171,7 +171,7 @@ TEST(XgrowFileTest, WarnsOfParametersThatChangeTheGrowth) {
       "T=3\n"
       "wander periodic=1\n"
       "size=64 Gse=10 no_fission\n");
-  ASSERT_EQ(read.warnings.size(), 3u);
+  ASSERT_EQ(read.warnings.size(), 4u);
   EXPECT_EQ(
       read.warnings[0],
       "Warning:  x.tiles:4: T=3, but the tile set is grown at temperature 2 (-temperature)\n");
@@ -181,11 +181,80 @@ TEST(XgrowFileTest, WarnsOfParametersThatChangeTheGrowth) {
   EXPECT_EQ(read.warnings[2],
             "Warning:  x.tiles:5: parameter 'periodic' means nothing to an abstract growth and is "
             "ignored\n");
-  EXPECT_TRUE(Parse("tile edges={\n{0 0 0 0}\n}\nT=3\n", 3).warnings.empty());
+  EXPECT_EQ(read.warnings[3],
+            "Warning:  x.tiles: no seed=ROW,COL,TILE; tile 1 is the seed at 62,62, where xgrow "
+            "puts it on its board of 64 x 64\n");
+  EXPECT_TRUE(Parse("tile edges={\n{0 0 0 0}\n}\nT=3 seed=1,1,1\n", 3).warnings.empty());
   // A parameter's name is quoted with control bytes escaped.
   EXPECT_EQ(Parse("tile edges={\n{0 0 0 0}\n}\n\x1b[2J=1\n").warnings.at(0),
             "Warning:  x.tiles:4: parameter '\\x1b[2J' means nothing to an abstract growth and is "
             "ignored\n");
+}
+
+TEST(XgrowFileTest, PlacesTheSeedOnTheBoardAsXgrowDoes) {
+  // size= is kept within 32 to 4096 and rounded up to a power of two; the
+  // seed (250,250,1 when none is named) is halved while off the board.
+  struct Case {
+    const char* parameters;
+    std::int64_t board;
+    std::int64_t row;
+    std::int64_t column;
+    std::size_t tile;
+    std::size_t warnings;
+  };
+  const Case kCases[] = {
+      {"", 256, 250, 250, 0, 1},
+      {"size=64\n", 64, 62, 62, 0, 1},
+      {"size=100 seed=130,3,2\n", 128, 65, 3, 1, 1},
+      {"size=8 seed=5,6,2\n", 32, 5, 6, 1, 0},
+      {"size=9000 seed=4095,0\n", 4096, 4095, 0, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.parameters);
+    const ImportedTileSet read =
+        Parse(std::string("tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\n") + c.parameters);
+    EXPECT_TRUE(read.hasBoard);
+    EXPECT_EQ(read.firstRow, 0);
+    EXPECT_EQ(read.lastRow, c.board - 1);
+    EXPECT_EQ(read.firstColumn, 0);
+    EXPECT_EQ(read.lastColumn, c.board - 1);
+    ASSERT_EQ(read.seeds.size(), 1u);
+    EXPECT_EQ(read.seeds[0].row, c.row);
+    EXPECT_EQ(read.seeds[0].column, c.column);
+    EXPECT_EQ(read.seeds[0].tile, c.tile);
+    EXPECT_EQ(read.seedRow, c.row);
+    EXPECT_EQ(read.warnings.size(), c.warnings);
+  }
+  EXPECT_EQ(Parse("tile edges={\n{0 0 0 0}\n}\nsize=100\nseed=130,3,1\n").warnings.at(0),
+            "Warning:  x.tiles:5: the seed at 130,3 is off the board of 128 x 128 (size=100, "
+            "kept within 32 to 4096 and rounded up to a power of two); it is grown at 65,3, "
+            "where xgrow moves it\n");
+}
+
+TEST(XgrowFileTest, ReadsStrengthsStoichiometryAndNamesAsXgrowDoes) {
+  // g(i,i) adds to the type's own strength, the last g(i,i) counting; with
+  // no "binding strengths" every type starts at 0.
+  const ImportedTileSet read = Parse(
+      "num binding types=2\n"
+      "tile edges={\n"
+      "{1 2 0 0}[0](red)<corner>\n"
+      "{0 0 1 2}[0.5] % second\n"
+      "}\n"
+      "g(1,1)=3\n"
+      "g(1,1)=1\n"
+      "g(2,2)=2\n"
+      "seed=3,3,1\n");
+  ASSERT_EQ(read.tiles.size(), 2u);
+  EXPECT_EQ(read.tiles[0].name, "corner");
+  EXPECT_EQ(read.tiles[1].name, "second");
+  EXPECT_EQ(read.tiles[0].sides[kNorth].strength, 1);
+  EXPECT_EQ(read.tiles[0].sides[kEast].strength, 2);
+  EXPECT_EQ(read.seedOnly, (std::vector<bool>{true, false}));
+  // Added to strengths from the list.
+  const ImportedTileSet added =
+      Parse("tile edges={\n{1 0 0 0}\n}\nbinding strengths={1}\ng(1,1)=1\nseed=1,1,1\n");
+  EXPECT_EQ(added.tiles.at(0).sides[kNorth].strength, 2);
+  EXPECT_TRUE(added.seedOnly.empty());
 }
 
 TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
@@ -206,10 +275,9 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
        "x.tiles:4: 'tile edges' lists 1 tiles, but 'num tile types=2' (line 1)"},
       {"num binding types=2\ntile edges={\n{0 0 0 0}\n}\nbinding strengths={1}\n",
        "x.tiles:5: 'binding strengths' lists 1 strengths for 2 binding types"},
-      {"num binding types=1\ntile edges={\n{0 0 0 0}\n}\n",
-       "x.tiles:4: no 'binding strengths={...}' for the 1 binding types"},
       {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={1.5}\n",
-       "x.tiles:4: binding strength '1.5' is not a whole number from 0 to 2147483647"},
+       "x.tiles:4: binding strength '1.5' is not a whole number from 0 to 2147483647; strengths "
+       "between whole numbers are not grown here"},
       {"num tile types=x\n",
        "x.tiles:1: 'num tile types=' needs a whole number from 0 to 2147483647, not 'x'"},
       {"num binding types=4000000000\n",
@@ -226,13 +294,24 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
        "'g(1,x)=2'"},
       {"tile edges={\n{1 0 0 0}\n}\nbinding strengths={2}\ng(1,3)=2\n",
        "x.tiles:5: g(1,3) names a binding type beyond the 1"},
-      {"tile edges={\n{0 0 0 0}\n}\nseed=1,2\n",
-       "x.tiles:4: the seed is written seed=ROW,COLUMN,TILE with whole numbers, not 'seed=1,2'"},
+      {"tile edges={\n{0 0 0 0}\n}\nseed=1\n",
+       "x.tiles:4: the seed is written seed=ROW,COLUMN,TILE with whole numbers, not 'seed=1'"},
+      {"tile edges={\n{0 0 0 0}\n}\nseed=62,62,0\n",
+       "x.tiles:4: the seed tile is numbered from 1 (tile 0 is the empty cell), in "
+       "'seed=62,62,0'"},
+      {"tile edges={\n{0 0 0 0}\n}\nseed=-1,2,1\n",
+       "x.tiles:4: the seed's row and column count from 0 at the board's north-west corner, not "
+       "'seed=-1,2,1'"},
+      {"tile edges={\n}\n",
+       "x.tiles:2: the default seed (no seed=) is tile 1, but there are 0 tiles"},
       {"tile edges={\n{0 0 0 0}\n}\nseed=1,2,2\n",
        "x.tiles:4: the seed is tile 2, but there are 1 tiles"},
       {"tile edges={\n{0 0 0 0}(red\n}\n", "x.tiles:2: no closing ')' on this line"},
-      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletiles={1,2}\n",
-       "x.tiles:5: double tiles ('doubletiles') are not grown here: every tile type attaches on "
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1,2\n",
+       "x.tiles:5: double tiles ('doubletile=') are not grown here: every tile type attaches on "
+       "its own"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,2\n",
+       "x.tiles:5: double tiles ('vdoubletile=') are not grown here: every tile type attaches on "
        "its own"},
   };
   for (const auto& [text, message] : kCases) {

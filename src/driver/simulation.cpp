@@ -133,6 +133,14 @@ struct Job {
   // known, even where its place happens to be a layout's.
   bool ownSeed = false;
   bool readResults = true;  // false with -layout none
+  // With the file's own seed: every seed tile by its place in the file (the
+  // first is `seed`), the tiles that never attach, and the file's board.
+  std::vector<ImportedTileSet::Seed> seeds;
+  std::vector<bool> seedOnly;
+  std::optional<GrowthOptions::Box> box;
+  // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
+  // those of the board and the simulator's.
+  bool keepCopies = false;
 };
 
 // What a tile set's assembly shows for one value.
@@ -383,6 +391,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     if (read.tiles.empty()) throw Fatal(Format(kNoTiles, EscapedInput(options.tileSetFile)));
     job.tiles = std::move(read.tiles);
     job.warnings = std::move(read.warnings);
+    job.keepCopies = format != TileSetFormat::kTileSetFile;
     if (!options.seedFile.empty()) {
       job.seed = ReadSeedFile(options.seedFile);
       job.seedSource = options.seedFile + ":2";
@@ -394,6 +403,12 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
       job.seed.y = -read.seedRow;
       job.seedSource = options.tileSetFile;
       job.ownSeed = true;
+      job.seeds = std::move(read.seeds);
+      job.seedOnly = std::move(read.seedOnly);
+      if (read.hasBoard) {
+        job.box =
+            GrowthOptions::Box{read.firstColumn, read.lastColumn, -read.lastRow, -read.firstRow};
+      }
     } else {
       throw Fatal(Format(format == TileSetFormat::kTileSetFile ? kRecordsNeedSeed : kNoSeed,
                          options.tileSetFile));
@@ -506,10 +521,12 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   grown->job = &job;
   grown->values = options.values;
   grown->temperature = options.temperature;
-  grown->index = std::make_unique<TileIndex>(std::move(job.tiles));
+  grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
   const TileIndex& index = *grown->index;
   std::uint32_t seedId = 0;
-  if (!index.Find(job.seed.tileName, seedId)) {
+  if (!job.seeds.empty()) {
+    seedId = index.IdOfListed(job.seeds.front().tile);
+  } else if (!index.Find(job.seed.tileName, seedId)) {
     throw Fatal("Error:  " + job.seedSource + ": " +
                 Format(kNoSeedTile, EscapedInput(job.seed.tileName), job.name));
   }
@@ -522,6 +539,9 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
                                                   : Layout::OfSeed(job.seed.x, job.seed.y);
   console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
                  << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
+  if (job.seeds.size() > 1) {
+    console.report << " and " << CountOf(job.seeds.size() - 1, "more seed tile", "more seed tiles");
+  }
   if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
   console.report << "\n";
   if (!job.readResults) {
@@ -541,6 +561,11 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   growth.randomOrder = options.randomOrder;
   growth.randomSeed = options.randomSeed;
   growth.threads = options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores();
+  growth.box = job.box;
+  for (std::size_t k = 1; k < job.seeds.size(); ++k) {
+    growth.moreSeeds.push_back(
+        {index.IdOfListed(job.seeds[k].tile), job.seeds[k].column, -job.seeds[k].row});
+  }
   std::unique_ptr<ProgressLine> line;
   if (console.progress != nullptr) {
     line = std::make_unique<ProgressLine>(console.progress, job.name, watch.Values(), now);
@@ -862,7 +887,8 @@ int SimMain(const std::vector<std::string>& argv, std::ostream& console, std::os
   // file names one.
   const SimOptions& options = command.options;
   if (!options.tileSetFile.empty() && options.seedFile.empty() &&
-      FormatOfFile(options.tileSetFile) == TileSetFormat::kTileSetFile) {
+      FormatOfFile(options.tileSetFile) == TileSetFormat::kTileSetFile &&
+      !IsBlankFile(options.tileSetFile)) {
     errors << "brickweave-sim: -tiles needs -seed\nTry 'brickweave-sim --help'.\n";
     return 2;
   }
