@@ -14,38 +14,7 @@ values=${4:-16}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/find.sh" "$build_dir"
 work=$(mktemp -d)
-xgrow_pid=
 trap '[ -n "$xgrow_pid" ] && kill "$xgrow_pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-# xgrow keeps running once nothing more can attach. The first run writes a
-# trace line per 1,000 events and is stopped once two lines in a row show the
-# same size; the second grows to that size (smax counts the tiles besides
-# the seed) and writes its board.
-xgrow_until_full() {
-  local tiles=$1 array=$2 trace=$work/trace.txt size=
-  rm -f "$trace"
-  "$XGROW" "$tiles" -nw emax=2000000000 update_rate=1000 tracefile="$trace" >/dev/null 2>&1 &
-  xgrow_pid=$!
-  local last= lines=0
-  for _ in $(seq 1 1200); do
-    sleep 0.05
-    [ -f "$trace" ] || continue
-    mapfile -t lines < <(tail -2 "$trace" | awk '{print $5}')
-    if [ "${#lines[@]}" = 2 ] && [ "${lines[0]}" = "${lines[1]}" ]; then
-      size=${lines[0]}
-      break
-    fi
-    kill -0 "$xgrow_pid" 2>/dev/null || break
-  done
-  kill "$xgrow_pid" 2>/dev/null || true
-  wait "$xgrow_pid" 2>/dev/null || true
-  xgrow_pid=
-  if [ -z "$size" ]; then
-    echo "xgrow did not come to a stop on $tiles"
-    return 1
-  fi
-  timeout 120 "$XGROW" "$tiles" -nw smax=$((size - 1)) arrayfile="$array" >/dev/null 2>&1
-}
 
 failed=0
 for machine in "$examples"/*.tm; do
@@ -72,7 +41,7 @@ for machine in "$examples"/*.tm; do
     read_layout=$layout
     [ "$status" = 0 ] || read_layout=none
 
-    if xgrow_until_full "$case_dir/t.tiles" "$case_dir/xgrow.txt"; then
+    if xgrow_until_full "$case_dir/t.tiles" "$case_dir/xgrow.txt" >/dev/null; then
       line=$("$build_dir/tests/board_check" "$case_dir/ours.txt" "$case_dir/xgrow.txt" xgrow \
         "$row" "$column" "$case_dir/t.tiles" "$read_layout" "$case_dir/t.csv") || failed=1
       echo "$name $layout xgrow: $line"

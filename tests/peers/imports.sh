@@ -29,7 +29,6 @@ if [ -z "$peers_src" ] || [ ! -d "$peers_src/rgrow/examples" ]; then
 fi
 
 work=$(mktemp -d)
-xgrow_pid=
 trap '[ -n "$xgrow_pid" ] && kill "$xgrow_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The files refused, and what their message must say: the feature missing.
@@ -43,43 +42,6 @@ declare -A refused=(
   [test-runs-full.yaml]="edges wrap around"
   [tube.yaml]="edges wrap around"
 )
-
-# xgrow keeps running once nothing more can attach. The first run writes a
-# trace line per 1,000 events and is stopped once two whole lines in a row
-# show the same size; the second grows to that size (smax counts the tiles
-# besides the seed) and writes its board. Both draw from the same random
-# numbers (rand=1), so that a tile set that is not directed grows alike in
-# both. Prints the size; a board of the seed alone is not written (smax=0 is
-# no limit to xgrow).
-xgrow_until_full() {
-  local tiles=$1 array=$2 trace=$work/trace.txt size=
-  rm -f "$trace"
-  "$XGROW" "$tiles" -nw T=2 rand=1 emax=2000000000 update_rate=1000 tracefile="$trace" \
-    >/dev/null 2>&1 &
-  xgrow_pid=$!
-  local lines=()
-  for _ in $(seq 1 2400); do
-    sleep 0.05
-    [ -f "$trace" ] || continue
-    # The last line may be half written.
-    mapfile -t lines < <(tail -3 "$trace" | head -2 | awk 'NF == 10 {print $5}')
-    if [ "${#lines[@]}" = 2 ] && [ "${lines[0]}" = "${lines[1]}" ]; then
-      size=${lines[0]}
-      break
-    fi
-    kill -0 "$xgrow_pid" 2>/dev/null || break
-  done
-  kill "$xgrow_pid" 2>/dev/null || true
-  wait "$xgrow_pid" 2>/dev/null || true
-  xgrow_pid=
-  [ -n "$size" ] || return 1
-  if [ "$size" -gt 1 ]; then
-    timeout 120 "$XGROW" "$tiles" -nw T=2 rand=1 update_rate=1000 smax=$((size - 1)) \
-      arrayfile="$array" >/dev/null 2>&1 ||
-      return 1
-  fi
-  echo "$size"
-}
 
 # Compares brickweave-sim's board (first line "# ROWS COLS X0 Y0"; board row
 # r, column c is our (c, -r)) with the peer's, rows from the north: xgrow's
