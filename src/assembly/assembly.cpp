@@ -112,6 +112,12 @@ void Grid<Cell>::MakeBlocksAhead(bool on) {
 
 template <typename Cell>
 typename Grid<Cell>::Block* Grid<Cell>::NewBlock() {
+  if (free_ != nullptr) {
+    Block* slot = free_;
+    free_ = slot->next[0];
+    return new (slot) Block();
+  }
+  ++slots_;
   if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
     std::size_t capacity = chunks_.empty() ? kFirstChunk : 2 * chunks_.back().capacity;
     std::size_t bytes = capacity * sizeof(Block);
@@ -136,8 +142,9 @@ template <typename Cell>
 typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t by) {
   Block& block = *NewBlock();
   ++blocks_;
-  block.bx = bx;
-  block.by = by;
+  // Sites lie within 32 bits, and a seed beyond them within a few blocks.
+  block.bx = static_cast<std::int32_t>(bx);
+  block.by = static_cast<std::int32_t>(by);
   Region* region = FindRegion(bx, by);
   if (region == nullptr) {
     auto made = std::make_unique<Region>();
@@ -145,6 +152,9 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
     regions_.emplace(Key{bx >> kRegionShift, by >> kRegionShift}, std::move(made));
   }
   region->blocks[BlockIndex(bx, by)] = &block;
+  ++region->made;
+  if (!packed_.empty()) [[unlikely]]
+    Unpack(block);
   // Where a side's edge cells and the rim beyond that side start in the
   // cells, and the step along them.
   constexpr std::int64_t kEdge[4] = {kSide * kStride + 1, kStride + kSide, kStride + 1,
@@ -155,7 +165,11 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
   // of the neighbours that already exist. From now on Put keeps it up to date.
   for (int side = 0; side < 4; ++side) {
     Block* found = FindBlock(bx + kStepX[side], by + kStepY[side]);
-    if (found == nullptr) continue;
+    if (found == nullptr) {
+      if (!packed_.empty()) [[unlikely]]
+        FillRimFromPacked(block, side);
+      continue;
+    }
     block.next[side] = found;
     const int from = kOpposite[side];
     for (std::int64_t i = 0; i < kSide; ++i) {
@@ -179,14 +193,108 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeNeighbour(const Block& block, int si
 }
 
 template <typename Cell>
+std::uint32_t Grid<Cell>::PackedAt(std::int64_t x, std::int64_t y) const {
+  if (packed_.empty()) return kEmpty;
+  const auto it = packed_.find(Key{x >> kShift, y >> kShift});
+  if (it == packed_.end()) return kEmpty;
+  const Packed& packed = it->second;
+  const std::size_t index = CellIndex(x, y);
+  const Entry* first = packed.entries.get();
+  const Entry* end = first + packed.tiles;
+  const Entry* found =
+      std::lower_bound(first, end, static_cast<Entry>(static_cast<Entry>(index) << kCellBits));
+  return found != end && IndexOf(*found) == index ? CellOf(*found) : kEmpty;
+}
+
+template <typename Cell>
+void Grid<Cell>::PackUnused(std::uint32_t epoch) {
+  std::vector<Entry> entries;
+  ForEachMadeBlock([&](Block& block) {
+    if (block.mark == epoch || block.staysMade != 0) return;
+    entries.clear();
+    for (std::int64_t ly = 0; ly < kSide; ++ly) {
+      for (std::int64_t lx = 0; lx < kSide; ++lx) {
+        const std::size_t index = static_cast<std::size_t>((ly + 1) * kStride + lx + 1);
+        const Cell cell = block.cells[index];
+        if (cell != kEmpty)
+          entries.push_back(static_cast<Entry>(static_cast<Entry>(index) << kCellBits) | cell);
+      }
+    }
+    // Tiles once placed stay, so a block that fills enough is kept made
+    // for good, and not looked at again.
+    const std::uint64_t bytes = entries.size() * sizeof(Entry);
+    if (bytes + kNodeBytes >= sizeof(Block)) {
+      block.staysMade = 1;
+      return;
+    }
+    const Key key{block.bx, block.by};
+    if (!entries.empty()) {
+      Packed packed;
+      packed.tiles = static_cast<std::uint32_t>(entries.size());
+      packed.entries = std::make_unique<Entry[]>(entries.size());
+      std::copy(entries.begin(), entries.end(), packed.entries.get());
+      packed_.emplace(key, std::move(packed));
+      packedBytes_ += bytes;
+    }
+    // Its neighbours keep the copies of its edges in their rims: its tiles
+    // do not change while it is packed.
+    for (int side = 0; side < 4; ++side) {
+      if (block.next[side] != nullptr) block.next[side]->next[kOpposite[side]] = nullptr;
+    }
+    const auto region = regions_.find(Key{key.rx >> kRegionShift, key.ry >> kRegionShift});
+    region->second->blocks[BlockIndex(key.rx, key.ry)] = nullptr;
+    if (--region->second->made == 0) {
+      if (lastRegion_ == region->second.get()) lastRegion_ = nullptr;
+      regions_.erase(region);
+    }
+    --blocks_;
+    block.bx = kFreeSlot;
+    block.next[0] = free_;
+    free_ = &block;
+  });
+  tidyAbove_ = 2 * blocks_ * sizeof(Block);
+}
+
+template <typename Cell>
+void Grid<Cell>::Unpack(Block& block) {
+  const auto it = packed_.find(Key{block.bx, block.by});
+  if (it == packed_.end()) return;
+  const Packed& packed = it->second;
+  for (std::uint32_t i = 0; i < packed.tiles; ++i) {
+    block.cells[IndexOf(packed.entries[i])] = CellOf(packed.entries[i]);
+  }
+  packedBytes_ -= packed.tiles * sizeof(Entry);
+  packed_.erase(it);
+}
+
+template <typename Cell>
+void Grid<Cell>::FillRimFromPacked(Block& block, int side) const {
+  const auto it = packed_.find(Key{block.bx + kStepX[side], block.by + kStepY[side]});
+  if (it == packed_.end()) return;
+  const Packed& packed = it->second;
+  // A tile of the block beyond on its edge toward this block goes into the
+  // rim, kSide cells along the way across (as PutInRims does).
+  constexpr std::int64_t kAcross[4] = {kSide * kStride, kSide, -kSide * kStride, -kSide};
+  const int from = kOpposite[side];
+  for (std::uint32_t i = 0; i < packed.tiles; ++i) {
+    const std::size_t index = IndexOf(packed.entries[i]);
+    if ((EdgesOf(index) & (1u << from)) == 0) continue;
+    block.cells[static_cast<std::size_t>(static_cast<std::int64_t>(index) + kAcross[side])] =
+        CellOf(packed.entries[i]);
+  }
+}
+
+template <typename Cell>
 typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
   Box blocks;
-  ForEachBlock([&blocks](const Block& block) {
-    blocks.minX = std::min(blocks.minX, block.bx);
-    blocks.maxX = std::max(blocks.maxX, block.bx);
-    blocks.minY = std::min(blocks.minY, block.by);
-    blocks.maxY = std::max(blocks.maxY, block.by);
-  });
+  const auto widenBlocks = [&blocks](std::int64_t bx, std::int64_t by) {
+    blocks.minX = std::min(blocks.minX, bx);
+    blocks.maxX = std::max(blocks.maxX, bx);
+    blocks.minY = std::min(blocks.minY, by);
+    blocks.maxY = std::max(blocks.maxY, by);
+  };
+  ForEachBlock([&widenBlocks](const Block& block) { widenBlocks(block.bx, block.by); });
+  for (const auto& entry : packed_) widenBlocks(entry.first.rx, entry.first.ry);
   // Every block holds a tile or lies next to one that does (it was made for
   // a tile or for the rim of one), so the outermost tiles lie in the two
   // outermost columns and rows of blocks; only a block made and left empty
@@ -198,12 +306,21 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
     box.minY = std::min(box.minY, y);
     box.maxY = std::max(box.maxY, y);
   };
+  const auto outer = [&blocks](std::int64_t bx, std::int64_t by) {
+    return bx <= blocks.minX + 1 || bx >= blocks.maxX - 1 || by <= blocks.minY + 1 ||
+           by >= blocks.maxY - 1;
+  };
   ForEachBlock([&](const Block& block) {
-    if (block.bx <= blocks.minX + 1 || block.bx >= blocks.maxX - 1 || block.by <= blocks.minY + 1 ||
-        block.by >= blocks.maxY - 1) {
-      VisitBlock(block, widen);
-    }
+    if (outer(block.bx, block.by)) VisitBlock(block, widen);
   });
+  for (const auto& [key, packed] : packed_) {
+    if (!outer(key.rx, key.ry)) continue;
+    for (std::uint32_t i = 0; i < packed.tiles; ++i) {
+      const std::size_t index = IndexOf(packed.entries[i]);
+      widen(key.rx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
+            key.ry * kSide + static_cast<std::int64_t>(index / kStride) - 1, 0);
+    }
+  }
   if (box.minX > box.maxX) ForEachPlaced(widen);
   return box;
 }

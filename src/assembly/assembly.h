@@ -21,6 +21,14 @@ namespace brickweave {
 // edge cells of its four neighbours (its rim), so that the neighbours of a site are read from the
 // site's own block, and links to those four blocks, so that growth steps from block to block
 // without looking anything up. A cell holds the tile id + 1, or 0 for an empty site.
+//
+// A thin assembly (a line, a diagonal, the teeth of a comb) would leave its
+// blocks nearly empty, some 2,360 bytes for 32 tiles. So a growth tidies the
+// grid (Tidy) once its blocks hold more than kTidyBytesPerTile a tile: each
+// block that no open site needs is packed into a list of its tiles (4 bytes
+// a tile, 8 with 32-bit cells) or, when empty, dropped, and made again from
+// its list when a tile comes next to it. A compact growth fills its blocks
+// and is never tidied.
 template <typename CellType>
 class Grid {
  public:
@@ -38,8 +46,12 @@ class Grid {
     std::array<Cell, kStride * kStride> cells{};
     // The blocks beyond the north, east, south and west edges, once made.
     std::array<Block*, 4> next{};
-    std::int64_t bx = 0;
-    std::int64_t by = 0;
+    std::int32_t bx = 0;
+    std::int32_t by = 0;
+    // The last Tidy that found the block in use, and whether it holds too
+    // many tiles to be worth packing (it stays made).
+    std::uint32_t mark = 0;
+    std::uint32_t staysMade = 0;
   };
 
   // Blocks link to each other, so a grid moves but is not copied.
@@ -67,7 +79,8 @@ class Grid {
   // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
     const Block* block = FindBlock(x >> kShift, y >> kShift);
-    if (block == nullptr) return kEmpty;
+    if (block == nullptr) [[unlikely]]
+      return PackedAt(x, y);
     const std::uint32_t cell = block->cells[CellIndex(x, y)];
     if (cell < kFresh || view_.level == nullptr) [[likely]]
       return cell;
@@ -77,7 +90,7 @@ class Grid {
 
   // Places tile `id` (at most kMaxId) at (x, y), which must be empty. Makes
   // the blocks of the four neighbour sites too, so that CellNear may be
-  // asked for any site next to a tile.
+  // asked for any site next to a tile (until a Tidy packs blocks away).
   void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
     Put(BlockAt(x, y), CellIndex(x, y), id);
   }
@@ -134,6 +147,27 @@ class Grid {
   // Counts tiles written with Write.
   void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
+  // Whether the made blocks hold more than kTidyBytesPerTile a placed tile
+  // plus `slack` bytes, and more than twice what the last Tidy left (so that
+  // a growth whose open sites need most blocks is not tidied over and over).
+  static constexpr std::uint64_t kTidyBytesPerTile = 4;
+  bool WantsTidy(std::uint64_t slack) const {
+    const std::uint64_t made = blocks_ * sizeof(Block);
+    return made > tidyAbove_ && made > kTidyBytesPerTile * placed_ + slack;
+  }
+  // Packs away every block that is not in use and holds few enough tiles to
+  // take less room as a list, and drops those that hold none.
+  // `inUse(mark)` must call mark(block) for every block that the caller
+  // will read or write through a pointer it holds; the others are reached
+  // again only through the grid (At, Place, Neighbour, BlockAt), which
+  // makes them again. Not thread-safe.
+  template <typename InUse>
+  void Tidy(InUse&& inUse) {
+    const std::uint32_t epoch = ++epoch_;
+    inUse([epoch](Block& block) { block.mark = epoch; });
+    PackUnused(epoch);
+  }
+
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
   // of its four neighbours are at offsets of 1 and kStride from it.
   const Cell* CellNear(std::int64_t x, std::int64_t y) const {
@@ -156,16 +190,28 @@ class Grid {
   std::int64_t MinY() const { return Bounds().minY; }
   std::int64_t MaxY() const { return Bounds().maxY; }
 
-  // Calls visit(x, y, cell) for every placed tile, block by block in the
-  // order the blocks were made.
+  // Calls visit(x, y, cell) for every placed tile, block by block: the made
+  // ones in the order of their places in memory (the order they were made
+  // until a Tidy), then the packed ones.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
     ForEachBlock([&visit](const Block& block) { VisitBlock(block, visit); });
+    for (const auto& [key, packed] : packed_) {
+      for (std::uint32_t i = 0; i < packed.tiles; ++i) {
+        const Entry entry = packed.entries[i];
+        const std::size_t index = IndexOf(entry);
+        visit(key.rx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
+              key.ry * kSide + static_cast<std::int64_t>(index / kStride) - 1, CellOf(entry));
+      }
+    }
   }
 
-  // Bytes held by the grid's blocks and the tables that find them.
+  // Bytes held by the grid: its blocks (made or free for reuse), the tables
+  // that find them and the packed blocks' lists, with what the allocator
+  // and the hash table take for each.
   std::uint64_t StoredBytes() const {
-    return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);
+    return slots_ * sizeof(Block) + regions_.size() * (sizeof(Region) + kNodeBytes) +
+           packed_.bucket_count() * sizeof(void*) + packed_.size() * kNodeBytes + packedBytes_;
   }
 
  private:
@@ -188,17 +234,24 @@ class Grid {
     std::size_t used = 0;
   };
   static_assert(std::is_trivially_destructible_v<Block>);
-  // Room for one more block, in the last chunk or a new one.
+  // Room for one more block: a slot freed by Tidy, or in the last chunk
+  // or a new one.
   Block* NewBlock();
+  // A slot freed by Tidy has this bx, and the next free slot in next[0].
+  static constexpr std::int32_t kFreeSlot = std::numeric_limits<std::int32_t>::min();
   // Blocks are found, when a block is made or a site read from outside
-  // growth, through a table per region of 64 x 64 blocks, and regions
-  // through a hash map, so that finding a block is an index into the region
-  // last used.
-  static constexpr int kRegionShift = 6;
+  // growth, through a table per region of 8 x 8 blocks, and regions through
+  // a hash map, so that finding a block is an index into the region last
+  // used; a region small enough that a line of tiles does not pay much for
+  // the table it crosses (2 bytes a tile), and dropped once its blocks are.
+  static constexpr int kRegionShift = 3;
   static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
   struct Region {
     std::array<Block*, kRegionSide * kRegionSide> blocks{};
+    std::uint32_t made = 0;  // blocks in the table
   };
+  // What the allocator and a hash table's node add to an entry, about.
+  static constexpr std::uint64_t kNodeBytes = 64;
   struct Key {
     std::int64_t rx;
     std::int64_t ry;
@@ -234,6 +287,24 @@ class Grid {
     return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)];
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
+
+  // A packed block: its tiles as cell index << the cell's bits | cell, by
+  // index.
+  using Entry = std::conditional_t<sizeof(Cell) <= 2, std::uint32_t, std::uint64_t>;
+  static constexpr int kCellBits = 8 * sizeof(Cell);
+  static std::size_t IndexOf(Entry entry) { return static_cast<std::size_t>(entry >> kCellBits); }
+  static Cell CellOf(Entry entry) { return static_cast<Cell>(entry); }
+  struct Packed {
+    std::uint32_t tiles = 0;
+    std::unique_ptr<Entry[]> entries;
+  };
+  // The cell at (x, y) where no made block holds it.
+  std::uint32_t PackedAt(std::int64_t x, std::int64_t y) const;
+  void PackUnused(std::uint32_t epoch);
+  // Puts the tiles of block (block.bx, block.by), if it was packed, back
+  // into it, and fills its rim on `side` from the packed block beyond.
+  void Unpack(Block& block);
+  void FillRimFromPacked(Block& block, int side) const;
   // Copies a cell on `edges` of `block` (at `index`) into the rims of the
   // blocks beyond them, making them where missing: the cell just beyond the
   // edge of the neighbour block, kSide cells along the way across.
@@ -265,7 +336,19 @@ class Grid {
   template <typename Use>
   void ForEachBlock(Use&& use) const {
     for (const Chunk& chunk : chunks_) {
-      for (std::size_t i = 0; i < chunk.used; ++i) use(chunk.blocks.get()[i]);
+      for (std::size_t i = 0; i < chunk.used; ++i) {
+        const Block& block = chunk.blocks.get()[i];
+        if (block.bx != kFreeSlot) use(block);
+      }
+    }
+  }
+  template <typename Use>
+  void ForEachMadeBlock(Use&& use) {
+    for (Chunk& chunk : chunks_) {
+      for (std::size_t i = 0; i < chunk.used; ++i) {
+        Block& block = chunk.blocks.get()[i];
+        if (block.bx != kFreeSlot) use(block);
+      }
     }
   }
   template <typename Visit>
@@ -299,8 +382,15 @@ class Grid {
 
   std::vector<Chunk> chunks_;
   std::unique_ptr<ChunkMaker, StopMaker> maker_;
-  std::uint64_t blocks_ = 0;
+  std::uint64_t blocks_ = 0;  // made
+  std::uint64_t slots_ = 0;   // made or free
+  Block* free_ = nullptr;     // the slots freed by Tidy
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
+  // The packed blocks by (bx, by), and the bytes of their lists.
+  std::unordered_map<Key, Packed, KeyHash> packed_;
+  std::uint64_t packedBytes_ = 0;
+  std::uint32_t epoch_ = 0;
+  std::uint64_t tidyAbove_ = 0;
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;
