@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -153,8 +154,8 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
   }
   region->blocks[BlockIndex(bx, by)] = &block;
   ++region->made;
-  if (!packed_.empty()) [[unlikely]]
-    Unpack(block);
+  if (region->packed != 0) [[unlikely]]
+    Unpack(block, *region);
   // Where a side's edge cells and the rim beyond that side start in the
   // cells, and the step along them.
   constexpr std::int64_t kEdge[4] = {kSide * kStride + 1, kStride + kSide, kStride + 1,
@@ -195,9 +196,9 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeNeighbour(const Block& block, int si
 template <typename Cell>
 std::uint32_t Grid<Cell>::PackedAt(std::int64_t x, std::int64_t y) const {
   if (packed_.empty()) return kEmpty;
-  const auto it = packed_.find(Key{x >> kShift, y >> kShift});
-  if (it == packed_.end()) return kEmpty;
-  const Packed& packed = it->second;
+  const Packed* packedBlock = FindPacked(x >> kShift, y >> kShift);
+  if (packedBlock == nullptr) return kEmpty;
+  const Packed& packed = *packedBlock;
   const std::size_t index = CellIndex(x, y);
   const Entry* first = packed.entries.get();
   const Entry* end = first + packed.tiles;
@@ -212,12 +213,21 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
   ForEachMadeBlock([&](Block& block) {
     if (block.mark == epoch || block.staysMade != 0) return;
     entries.clear();
+    // A thin shape leaves most of a block empty: its rows are read a word
+    // at a time.
+    constexpr std::int64_t kPerWord = sizeof(std::uint64_t) / sizeof(Cell);
     for (std::int64_t ly = 0; ly < kSide; ++ly) {
-      for (std::int64_t lx = 0; lx < kSide; ++lx) {
-        const std::size_t index = static_cast<std::size_t>((ly + 1) * kStride + lx + 1);
-        const Cell cell = block.cells[index];
-        if (cell != kEmpty)
-          entries.push_back(static_cast<Entry>(static_cast<Entry>(index) << kCellBits) | cell);
+      const std::size_t row = static_cast<std::size_t>((ly + 1) * kStride + 1);
+      for (std::int64_t lx = 0; lx < kSide; lx += kPerWord) {
+        std::uint64_t word;
+        std::memcpy(&word, block.cells.data() + row + static_cast<std::size_t>(lx), sizeof word);
+        if (word == 0) continue;
+        for (std::int64_t k = lx; k < lx + kPerWord; ++k) {
+          const std::size_t index = row + static_cast<std::size_t>(k);
+          const Cell cell = block.cells[index];
+          if (cell != kEmpty)
+            entries.push_back(static_cast<Entry>(static_cast<Entry>(index) << kCellBits) | cell);
+        }
       }
     }
     // Tiles once placed stay, so a block that fills enough is kept made
@@ -228,6 +238,7 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
       return;
     }
     const Key key{block.bx, block.by};
+    const auto region = regions_.find(Key{key.rx >> kRegionShift, key.ry >> kRegionShift});
     if (!entries.empty()) {
       Packed packed;
       packed.tiles = static_cast<std::uint32_t>(entries.size());
@@ -235,15 +246,15 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
       std::copy(entries.begin(), entries.end(), packed.entries.get());
       packed_.emplace(key, std::move(packed));
       packedBytes_ += bytes;
+      region->second->packed |= std::uint64_t{1} << BlockIndex(key.rx, key.ry);
     }
     // Its neighbours keep the copies of its edges in their rims: its tiles
     // do not change while it is packed.
     for (int side = 0; side < 4; ++side) {
       if (block.next[side] != nullptr) block.next[side]->next[kOpposite[side]] = nullptr;
     }
-    const auto region = regions_.find(Key{key.rx >> kRegionShift, key.ry >> kRegionShift});
     region->second->blocks[BlockIndex(key.rx, key.ry)] = nullptr;
-    if (--region->second->made == 0) {
+    if (--region->second->made == 0 && region->second->packed == 0) {
       if (lastRegion_ == region->second.get()) lastRegion_ = nullptr;
       regions_.erase(region);
     }
@@ -252,13 +263,15 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
     block.next[0] = free_;
     free_ = &block;
   });
-  tidyAbove_ = 2 * blocks_ * sizeof(Block);
+  madeAfterTidy_ = blocks_ * sizeof(Block);
 }
 
 template <typename Cell>
-void Grid<Cell>::Unpack(Block& block) {
+void Grid<Cell>::Unpack(Block& block, Region& region) {
+  const std::uint64_t bit = std::uint64_t{1} << BlockIndex(block.bx, block.by);
+  if ((region.packed & bit) == 0) return;
+  region.packed &= ~bit;
   const auto it = packed_.find(Key{block.bx, block.by});
-  if (it == packed_.end()) return;
   const Packed& packed = it->second;
   for (std::uint32_t i = 0; i < packed.tiles; ++i) {
     block.cells[IndexOf(packed.entries[i])] = CellOf(packed.entries[i]);
@@ -269,9 +282,9 @@ void Grid<Cell>::Unpack(Block& block) {
 
 template <typename Cell>
 void Grid<Cell>::FillRimFromPacked(Block& block, int side) const {
-  const auto it = packed_.find(Key{block.bx + kStepX[side], block.by + kStepY[side]});
-  if (it == packed_.end()) return;
-  const Packed& packed = it->second;
+  const Packed* found = FindPacked(block.bx + kStepX[side], block.by + kStepY[side]);
+  if (found == nullptr) return;
+  const Packed& packed = *found;
   // A tile of the block beyond on its edge toward this block goes into the
   // rim, kSide cells along the way across (as PutInRims does).
   constexpr std::int64_t kAcross[4] = {kSide * kStride, kSide, -kSide * kStride, -kSide};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -148,12 +149,15 @@ class Grid {
   void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
   // Whether the made blocks hold more than kTidyBytesPerTile a placed tile
-  // plus `slack` bytes, and more than twice what the last Tidy left (so that
-  // a growth whose open sites need most blocks is not tidied over and over).
+  // and have grown by `step` bytes since the last Tidy, or by as much as it
+  // left if that is more (so that a growth whose open sites need most
+  // blocks is not tidied over and over). Blocks left within a few MiB are
+  // still in the cache when they are packed.
   static constexpr std::uint64_t kTidyBytesPerTile = 4;
-  bool WantsTidy(std::uint64_t slack) const {
+  bool WantsTidy(std::uint64_t step) const {
     const std::uint64_t made = blocks_ * sizeof(Block);
-    return made > tidyAbove_ && made > kTidyBytesPerTile * placed_ + slack;
+    return made > madeAfterTidy_ + std::max(step, madeAfterTidy_) &&
+           made > kTidyBytesPerTile * placed_;
   }
   // Packs away every block that is not in use and holds few enough tiles to
   // take less room as a list, and drops those that hold none.
@@ -243,13 +247,17 @@ class Grid {
   // growth, through a table per region of 8 x 8 blocks, and regions through
   // a hash map, so that finding a block is an index into the region last
   // used; a region small enough that a line of tiles does not pay much for
-  // the table it crosses (2 bytes a tile), and dropped once its blocks are.
+  // the table it crosses (2 bytes a tile). A region also tells which of its
+  // blocks are packed, so that only those are looked up among the packed
+  // ones, and is dropped once it has neither kind.
   static constexpr int kRegionShift = 3;
   static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
   struct Region {
     std::array<Block*, kRegionSide * kRegionSide> blocks{};
-    std::uint32_t made = 0;  // blocks in the table
+    std::uint64_t packed = 0;  // bit BlockIndex: the block is packed
+    std::uint32_t made = 0;    // blocks in the table
   };
+  static_assert(kRegionSide * kRegionSide == 64);
   // What the allocator and a hash table's node add to an entry, about.
   static constexpr std::uint64_t kNodeBytes = 64;
   struct Key {
@@ -301,9 +309,15 @@ class Grid {
   // The cell at (x, y) where no made block holds it.
   std::uint32_t PackedAt(std::int64_t x, std::int64_t y) const;
   void PackUnused(std::uint32_t epoch);
-  // Puts the tiles of block (block.bx, block.by), if it was packed, back
-  // into it, and fills its rim on `side` from the packed block beyond.
-  void Unpack(Block& block);
+  // The packed block (bx, by), or nullptr.
+  const Packed* FindPacked(std::int64_t bx, std::int64_t by) const {
+    const Region* region = FindRegion(bx, by);
+    if (region == nullptr || (region->packed >> BlockIndex(bx, by) & 1) == 0) return nullptr;
+    return &packed_.find(Key{bx, by})->second;
+  }
+  // Puts the tiles of `block`, packed in `region`, back into it.
+  void Unpack(Block& block, Region& region);
+  // Fills the rim of `block` on `side` from the packed block beyond.
   void FillRimFromPacked(Block& block, int side) const;
   // Copies a cell on `edges` of `block` (at `index`) into the rims of the
   // blocks beyond them, making them where missing: the cell just beyond the
@@ -390,7 +404,7 @@ class Grid {
   std::unordered_map<Key, Packed, KeyHash> packed_;
   std::uint64_t packedBytes_ = 0;
   std::uint32_t epoch_ = 0;
-  std::uint64_t tidyAbove_ = 0;
+  std::uint64_t madeAfterTidy_ = 0;  // bytes of the blocks made after the last Tidy
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;

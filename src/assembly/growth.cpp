@@ -699,9 +699,9 @@ class Growth {
   // Every kTidyEvery placements, the grid is tidied if its blocks hold too
   // much for the tiles placed: the queued sites' blocks stay, the others may
   // be packed (Put makes a block again when a tile comes next to it).
-  void Tidy(std::uint64_t placed) {
+  __attribute__((noinline)) void Tidy(std::uint64_t placed) {
     nextTidy_ = placed + kTidyEvery;
-    if (!grid_.WantsTidy(options_.tidySlack)) return;
+    if (!grid_.WantsTidy(options_.tidyStep)) return;
     grid_.Tidy([this](auto&& mark) {
       sites_.ForEach([&](const Site<Grid>& site) { mark(*site.block); });
     });
@@ -1278,14 +1278,14 @@ class Growth {
     next_.resize(total);
     nextTake_ = std::min(total, options_.maxTiles - placed_);
     restOfLevel_ = nextTake_ < total;
-    if (grid_.WantsTidy(options_.tidySlack)) [[unlikely]]
+    if (grid_.WantsTidy(options_.tidyStep)) [[unlikely]]
       TidyLevel();
   }
 
   // Between two levels: the blocks of this level's sites and of those found
   // for the next, and the blocks beyond their edges (whose rims their tiles
   // are written into), stay; their cells hold places of the level.
-  void TidyLevel() {
+  __attribute__((noinline)) void TidyLevel() {
     grid_.Tidy([this](auto&& mark) {
       const auto keep = [&mark](const Entry& entry) {
         mark(*entry.block);

@@ -30,11 +30,11 @@ struct GrowthOptions {
   // have placed this many more tiles, and take it over again at the next
   // level: hand-overs must not change the growth.
   std::uint64_t handBackEvery = 0;
-  // The bytes that the grid's blocks may hold beyond 4 a placed tile before
-  // the growth packs those that no open site needs (Grid::Tidy): a thin
-  // assembly leaves its blocks nearly empty. Packing must not change the
-  // growth; 0 packs from the first tiles on.
-  std::uint64_t tidySlack = std::uint64_t{16} << 20;
+  // While the grid's blocks hold more than 4 bytes a placed tile (a thin
+  // assembly leaves them nearly empty), the growth packs those that no open
+  // site needs (Grid::Tidy) each time they have grown by this many bytes.
+  // Packing must not change the growth; 1 packs from the first tiles on.
+  std::uint64_t tidyStep = std::uint64_t{1} << 20;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
 };

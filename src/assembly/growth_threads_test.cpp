@@ -251,15 +251,15 @@ TEST(GrowthThreadsTest, PackedBlocksDoNotChangeTheGrowth) {
     options.maxTiles = c.maxTiles;
     const Grown one = GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1);
     EXPECT_EQ(one.assembly.Placed(), c.values == 0 ? c.maxTiles : one.assembly.Placed());
-    options.tidySlack = 0;
+    options.tidyStep = 1;
     for (const unsigned threads : {1u, 4u}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       ExpectSameGrowth(one, GrowWith(c.index, c.seed, c.x, c.y, c.values, options, threads));
     }
     options.randomOrder = true;
-    options.tidySlack = std::uint64_t{16} << 20;
+    options.tidyStep = GrowthOptions{}.tidyStep;
     const Grown random = GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1);
-    options.tidySlack = 0;
+    options.tidyStep = 1;
     SCOPED_TRACE("random order");
     ExpectSameGrowth(random, GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1));
   }
@@ -274,7 +274,7 @@ TEST(GrowthThreadsTest, ThinShapesArePackedSmall) {
     const TileIndex index(Shape(shape));
     GrowthOptions options;
     options.maxTiles = 200'000;
-    options.tidySlack = 0;
+    options.tidyStep = 1;
     const Grown grown = GrowWith(index, 0, 64, -32, 0, options, 1);
     ASSERT_EQ(grown.assembly.Placed(), options.maxTiles);
     EXPECT_LT(grown.assembly.StoredBytes(), 16 * options.maxTiles);
@@ -282,7 +282,7 @@ TEST(GrowthThreadsTest, ThinShapesArePackedSmall) {
   const TileIndex line(Shape("line"));
   GrowthOptions options;
   options.maxTiles = 100'000;
-  options.tidySlack = 0;
+  options.tidyStep = 1;
   const Grown grown = GrowWith(line, 0, -5, 7, 0, options, 1);
   // Level by level, east first: 50,000 tiles east of the seed.
   EXPECT_EQ(grown.assembly.MinX(), -5 - 49'999);
