@@ -167,7 +167,7 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeBlock(std::int64_t bx, std::int64_t 
   for (int side = 0; side < 4; ++side) {
     Block* found = FindBlock(bx + kStepX[side], by + kStepY[side]);
     if (found == nullptr) {
-      if (!packed_.empty()) [[unlikely]]
+      if (!packed_.Empty()) [[unlikely]]
         FillRimFromPacked(block, side);
       continue;
     }
@@ -195,13 +195,11 @@ typename Grid<Cell>::Block& Grid<Cell>::MakeNeighbour(const Block& block, int si
 
 template <typename Cell>
 std::uint32_t Grid<Cell>::PackedAt(std::int64_t x, std::int64_t y) const {
-  if (packed_.empty()) return kEmpty;
-  const Packed* packedBlock = FindPacked(x >> kShift, y >> kShift);
-  if (packedBlock == nullptr) return kEmpty;
-  const Packed& packed = *packedBlock;
+  if (packed_.Empty()) return kEmpty;
+  const std::span<const Entry> packed = FindPacked(x >> kShift, y >> kShift);
   const std::size_t index = CellIndex(x, y);
-  const Entry* first = packed.entries.get();
-  const Entry* end = first + packed.tiles;
+  const Entry* first = packed.data();
+  const Entry* end = first + packed.size();
   const Entry* found =
       std::lower_bound(first, end, static_cast<Entry>(static_cast<Entry>(index) << kCellBits));
   return found != end && IndexOf(*found) == index ? CellOf(*found) : kEmpty;
@@ -210,8 +208,13 @@ std::uint32_t Grid<Cell>::PackedAt(std::int64_t x, std::int64_t y) const {
 template <typename Cell>
 void Grid<Cell>::PackUnused(std::uint32_t epoch) {
   std::vector<Entry> entries;
+  std::uint64_t inUse = 0;
   ForEachMadeBlock([&](Block& block) {
-    if (block.mark == epoch || block.staysMade != 0) return;
+    if (block.staysMade != 0) return;
+    if (block.mark == epoch) {
+      ++inUse;
+      return;
+    }
     entries.clear();
     // A thin shape leaves most of a block empty: its rows are read a word
     // at a time.
@@ -240,12 +243,7 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
     const Key key{block.bx, block.by};
     const auto region = regions_.find(Key{key.rx >> kRegionShift, key.ry >> kRegionShift});
     if (!entries.empty()) {
-      Packed packed;
-      packed.tiles = static_cast<std::uint32_t>(entries.size());
-      packed.entries = std::make_unique<Entry[]>(entries.size());
-      std::copy(entries.begin(), entries.end(), packed.entries.get());
-      packed_.emplace(key, std::move(packed));
-      packedBytes_ += bytes;
+      packed_.Add(key.rx, key.ry, entries.data(), static_cast<std::uint32_t>(entries.size()));
       region->second->packed |= std::uint64_t{1} << BlockIndex(key.rx, key.ry);
     }
     // Its neighbours keep the copies of its edges in their rims: its tiles
@@ -264,6 +262,8 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
     free_ = &block;
   });
   madeAfterTidy_ = blocks_ * sizeof(Block);
+  inUseAfterTidy_ = inUse * sizeof(Block);
+  placedAtTidy_ = placed_;
 }
 
 template <typename Cell>
@@ -271,29 +271,25 @@ void Grid<Cell>::Unpack(Block& block, Region& region) {
   const std::uint64_t bit = std::uint64_t{1} << BlockIndex(block.bx, block.by);
   if ((region.packed & bit) == 0) return;
   region.packed &= ~bit;
-  const auto it = packed_.find(Key{block.bx, block.by});
-  const Packed& packed = it->second;
-  for (std::uint32_t i = 0; i < packed.tiles; ++i) {
-    block.cells[IndexOf(packed.entries[i])] = CellOf(packed.entries[i]);
+  for (const Entry entry : packed_.Find(block.bx, block.by)) {
+    block.cells[IndexOf(entry)] = CellOf(entry);
   }
-  packedBytes_ -= packed.tiles * sizeof(Entry);
-  packed_.erase(it);
+  packed_.Remove(block.bx, block.by);
 }
 
 template <typename Cell>
 void Grid<Cell>::FillRimFromPacked(Block& block, int side) const {
-  const Packed* found = FindPacked(block.bx + kStepX[side], block.by + kStepY[side]);
-  if (found == nullptr) return;
-  const Packed& packed = *found;
+  const std::span<const Entry> packed =
+      FindPacked(block.bx + kStepX[side], block.by + kStepY[side]);
   // A tile of the block beyond on its edge toward this block goes into the
   // rim, kSide cells along the way across (as PutInRims does).
   constexpr std::int64_t kAcross[4] = {kSide * kStride, kSide, -kSide * kStride, -kSide};
   const int from = kOpposite[side];
-  for (std::uint32_t i = 0; i < packed.tiles; ++i) {
-    const std::size_t index = IndexOf(packed.entries[i]);
+  for (const Entry entry : packed) {
+    const std::size_t index = IndexOf(entry);
     if ((EdgesOf(index) & (1u << from)) == 0) continue;
     block.cells[static_cast<std::size_t>(static_cast<std::int64_t>(index) + kAcross[side])] =
-        CellOf(packed.entries[i]);
+        CellOf(entry);
   }
 }
 
@@ -307,7 +303,9 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
     blocks.maxY = std::max(blocks.maxY, by);
   };
   ForEachBlock([&widenBlocks](const Block& block) { widenBlocks(block.bx, block.by); });
-  for (const auto& entry : packed_) widenBlocks(entry.first.rx, entry.first.ry);
+  packed_.ForEach([&widenBlocks](std::int64_t bx, std::int64_t by, std::span<const Entry>) {
+    widenBlocks(bx, by);
+  });
   // Every block holds a tile or lies next to one that does (it was made for
   // a tile or for the rim of one), so the outermost tiles lie in the two
   // outermost columns and rows of blocks; only a block made and left empty
@@ -326,14 +324,14 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
   ForEachBlock([&](const Block& block) {
     if (outer(block.bx, block.by)) VisitBlock(block, widen);
   });
-  for (const auto& [key, packed] : packed_) {
-    if (!outer(key.rx, key.ry)) continue;
-    for (std::uint32_t i = 0; i < packed.tiles; ++i) {
-      const std::size_t index = IndexOf(packed.entries[i]);
-      widen(key.rx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
-            key.ry * kSide + static_cast<std::int64_t>(index / kStride) - 1, 0);
+  packed_.ForEach([&](std::int64_t bx, std::int64_t by, std::span<const Entry> entries) {
+    if (!outer(bx, by)) return;
+    for (const Entry entry : entries) {
+      const std::size_t index = IndexOf(entry);
+      widen(bx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
+            by * kSide + static_cast<std::int64_t>(index / kStride) - 1, 0);
     }
-  }
+  });
   if (box.minX > box.maxX) ForEachPlaced(widen);
   return box;
 }

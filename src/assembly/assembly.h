@@ -2,15 +2,151 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 namespace brickweave {
+
+// The packed blocks of a grid: the tiles of each as entries (cell index <<
+// the cell's bits | cell, by index) in chunks of one array, found by block
+// in an open-addressed table of 16 bytes a block, so that a block of a few
+// tiles costs few bytes more than its tiles and nothing is allocated per
+// block. A block's entries lie in one chunk; those of a block made again
+// are left in place until they are half of all, then the rest is copied
+// together.
+template <typename Entry>
+class PackedBlocks {
+ public:
+  bool Empty() const { return count_ == 0; }
+  std::size_t Count() const { return count_; }
+  // The bytes of the chunks and the table.
+  std::uint64_t Bytes() const {
+    return chunks_.size() * kChunk * sizeof(Entry) + table_.size() * sizeof(Slot);
+  }
+
+  // Adds block (bx, by), which must not be here, with its `tiles` entries.
+  void Add(std::int64_t bx, std::int64_t by, const Entry* entries, std::uint32_t tiles) {
+    if (2 * (count_ + 1) > table_.size()) Rehash(table_.empty() ? kFirstTable : 2 * table_.size());
+    const std::uint64_t at = Store(entries, tiles);
+    std::size_t i = Home(KeyOf(bx, by));
+    while (table_[i].key != kNoKey) i = (i + 1) & mask_;
+    table_[i] = {KeyOf(bx, by), static_cast<std::uint32_t>(at), tiles};
+    ++count_;
+  }
+  // The entries of block (bx, by), or an empty span when it is not here.
+  std::span<const Entry> Find(std::int64_t bx, std::int64_t by) const {
+    const Slot* slot = SlotOf(KeyOf(bx, by));
+    return slot == nullptr ? std::span<const Entry>() : EntriesOf(*slot);
+  }
+  // Removes block (bx, by), which must be here.
+  void Remove(std::int64_t bx, std::int64_t by) {
+    std::size_t i = static_cast<std::size_t>(SlotOf(KeyOf(bx, by)) - table_.data());
+    left_ += table_[i].tiles;
+    live_ -= table_[i].tiles;
+    // Linear probing: later slots of a run move back over the hole unless
+    // their home lies after it.
+    for (std::size_t j = (i + 1) & mask_; table_[j].key != kNoKey; j = (j + 1) & mask_) {
+      const std::size_t home = Home(table_[j].key);
+      const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (stays) continue;
+      table_[i] = table_[j];
+      i = j;
+    }
+    table_[i].key = kNoKey;
+    --count_;
+    if (left_ > live_ && left_ > kChunk) Compact();
+  }
+  // Calls use(bx, by, entries) for every block.
+  template <typename Use>
+  void ForEach(Use&& use) const {
+    for (const Slot& slot : table_) {
+      if (slot.key == kNoKey) continue;
+      use(static_cast<std::int64_t>(static_cast<std::int32_t>(slot.key >> 32)),
+          static_cast<std::int64_t>(static_cast<std::int32_t>(slot.key)), EntriesOf(slot));
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t at;  // chunk * kChunk + place in it
+    std::uint32_t tiles;
+  };
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kFirstTable = 64;
+  // Blocks lie within 32-bit coordinates, and none at the lowest.
+  static constexpr std::uint64_t kNoKey = 0x8000'0000'8000'0000ULL;
+  static std::uint64_t KeyOf(std::int64_t bx, std::int64_t by) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx)) << 32 |
+           static_cast<std::uint32_t>(by);
+  }
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> shift_);
+  }
+  const Slot* SlotOf(std::uint64_t key) const {
+    if (table_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (table_[i].key == key) return &table_[i];
+      if (table_[i].key == kNoKey) return nullptr;
+    }
+  }
+  std::span<const Entry> EntriesOf(const Slot& slot) const {
+    return {chunks_[slot.at / kChunk].get() + slot.at % kChunk, slot.tiles};
+  }
+  // Copies the entries into the last chunk, or a new one; where they went.
+  std::uint64_t Store(const Entry* entries, std::uint32_t tiles) {
+    if (chunks_.empty() || used_ + tiles > kChunk) {
+      chunks_.push_back(std::make_unique<Entry[]>(kChunk));
+      used_ = 0;
+    }
+    const std::uint64_t at = (chunks_.size() - 1) * kChunk + used_;
+    std::copy(entries, entries + tiles, chunks_.back().get() + used_);
+    used_ += tiles;
+    live_ += tiles;
+    return at;
+  }
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old(size, Slot{kNoKey, 0, 0});
+    old.swap(table_);
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    for (const Slot& slot : old) {
+      if (slot.key == kNoKey) continue;
+      std::size_t i = Home(slot.key);
+      while (table_[i].key != kNoKey) i = (i + 1) & mask_;
+      table_[i] = slot;
+    }
+  }
+  // Copies the entries of every block into new chunks, dropping those of
+  // the blocks removed.
+  void Compact() {
+    std::vector<std::unique_ptr<Entry[]>> old;
+    old.swap(chunks_);
+    live_ = 0;
+    left_ = 0;
+    for (Slot& slot : table_) {
+      if (slot.key == kNoKey) continue;
+      const Entry* from = old[slot.at / kChunk].get() + slot.at % kChunk;
+      slot.at = static_cast<std::uint32_t>(Store(from, slot.tiles));
+    }
+  }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::size_t used_ = 0;    // entries in the last chunk
+  std::uint64_t live_ = 0;  // entries of the blocks here
+  std::uint64_t left_ = 0;  // entries of blocks removed, still in the chunks
+  std::vector<Slot> table_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t count_ = 0;
+};
 
 // The grid of an assembly: which tile type stands at each site, north +y and
 // east +x, in cells of type Cell. Stored in blocks of 32 x 32 sites, made as
@@ -148,16 +284,18 @@ class Grid {
   // Counts tiles written with Write.
   void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
-  // Whether the made blocks hold more than kTidyBytesPerTile a placed tile
-  // and have grown by `step` bytes since the last Tidy, or by as much as it
-  // left if that is more (so that a growth whose open sites need most
-  // blocks is not tidied over and over). Blocks left within a few MiB are
-  // still in the cache when they are packed.
+  // Whether the blocks made since the last Tidy (or since the start) hold
+  // more than kTidyBytesPerTile a tile placed since, which a compact growth
+  // does not reach, and more than `step` bytes, or than the blocks that Tidy
+  // left because they were in use if they are more (so that a growth whose
+  // open sites need most blocks is not tidied over and over). With a step
+  // of a few MiB, the blocks left behind are still in the cache when they
+  // are packed.
   static constexpr std::uint64_t kTidyBytesPerTile = 4;
   bool WantsTidy(std::uint64_t step) const {
-    const std::uint64_t made = blocks_ * sizeof(Block);
-    return made > madeAfterTidy_ + std::max(step, madeAfterTidy_) &&
-           made > kTidyBytesPerTile * placed_;
+    const std::uint64_t made = blocks_ * sizeof(Block) - madeAfterTidy_;
+    return made > std::max(step, inUseAfterTidy_) &&
+           made > kTidyBytesPerTile * (placed_ - placedAtTidy_);
   }
   // Packs away every block that is not in use and holds few enough tiles to
   // take less room as a list, and drops those that hold none.
@@ -200,14 +338,13 @@ class Grid {
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
     ForEachBlock([&visit](const Block& block) { VisitBlock(block, visit); });
-    for (const auto& [key, packed] : packed_) {
-      for (std::uint32_t i = 0; i < packed.tiles; ++i) {
-        const Entry entry = packed.entries[i];
+    packed_.ForEach([&visit](std::int64_t bx, std::int64_t by, std::span<const Entry> entries) {
+      for (const Entry entry : entries) {
         const std::size_t index = IndexOf(entry);
-        visit(key.rx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
-              key.ry * kSide + static_cast<std::int64_t>(index / kStride) - 1, CellOf(entry));
+        visit(bx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
+              by * kSide + static_cast<std::int64_t>(index / kStride) - 1, CellOf(entry));
       }
-    }
+    });
   }
 
   // Bytes held by the grid: its blocks (made or free for reuse), the tables
@@ -215,7 +352,7 @@ class Grid {
   // and the hash table take for each.
   std::uint64_t StoredBytes() const {
     return slots_ * sizeof(Block) + regions_.size() * (sizeof(Region) + kNodeBytes) +
-           packed_.bucket_count() * sizeof(void*) + packed_.size() * kNodeBytes + packedBytes_;
+           packed_.Bytes();
   }
 
  private:
@@ -302,18 +439,15 @@ class Grid {
   static constexpr int kCellBits = 8 * sizeof(Cell);
   static std::size_t IndexOf(Entry entry) { return static_cast<std::size_t>(entry >> kCellBits); }
   static Cell CellOf(Entry entry) { return static_cast<Cell>(entry); }
-  struct Packed {
-    std::uint32_t tiles = 0;
-    std::unique_ptr<Entry[]> entries;
-  };
+
   // The cell at (x, y) where no made block holds it.
   std::uint32_t PackedAt(std::int64_t x, std::int64_t y) const;
   void PackUnused(std::uint32_t epoch);
-  // The packed block (bx, by), or nullptr.
-  const Packed* FindPacked(std::int64_t bx, std::int64_t by) const {
+  // The tiles of the packed block (bx, by), none where it is not packed.
+  std::span<const Entry> FindPacked(std::int64_t bx, std::int64_t by) const {
     const Region* region = FindRegion(bx, by);
-    if (region == nullptr || (region->packed >> BlockIndex(bx, by) & 1) == 0) return nullptr;
-    return &packed_.find(Key{bx, by})->second;
+    if (region == nullptr || (region->packed >> BlockIndex(bx, by) & 1) == 0) return {};
+    return packed_.Find(bx, by);
   }
   // Puts the tiles of `block`, packed in `region`, back into it.
   void Unpack(Block& block, Region& region);
@@ -400,11 +534,11 @@ class Grid {
   std::uint64_t slots_ = 0;   // made or free
   Block* free_ = nullptr;     // the slots freed by Tidy
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
-  // The packed blocks by (bx, by), and the bytes of their lists.
-  std::unordered_map<Key, Packed, KeyHash> packed_;
-  std::uint64_t packedBytes_ = 0;
+  PackedBlocks<Entry> packed_;
   std::uint32_t epoch_ = 0;
   std::uint64_t madeAfterTidy_ = 0;  // bytes of the blocks made after the last Tidy
+  std::uint64_t inUseAfterTidy_ = 0;
+  std::uint64_t placedAtTidy_ = 0;
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brickweave {
 namespace {
@@ -63,6 +64,54 @@ TYPED_TEST(GridTest, CellsAndNeighboursAcrossBlockEdges) {
     EXPECT_EQ(grid.At(startX + 100'000, startY), Assembly::kEmpty);
     EXPECT_EQ(grid.Placed(), placed.size());
   }
+}
+
+// Blocks added and removed at random, most of them again and again, checked
+// against a plain map: the table's runs close over the removed blocks and
+// the entries of removed blocks are dropped once they are half of all.
+TEST(PackedBlocksTest, FindsWhatIsAddedAndNotWhatIsRemoved) {
+  PackedBlocks<std::uint32_t> packed;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::uint32_t>> expected;
+  std::uint64_t state = 11;
+  const auto next = [&state](std::uint64_t below) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % below;
+  };
+  std::uint64_t removed = 0;
+  for (int step = 0; step < 200'000; ++step) {
+    // Blocks near one another and far out, at negative coordinates too.
+    const std::int64_t bx =
+        static_cast<std::int64_t>(next(300)) - 150 + (step % 7 == 0 ? 1 << 25 : 0);
+    const std::int64_t by = static_cast<std::int64_t>(next(40)) - 20;
+    const auto it = expected.find({bx, by});
+    if (it != expected.end()) {
+      packed.Remove(bx, by);
+      expected.erase(it);
+      ++removed;
+      continue;
+    }
+    std::vector<std::uint32_t> entries(1 + next(600));
+    for (std::uint32_t& entry : entries) entry = static_cast<std::uint32_t>(next(1u << 31));
+    packed.Add(bx, by, entries.data(), static_cast<std::uint32_t>(entries.size()));
+    expected[{bx, by}] = std::move(entries);
+  }
+  EXPECT_GT(removed, 50'000u);
+  EXPECT_EQ(packed.Count(), expected.size());
+  for (const auto& [block, entries] : expected) {
+    const auto found = packed.Find(block.first, block.second);
+    ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), entries);
+  }
+  EXPECT_TRUE(packed.Find(151, 0).empty());
+  std::size_t visited = 0;
+  packed.ForEach([&](std::int64_t bx, std::int64_t by, std::span<const std::uint32_t> entries) {
+    ++visited;
+    EXPECT_EQ(entries.size(), expected.at({bx, by}).size());
+  });
+  EXPECT_EQ(visited, expected.size());
+  // Compacted: the chunks hold little more than the blocks still here.
+  std::uint64_t live = 0;
+  for (const auto& [block, entries] : expected) live += entries.size();
+  EXPECT_LT(packed.Bytes(), 4 * (2 * live + (std::uint64_t{1} << 18)) + 16 * 4 * expected.size());
 }
 
 TEST(AssemblyTest, CellsWidenForTheFirstIdThatSixteenBitsCannotHold) {
