@@ -7,7 +7,9 @@
 #   diagonal  two types, east then north: a staircase;
 #   comb      a row whose every 64th tile starts a tooth that grows north;
 #   spiral    loops around the seed, each touching the one inside it, one
-#             tile at a time (cooperative glues at temperature 2).
+#             tile at a time (cooperative glues at temperature 2);
+#   wide line the line with 70,000 tile types more that never attach, so
+#             that cells take 32 bits.
 # Then tile sets of the bundled machines: never_halts.tm, which grows until
 # -max-tiles, and odd.tm at BENCH_MEMORY_VALUES values (default 512, 38
 # million tiles), a large compact growth.
@@ -54,6 +56,15 @@ tile() {
 }
 
 line() { tile L - h:2 - h:2; }
+wide_line() {
+  line
+  awk 'BEGIN {
+    for (i = 0; i < 70000; ++i) {
+      printf "TILENAME U%d\nNORTHBIND 2\nEASTBIND 0\nSOUTHBIND 0\nWESTBIND 0\n", i
+      printf "NORTHLABEL u%d\nEASTLABEL -99\nSOUTHLABEL -99\nWESTLABEL -99\nCREATE\n\n", i
+    }
+  }'
+}
 diagonal() {
   tile A - p:2 q:2 -
   tile B q:2 - - p:2
@@ -117,10 +128,11 @@ grow() {  # name command...
     "$((rss_kib / 1024))" "$(ratio "$((rss_kib * 1024))" "$placed")" "$seconds")")
 }
 
-for shape in line diagonal comb spiral; do
+for shape in line diagonal comb spiral wide_line; do
   "$shape" >"$work/${shape}_tiles.txt"
   first=$(sed -n '1s/TILENAME //p' "$work/${shape}_tiles.txt")
   [ "$shape" = spiral ] && first=S0
+  [ "$shape" = wide_line ] && first=L
   printf '%s\n%s 1024 1024\n' "${shape}_tiles.txt" "$first" >"$work/${shape}_seed.txt"
   echo
   echo "== $shape"
@@ -144,4 +156,4 @@ grow "odd $values" "$sim" -tiles "$work/odd_tiles.txt" -seed "$work/odd_seed.txt
 echo
 echo "== Growth memory by shape"
 printf '%s\n' "${summary[@]}"
-rm -f "$work"/{line,diagonal,comb,spiral,never_halts,odd}_{tiles,seed}.txt "$work/memory_output.txt"
+rm -f "$work"/{line,diagonal,comb,spiral,wide_line,never_halts,odd}_{tiles,seed}.txt "$work/memory_output.txt"

@@ -30,4 +30,6 @@ bash "$here/compare_copy.sh" "$build"
 echo
 bash "$here/growth.sh" "$build"
 echo
+bash "$here/memory.sh" "$build"
+echo
 bash "$here/viewer.sh" "$build"
