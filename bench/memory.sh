@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Growth memory per placed tile, by shape: peak resident memory of the whole
 # brickweave-sim process (bench/measure, from wait4) over the tiles placed.
-# Each hand-made tile set grows without end from a seed away from the
-# origin (no results read), so it stops at -max-tiles:
+# Each hand-made tile set grows without end from a seed at (1024, 1024),
+# a block corner away from the origin (no results read), so it stops at
+# -max-tiles:
 #   line      one tile type, glued east and west: a row of tiles;
 #   diagonal  two types, east then north: a staircase;
 #   comb      a row whose every 64th tile starts a tooth that grows north;
@@ -11,7 +12,7 @@
 #   wide line the line with 70,000 tile types more that never attach, so
 #             that cells take 32 bits.
 # Then tile sets of the bundled machines: never_halts.tm, which grows until
-# -max-tiles, and odd.tm at BENCH_MEMORY_VALUES values (default 512, 38
+# -max-tiles, and odd.tm at BENCH_MEMORY_VALUES values (default 512, 65.6
 # million tiles), a large compact growth.
 # BENCH_MEMORY_TILES (default 20,000,000, brickweave-sim's default
 # -max-tiles) sets the limit of the hand-made shapes; BENCH_MEMORY_THREADS
