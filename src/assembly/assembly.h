@@ -37,7 +37,7 @@ class PackedBlocks {
     const std::uint64_t at = Store(entries, tiles);
     std::size_t i = Home(KeyOf(bx, by));
     while (table_[i].key != kNoKey) i = (i + 1) & mask_;
-    table_[i] = {KeyOf(bx, by), static_cast<std::uint32_t>(at), tiles};
+    table_[i] = {KeyOf(bx, by), at << kTileBits | tiles};
     ++count_;
   }
   // The entries of block (bx, by), or an empty span when it is not here.
@@ -48,8 +48,8 @@ class PackedBlocks {
   // Removes block (bx, by), which must be here.
   void Remove(std::int64_t bx, std::int64_t by) {
     std::size_t i = static_cast<std::size_t>(SlotOf(KeyOf(bx, by)) - table_.data());
-    left_ += table_[i].tiles;
-    live_ -= table_[i].tiles;
+    left_ += TilesOf(table_[i]);
+    live_ -= TilesOf(table_[i]);
     // Linear probing: later slots of a run move back over the hole unless
     // their home lies after it.
     for (std::size_t j = (i + 1) & mask_; table_[j].key != kNoKey; j = (j + 1) & mask_) {
@@ -74,11 +74,17 @@ class PackedBlocks {
   }
 
  private:
+  // A block's place in the chunks (chunk * kChunk + place in it) <<
+  // kTileBits | its tiles.
   struct Slot {
     std::uint64_t key;
-    std::uint32_t at;  // chunk * kChunk + place in it
-    std::uint32_t tiles;
+    std::uint64_t where;
   };
+  static constexpr int kTileBits = 16;  // a block holds at most 32 x 32 tiles
+  static std::uint32_t TilesOf(const Slot& slot) {
+    return static_cast<std::uint32_t>(slot.where & ((1u << kTileBits) - 1));
+  }
+  static std::uint64_t AtOf(const Slot& slot) { return slot.where >> kTileBits; }
   static constexpr std::size_t kChunk = std::size_t{1} << 18;
   static constexpr std::size_t kFirstTable = 64;
   // Blocks lie within 32-bit coordinates, and none at the lowest.
@@ -98,7 +104,7 @@ class PackedBlocks {
     }
   }
   std::span<const Entry> EntriesOf(const Slot& slot) const {
-    return {chunks_[slot.at / kChunk].get() + slot.at % kChunk, slot.tiles};
+    return {chunks_[AtOf(slot) / kChunk].get() + AtOf(slot) % kChunk, TilesOf(slot)};
   }
   // Copies the entries into the last chunk, or a new one; where they went.
   std::uint64_t Store(const Entry* entries, std::uint32_t tiles) {
@@ -113,7 +119,7 @@ class PackedBlocks {
     return at;
   }
   void Rehash(std::size_t size) {
-    std::vector<Slot> old(size, Slot{kNoKey, 0, 0});
+    std::vector<Slot> old(size, Slot{kNoKey, 0});
     old.swap(table_);
     mask_ = size - 1;
     shift_ = 64 - std::countr_zero(size);
@@ -133,8 +139,8 @@ class PackedBlocks {
     left_ = 0;
     for (Slot& slot : table_) {
       if (slot.key == kNoKey) continue;
-      const Entry* from = old[slot.at / kChunk].get() + slot.at % kChunk;
-      slot.at = static_cast<std::uint32_t>(Store(from, slot.tiles));
+      const Entry* from = old[AtOf(slot) / kChunk].get() + AtOf(slot) % kChunk;
+      slot.where = Store(from, TilesOf(slot)) << kTileBits | TilesOf(slot);
     }
   }
 
@@ -160,12 +166,12 @@ class PackedBlocks {
 // without looking anything up. A cell holds the tile id + 1, or 0 for an empty site.
 //
 // A thin assembly (a line, a diagonal, the teeth of a comb) would leave its
-// blocks nearly empty, some 2,360 bytes for 32 tiles. So a growth tidies the
-// grid (Tidy) once its blocks hold more than kTidyBytesPerTile a tile: each
-// block that no open site needs is packed into a list of its tiles (4 bytes
-// a tile, 8 with 32-bit cells) or, when empty, dropped, and made again from
-// its list when a tile comes next to it. A compact growth fills its blocks
-// and is never tidied.
+// blocks nearly empty, some 2,360 bytes for 32 tiles. So a growth that makes
+// more than kTidyBytesPerTile of blocks a tile tidies the grid (Tidy) every
+// so often: each block that no open site needs is packed into a list of its
+// tiles (4 bytes a tile, 8 with 32-bit cells) or, when empty, dropped, and
+// made again from its list when a tile comes next to it. A compact growth
+// fills its blocks and is never tidied.
 template <typename CellType>
 class Grid {
  public:

@@ -676,8 +676,8 @@ class Growth {
       // only add to its binding (or show a mismatch), so it still may attach.
       Place(*site.block, site.index, site.cell, site.fit);
       // One check after each placement: checkAt_ is where the next progress
-      // report is due or the tile limit falls, or 0 once the results are all
-      // there.
+      // report or look at the grid's memory is due or the tile limit falls,
+      // or 0 once the results are all there.
       if (++placed >= checkAt_) [[unlikely]] {
         if (placed >= nextTidy_) Tidy(placed);
         if (placed == nextProgress) {

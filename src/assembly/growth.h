@@ -30,9 +30,9 @@ struct GrowthOptions {
   // have placed this many more tiles, and take it over again at the next
   // level: hand-overs must not change the growth.
   std::uint64_t handBackEvery = 0;
-  // While the grid's blocks hold more than 4 bytes a placed tile (a thin
-  // assembly leaves them nearly empty), the growth packs those that no open
-  // site needs (Grid::Tidy) each time they have grown by this many bytes.
+  // While the growth makes more than 4 bytes of the grid's blocks a tile (a
+  // thin assembly leaves them nearly empty), it packs those that no open
+  // site needs (Grid::Tidy) each time it has made this many bytes more.
   // Packing must not change the growth; 1 packs from the first tiles on.
   std::uint64_t tidyStep = std::uint64_t{1} << 20;
   // When set, called every 65,536 placements with the tiles placed so far.
