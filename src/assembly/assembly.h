@@ -85,7 +85,7 @@ class PackedBlocks {
     return static_cast<std::uint32_t>(slot.where & ((1u << kTileBits) - 1));
   }
   static std::uint64_t AtOf(const Slot& slot) { return slot.where >> kTileBits; }
-  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
   static constexpr std::size_t kFirstTable = 64;
   // Blocks lie within 32-bit coordinates, and none at the lowest.
   static constexpr std::uint64_t kNoKey = 0x8000'0000'8000'0000ULL;
