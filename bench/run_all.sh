@@ -31,6 +31,8 @@ bash "$here/compare_copy.sh" "$build"
 echo
 bash "$here/growth.sh" "$build"
 echo
+bash "$here/memory.sh" "$build"
+echo
 bash "$here/viewer.sh" "$build"
 echo
 bash "$here/check.sh" "$build"

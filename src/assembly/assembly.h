@@ -1,15 +1,158 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 namespace brickweave {
+
+// The packed blocks of a grid: the tiles of each as entries (cell index <<
+// the cell's bits | cell, by index) in chunks of one array, found by block
+// in an open-addressed table of 16 bytes a block, so that a block of a few
+// tiles costs few bytes more than its tiles and nothing is allocated per
+// block. A block's entries lie in one chunk; those of a block made again
+// are left in place until they are half of all, then the rest is copied
+// together.
+template <typename Entry>
+class PackedBlocks {
+ public:
+  bool Empty() const { return count_ == 0; }
+  std::size_t Count() const { return count_; }
+  // The bytes of the chunks and the table.
+  std::uint64_t Bytes() const {
+    return chunks_.size() * kChunk * sizeof(Entry) + table_.size() * sizeof(Slot);
+  }
+
+  // Adds block (bx, by), which must not be here, with its `tiles` entries.
+  void Add(std::int64_t bx, std::int64_t by, const Entry* entries, std::uint32_t tiles) {
+    if (2 * (count_ + 1) > table_.size()) Rehash(table_.empty() ? kFirstTable : 2 * table_.size());
+    const std::uint64_t at = Store(entries, tiles);
+    std::size_t i = Home(KeyOf(bx, by));
+    while (table_[i].key != kNoKey) i = (i + 1) & mask_;
+    table_[i] = {KeyOf(bx, by), at << kTileBits | tiles};
+    ++count_;
+  }
+  // The entries of block (bx, by), or an empty span when it is not here.
+  std::span<const Entry> Find(std::int64_t bx, std::int64_t by) const {
+    const Slot* slot = SlotOf(KeyOf(bx, by));
+    return slot == nullptr ? std::span<const Entry>() : EntriesOf(*slot);
+  }
+  // Removes block (bx, by), which must be here.
+  void Remove(std::int64_t bx, std::int64_t by) {
+    std::size_t i = static_cast<std::size_t>(SlotOf(KeyOf(bx, by)) - table_.data());
+    left_ += TilesOf(table_[i]);
+    live_ -= TilesOf(table_[i]);
+    // Linear probing: later slots of a run move back over the hole unless
+    // their home lies after it.
+    for (std::size_t j = (i + 1) & mask_; table_[j].key != kNoKey; j = (j + 1) & mask_) {
+      const std::size_t home = Home(table_[j].key);
+      const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (stays) continue;
+      table_[i] = table_[j];
+      i = j;
+    }
+    table_[i].key = kNoKey;
+    --count_;
+    if (left_ > live_ && left_ > kChunk) Compact();
+  }
+  // Calls use(bx, by, entries) for every block.
+  template <typename Use>
+  void ForEach(Use&& use) const {
+    for (const Slot& slot : table_) {
+      if (slot.key == kNoKey) continue;
+      use(static_cast<std::int64_t>(static_cast<std::int32_t>(slot.key >> 32)),
+          static_cast<std::int64_t>(static_cast<std::int32_t>(slot.key)), EntriesOf(slot));
+    }
+  }
+
+ private:
+  // A block's place in the chunks (chunk * kChunk + place in it) <<
+  // kTileBits | its tiles.
+  struct Slot {
+    std::uint64_t key;
+    std::uint64_t where;
+  };
+  static constexpr int kTileBits = 16;  // a block holds at most 32 x 32 tiles
+  static std::uint32_t TilesOf(const Slot& slot) {
+    return static_cast<std::uint32_t>(slot.where & ((1u << kTileBits) - 1));
+  }
+  static std::uint64_t AtOf(const Slot& slot) { return slot.where >> kTileBits; }
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr std::size_t kFirstTable = 64;
+  // Blocks lie within 32-bit coordinates, and none at the lowest.
+  static constexpr std::uint64_t kNoKey = 0x8000'0000'8000'0000ULL;
+  static std::uint64_t KeyOf(std::int64_t bx, std::int64_t by) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx)) << 32 |
+           static_cast<std::uint32_t>(by);
+  }
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> shift_);
+  }
+  const Slot* SlotOf(std::uint64_t key) const {
+    if (table_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (table_[i].key == key) return &table_[i];
+      if (table_[i].key == kNoKey) return nullptr;
+    }
+  }
+  std::span<const Entry> EntriesOf(const Slot& slot) const {
+    return {chunks_[AtOf(slot) / kChunk].get() + AtOf(slot) % kChunk, TilesOf(slot)};
+  }
+  // Copies the entries into the last chunk, or a new one; where they went.
+  std::uint64_t Store(const Entry* entries, std::uint32_t tiles) {
+    if (chunks_.empty() || used_ + tiles > kChunk) {
+      chunks_.push_back(std::make_unique<Entry[]>(kChunk));
+      used_ = 0;
+    }
+    const std::uint64_t at = (chunks_.size() - 1) * kChunk + used_;
+    std::copy(entries, entries + tiles, chunks_.back().get() + used_);
+    used_ += tiles;
+    live_ += tiles;
+    return at;
+  }
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old(size, Slot{kNoKey, 0});
+    old.swap(table_);
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    for (const Slot& slot : old) {
+      if (slot.key == kNoKey) continue;
+      std::size_t i = Home(slot.key);
+      while (table_[i].key != kNoKey) i = (i + 1) & mask_;
+      table_[i] = slot;
+    }
+  }
+  // Copies the entries of every block into new chunks, dropping those of
+  // the blocks removed.
+  void Compact() {
+    std::vector<std::unique_ptr<Entry[]>> old;
+    old.swap(chunks_);
+    live_ = 0;
+    left_ = 0;
+    for (Slot& slot : table_) {
+      if (slot.key == kNoKey) continue;
+      const Entry* from = old[AtOf(slot) / kChunk].get() + AtOf(slot) % kChunk;
+      slot.where = Store(from, TilesOf(slot)) << kTileBits | TilesOf(slot);
+    }
+  }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::size_t used_ = 0;    // entries in the last chunk
+  std::uint64_t live_ = 0;  // entries of the blocks here
+  std::uint64_t left_ = 0;  // entries of blocks removed, still in the chunks
+  std::vector<Slot> table_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t count_ = 0;
+};
 
 // The grid of an assembly: which tile type stands at each site, north +y and
 // east +x, in cells of type Cell. Stored in blocks of 32 x 32 sites, made as
@@ -21,6 +164,14 @@ namespace brickweave {
 // edge cells of its four neighbours (its rim), so that the neighbours of a site are read from the
 // site's own block, and links to those four blocks, so that growth steps from block to block
 // without looking anything up. A cell holds the tile id + 1, or 0 for an empty site.
+//
+// A thin assembly (a line, a diagonal, the teeth of a comb) would leave its
+// blocks nearly empty, some 2,360 bytes for 32 tiles. So a growth that makes
+// more than kTidyBytesPerTile of blocks a tile tidies the grid (Tidy) every
+// so often: each block that no open site needs is packed into a list of its
+// tiles (4 bytes a tile, 8 with 32-bit cells) or, when empty, dropped, and
+// made again from its list when a tile comes next to it. A compact growth
+// fills its blocks and is never tidied.
 template <typename CellType>
 class Grid {
  public:
@@ -38,8 +189,12 @@ class Grid {
     std::array<Cell, kStride * kStride> cells{};
     // The blocks beyond the north, east, south and west edges, once made.
     std::array<Block*, 4> next{};
-    std::int64_t bx = 0;
-    std::int64_t by = 0;
+    std::int32_t bx = 0;
+    std::int32_t by = 0;
+    // The last Tidy that found the block in use, and whether it holds too
+    // many tiles to be worth packing (it stays made).
+    std::uint32_t mark = 0;
+    std::uint32_t staysMade = 0;
   };
 
   // Blocks link to each other, so a grid moves but is not copied.
@@ -67,7 +222,8 @@ class Grid {
   // The cell at (x, y); kEmpty where nothing is placed.
   std::uint32_t At(std::int64_t x, std::int64_t y) const {
     const Block* block = FindBlock(x >> kShift, y >> kShift);
-    if (block == nullptr) return kEmpty;
+    if (block == nullptr) [[unlikely]]
+      return PackedAt(x, y);
     const std::uint32_t cell = block->cells[CellIndex(x, y)];
     if (cell < kFresh || view_.level == nullptr) [[likely]]
       return cell;
@@ -77,7 +233,7 @@ class Grid {
 
   // Places tile `id` (at most kMaxId) at (x, y), which must be empty. Makes
   // the blocks of the four neighbour sites too, so that CellNear may be
-  // asked for any site next to a tile.
+  // asked for any site next to a tile (until a Tidy packs blocks away).
   void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
     Put(BlockAt(x, y), CellIndex(x, y), id);
   }
@@ -134,6 +290,32 @@ class Grid {
   // Counts tiles written with Write.
   void AddPlaced(std::uint64_t tiles) { placed_ += tiles; }
 
+  // Whether the blocks made since the last Tidy (or since the start) hold
+  // more than kTidyBytesPerTile a tile placed since, which a compact growth
+  // does not reach, and more than `step` bytes, or than the blocks that Tidy
+  // left because they were in use if they are more (so that a growth whose
+  // open sites need most blocks is not tidied over and over). With a step
+  // of a few MiB, the blocks left behind are still in the cache when they
+  // are packed.
+  static constexpr std::uint64_t kTidyBytesPerTile = 4;
+  bool WantsTidy(std::uint64_t step) const {
+    const std::uint64_t made = blocks_ * sizeof(Block) - madeAfterTidy_;
+    return made > std::max(step, inUseAfterTidy_) &&
+           made > kTidyBytesPerTile * (placed_ - placedAtTidy_);
+  }
+  // Packs away every block that is not in use and holds few enough tiles to
+  // take less room as a list, and drops those that hold none.
+  // `inUse(mark)` must call mark(block) for every block that the caller
+  // will read or write through a pointer it holds; the others are reached
+  // again only through the grid (At, Place, Neighbour, BlockAt), which
+  // makes them again. Not thread-safe.
+  template <typename InUse>
+  void Tidy(InUse&& inUse) {
+    const std::uint32_t epoch = ++epoch_;
+    inUse([epoch](Block& block) { block.mark = epoch; });
+    PackUnused(epoch);
+  }
+
   // The cell at (x, y), which must hold a tile or lie next to one; the cells
   // of its four neighbours are at offsets of 1 and kStride from it.
   const Cell* CellNear(std::int64_t x, std::int64_t y) const {
@@ -156,16 +338,27 @@ class Grid {
   std::int64_t MinY() const { return Bounds().minY; }
   std::int64_t MaxY() const { return Bounds().maxY; }
 
-  // Calls visit(x, y, cell) for every placed tile, block by block in the
-  // order the blocks were made.
+  // Calls visit(x, y, cell) for every placed tile, block by block: the made
+  // ones in the order of their places in memory (the order they were made
+  // until a Tidy), then the packed ones.
   template <typename Visit>
   void ForEachPlaced(Visit&& visit) const {
     ForEachBlock([&visit](const Block& block) { VisitBlock(block, visit); });
+    packed_.ForEach([&visit](std::int64_t bx, std::int64_t by, std::span<const Entry> entries) {
+      for (const Entry entry : entries) {
+        const std::size_t index = IndexOf(entry);
+        visit(bx * kSide + static_cast<std::int64_t>(index % kStride) - 1,
+              by * kSide + static_cast<std::int64_t>(index / kStride) - 1, CellOf(entry));
+      }
+    });
   }
 
-  // Bytes held by the grid's blocks and the tables that find them.
+  // Bytes held by the grid: its blocks (made or free for reuse), the tables
+  // that find them and the packed blocks' lists, with what the allocator
+  // and the hash table take for each.
   std::uint64_t StoredBytes() const {
-    return blocks_ * sizeof(Block) + regions_.size() * sizeof(Region);
+    return slots_ * sizeof(Block) + regions_.size() * (sizeof(Region) + kNodeBytes) +
+           packed_.Bytes();
   }
 
  private:
@@ -188,17 +381,28 @@ class Grid {
     std::size_t used = 0;
   };
   static_assert(std::is_trivially_destructible_v<Block>);
-  // Room for one more block, in the last chunk or a new one.
+  // Room for one more block: a slot freed by Tidy, or in the last chunk
+  // or a new one.
   Block* NewBlock();
+  // A slot freed by Tidy has this bx, and the next free slot in next[0].
+  static constexpr std::int32_t kFreeSlot = std::numeric_limits<std::int32_t>::min();
   // Blocks are found, when a block is made or a site read from outside
-  // growth, through a table per region of 64 x 64 blocks, and regions
-  // through a hash map, so that finding a block is an index into the region
-  // last used.
-  static constexpr int kRegionShift = 6;
+  // growth, through a table per region of 8 x 8 blocks, and regions through
+  // a hash map, so that finding a block is an index into the region last
+  // used; a region small enough that a line of tiles does not pay much for
+  // the table it crosses (2 bytes a tile). A region also tells which of its
+  // blocks are packed, so that only those are looked up among the packed
+  // ones, and is dropped once it has neither kind.
+  static constexpr int kRegionShift = 3;
   static constexpr std::int64_t kRegionSide = std::int64_t{1} << kRegionShift;
   struct Region {
     std::array<Block*, kRegionSide * kRegionSide> blocks{};
+    std::uint64_t packed = 0;  // bit BlockIndex: the block is packed
+    std::uint32_t made = 0;    // blocks in the table
   };
+  static_assert(kRegionSide * kRegionSide == 64);
+  // What the allocator and a hash table's node add to an entry, about.
+  static constexpr std::uint64_t kNodeBytes = 64;
   struct Key {
     std::int64_t rx;
     std::int64_t ry;
@@ -234,6 +438,27 @@ class Grid {
     return region == nullptr ? nullptr : region->blocks[BlockIndex(bx, by)];
   }
   Block& MakeBlock(std::int64_t bx, std::int64_t by);
+
+  // A packed block: its tiles as cell index << the cell's bits | cell, by
+  // index.
+  using Entry = std::conditional_t<sizeof(Cell) <= 2, std::uint32_t, std::uint64_t>;
+  static constexpr int kCellBits = 8 * sizeof(Cell);
+  static std::size_t IndexOf(Entry entry) { return static_cast<std::size_t>(entry >> kCellBits); }
+  static Cell CellOf(Entry entry) { return static_cast<Cell>(entry); }
+
+  // The cell at (x, y) where no made block holds it.
+  std::uint32_t PackedAt(std::int64_t x, std::int64_t y) const;
+  void PackUnused(std::uint32_t epoch);
+  // The tiles of the packed block (bx, by), none where it is not packed.
+  std::span<const Entry> FindPacked(std::int64_t bx, std::int64_t by) const {
+    const Region* region = FindRegion(bx, by);
+    if (region == nullptr || (region->packed >> BlockIndex(bx, by) & 1) == 0) return {};
+    return packed_.Find(bx, by);
+  }
+  // Puts the tiles of `block`, packed in `region`, back into it.
+  void Unpack(Block& block, Region& region);
+  // Fills the rim of `block` on `side` from the packed block beyond.
+  void FillRimFromPacked(Block& block, int side) const;
   // Copies a cell on `edges` of `block` (at `index`) into the rims of the
   // blocks beyond them, making them where missing: the cell just beyond the
   // edge of the neighbour block, kSide cells along the way across.
@@ -265,7 +490,19 @@ class Grid {
   template <typename Use>
   void ForEachBlock(Use&& use) const {
     for (const Chunk& chunk : chunks_) {
-      for (std::size_t i = 0; i < chunk.used; ++i) use(chunk.blocks.get()[i]);
+      for (std::size_t i = 0; i < chunk.used; ++i) {
+        const Block& block = chunk.blocks.get()[i];
+        if (block.bx != kFreeSlot) use(block);
+      }
+    }
+  }
+  template <typename Use>
+  void ForEachMadeBlock(Use&& use) {
+    for (Chunk& chunk : chunks_) {
+      for (std::size_t i = 0; i < chunk.used; ++i) {
+        Block& block = chunk.blocks.get()[i];
+        if (block.bx != kFreeSlot) use(block);
+      }
     }
   }
   template <typename Visit>
@@ -299,8 +536,15 @@ class Grid {
 
   std::vector<Chunk> chunks_;
   std::unique_ptr<ChunkMaker, StopMaker> maker_;
-  std::uint64_t blocks_ = 0;
+  std::uint64_t blocks_ = 0;  // made
+  std::uint64_t slots_ = 0;   // made or free
+  Block* free_ = nullptr;     // the slots freed by Tidy
   std::unordered_map<Key, std::unique_ptr<Region>, KeyHash> regions_;
+  PackedBlocks<Entry> packed_;
+  std::uint32_t epoch_ = 0;
+  std::uint64_t madeAfterTidy_ = 0;  // bytes of the blocks made after the last Tidy
+  std::uint64_t inUseAfterTidy_ = 0;
+  std::uint64_t placedAtTidy_ = 0;
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;

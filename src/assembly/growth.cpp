@@ -432,6 +432,12 @@ class SiteQueue {
     const std::size_t left = static_cast<std::size_t>(end_ - take_);
     return ahead < left ? take_[ahead] : next_.data()[ahead - left];
   }
+  // Calls use(site) for every site still queued, in this level and the next.
+  template <typename Use>
+  void ForEach(Use&& use) const {
+    for (const Site* site = take_; site != end_; ++site) use(*site);
+    for (const Site* site = next_.data(); site != put_; ++site) use(*site);
+  }
 
  private:
   static constexpr std::size_t kFirst = 1024;
@@ -488,6 +494,10 @@ class RandomSites {
     sites_[i] = sites_.back();
     sites_.pop_back();
     return site;
+  }
+  template <typename Use>
+  void ForEach(Use&& use) const {
+    for (const Site& site : sites_) use(site);
   }
 
  private:
@@ -596,7 +606,8 @@ class Growth {
       return;
     }
     if (placed >= maxTiles) return StopAtTileLimit();
-    checkAt_ = std::min(nextProgress, maxTiles);
+    nextTidy_ = placed + kTidyEvery;
+    checkAt_ = std::min({nextProgress, maxTiles, nextTidy_});
     for (;;) {
       if (threads && sites_.Head() == levelEnd) {
         levelEnd = sites_.Tail();
@@ -639,7 +650,8 @@ class Growth {
           placedSince = placed;
           levelEnd = sites_.Tail();
           nextProgress = every != 0 ? (placed / every + 1) * every : nextProgress;
-          checkAt_ = std::min(nextProgress, maxTiles);
+          nextTidy_ = placed + kTidyEvery;
+          checkAt_ = std::min({nextProgress, maxTiles, nextTidy_});
           continue;
         }
       }
@@ -673,9 +685,10 @@ class Growth {
       // only add to its binding (or show a mismatch), so it still may attach.
       Place(*site.block, site.index, site.cell, site.fit);
       // One check after each placement: checkAt_ is where the next progress
-      // report is due or the tile limit falls, or 0 once the results are all
-      // there.
+      // report or look at the grid's memory is due or the tile limit falls,
+      // or 0 once the results are all there.
       if (++placed >= checkAt_) [[unlikely]] {
+        if (placed >= nextTidy_) Tidy(placed);
         if (placed == nextProgress) {
           nextProgress += every;
           options_.progress(placed, watch_.Found());
@@ -685,13 +698,24 @@ class Growth {
           return;
         }
         if (placed >= maxTiles) return StopAtTileLimit();
-        checkAt_ = std::min(nextProgress, maxTiles);
+        checkAt_ = std::min({nextProgress, maxTiles, nextTidy_});
       }
     }
     report_.stop = watch_.Done() ? GrowthStop::kResultsComplete : GrowthStop::kNothingAttaches;
   }
 
  private:
+  // Every kTidyEvery placements, the grid is tidied if its blocks hold too
+  // much for the tiles placed: the queued sites' blocks stay, the others may
+  // be packed (Put makes a block again when a tile comes next to it).
+  __attribute__((noinline)) void Tidy(std::uint64_t placed) {
+    nextTidy_ = placed + kTidyEvery;
+    if (!grid_.WantsTidy(options_.tidyStep)) return;
+    grid_.Tidy([this](auto&& mark) {
+      sites_.ForEach([&](const Site<Grid>& site) { mark(*site.block); });
+    });
+  }
+
   // With the tile limit placed, the growth stops there if one more site
   // would still take a tile (only such a site counts as one more), and
   // otherwise as it would without the limit.
@@ -1266,6 +1290,27 @@ class Growth {
     next_.resize(total);
     nextTake_ = std::min(total, options_.maxTiles - placed_);
     restOfLevel_ = nextTake_ < total;
+    if (grid_.WantsTidy(options_.tidyStep)) [[unlikely]]
+      TidyLevel();
+  }
+
+  // Between two levels: the blocks of this level's sites and of those found
+  // for the next, and the blocks beyond their edges (whose rims their tiles
+  // are written into), stay; their cells hold places of the level.
+  __attribute__((noinline)) void TidyLevel() {
+    grid_.Tidy([this](auto&& mark) {
+      const auto keep = [&mark](const Entry& entry) {
+        mark(*entry.block);
+        const std::uint32_t edges = Grid::EdgesOf(entry.index);
+        for (int side = 0; side < 4; ++side) {
+          if ((edges & (1u << side)) != 0) mark(*Grid::NextOf(*entry.block, side));
+        }
+      };
+      for (const Entry& entry : level_) keep(entry);
+      for (unsigned w = 0; w < threads_; ++w) {
+        for (const Entry& entry : workers_[w].found) keep(entry);
+      }
+    });
   }
 
   static std::uint32_t CellAtPlace(const void* growth, std::uint32_t place) {
@@ -1273,6 +1318,7 @@ class Growth {
   }
 
   static constexpr std::int64_t kOffset[4] = {Grid::kStride, 1, -Grid::kStride, -1};
+  static constexpr std::uint64_t kTidyEvery = 1 << 12;
   // Added to a tile's edges while every site must be checked against the
   // grid's edge.
   static constexpr std::uint32_t kEverySite = 16;
@@ -1297,6 +1343,7 @@ class Growth {
   bool checkEverySite_ = false;
   std::optional<GrowthOptions::Box> box_;
   std::uint64_t checkAt_ = 0;  // where Run's loop looks up from placing tiles
+  std::uint64_t nextTidy_ = 0;
   std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
   Key lastKey_{};              // the neighbourhood last looked up and its placement
   Placement last_;

@@ -31,6 +31,11 @@ struct GrowthOptions {
   // have placed this many more tiles, and take it over again at the next
   // level: hand-overs must not change the growth.
   std::uint64_t handBackEvery = 0;
+  // While the growth makes more than 4 bytes of the grid's blocks a tile (a
+  // thin assembly leaves them nearly empty), it packs those that no open
+  // site needs (Grid::Tidy) each time it has made this many bytes more.
+  // Packing must not change the growth; 1 packs from the first tiles on.
+  std::uint64_t tidyStep = std::uint64_t{1} << 20;
   // When set, called every 65,536 placements with the tiles placed so far.
   std::function<void(std::uint64_t placed, std::uint64_t resultsFound)> progress;
   // When set, no tile is placed outside this box: the board of a file read

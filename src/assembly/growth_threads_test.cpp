@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -136,6 +137,161 @@ TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {
     ExpectSameGrowth(one, GrowWith(index, 0, 5, 5, 0, options, 8));
   }
   EXPECT_GT(conflicts, 10'000u);
+}
+
+// Tile sets that grow thin shapes without end: a line, a staircase, a comb
+// whose every 40th tile starts a tooth north, and a spiral whose loops
+// touch (cooperative glues of strength 1 at temperature 2).
+TileList Shape(const std::string& shape) {
+  TileList tiles;
+  // Sides north, east, south, west: "glue:strength", or "" for none.
+  const auto add = [&tiles](const std::string& name, std::vector<std::string> sides) {
+    Tile tile(name);
+    for (int side = 0; side < 4; ++side) {
+      const std::string& glue = sides[static_cast<std::size_t>(side)];
+      if (glue.empty()) {
+        tile.SetSide(static_cast<SideIndex>(side), "-99", 0);
+      } else {
+        tile.SetSide(static_cast<SideIndex>(side), glue.substr(0, glue.size() - 2),
+                     glue.back() - '0');
+      }
+    }
+    tiles.push_back(tile);
+  };
+  if (shape == "line") {
+    add("L", {"", "h:2", "", "h:2"});
+  } else if (shape == "diagonal") {
+    add("A", {"", "p:2", "q:2", ""});
+    add("B", {"q:2", "", "", "p:2"});
+  } else if (shape == "comb") {
+    for (int i = 0; i < 40; ++i) {
+      add("B" + std::to_string(i), {i == 0 ? "t:2" : "", "b" + std::to_string((i + 1) % 40) + ":2",
+                                    "", "b" + std::to_string(i) + ":2"});
+    }
+    add("T", {"t:2", "", "t:2", ""});
+  } else {
+    // Each direction's forward, back, inner and outer sides, and the next
+    // direction's name, forward and outer sides (north 0, east 1, south 2,
+    // west 3). An arm binds back and in; the tile before a corner faces the
+    // inner loop's corner; the corner binds strongly to it.
+    const struct {
+      const char* d;
+      int forward, back, in, out;
+      const char* next;
+      int nextForward, nextOut;
+    } kTurns[] = {{"e", 1, 3, 0, 2, "n", 0, 1},
+                  {"n", 0, 2, 3, 1, "w", 3, 0},
+                  {"w", 3, 1, 2, 0, "s", 2, 3},
+                  {"s", 2, 0, 1, 3, "e", 1, 2}};
+    for (const auto& t : kTurns) {
+      const std::string d = t.d;
+      std::vector<std::string> sides(4);
+      sides[t.back] = sides[t.forward] = "a" + d + ":1";
+      sides[t.in] = sides[t.out] = "i" + d + ":1";
+      add("A" + d, sides);
+      sides[t.in] = "p" + d + ":1";
+      sides[t.forward] = "c" + d + ":2";
+      add("P" + d, sides);
+      sides.assign(4, "");
+      sides[t.back] = "c" + d + ":2";
+      sides[t.nextForward] = "a" + std::string(t.next) + ":1";
+      sides[t.out] = "p" + d + ":1";
+      sides[t.nextOut] = "i" + std::string(t.next) + ":1";
+      add("C" + d, sides);
+    }
+    // The first loop, around the seed (the first tile), in strong glues.
+    add("S0", {"", "s1:2", "ie:1", ""});
+    add("S1", {"s2:2", "in:1", "pe:1", "s1:2"});
+    add("S2", {"iw:1", "pn:1", "s2:2", "s3:2"});
+    add("S3", {"iw:1", "s3:2", "", "s4:2"});
+    add("S4", {"pw:1", "s4:2", "s5:2", "is:1"});
+    add("S5", {"s5:2", "", "s6:2", "is:1"});
+    add("S6", {"s6:2", "ae:1", "ie:1", "ps:1"});
+    std::rotate(tiles.begin(), tiles.end() - 7, tiles.end());
+  }
+  return tiles;
+}
+
+// Blocks that no open site needs are packed away and made again when tiles
+// come next to them; none of it shows in the growth. The thin shapes from a
+// block corner and from inside a block, the examples and random glues, with
+// the grid tidied from the first tiles on, on one thread, on several, and in
+// random order (against the same order untidied).
+TEST(GrowthThreadsTest, PackedBlocksDoNotChangeTheGrowth) {
+  struct Case {
+    std::string name;
+    TileIndex index;
+    std::uint32_t seed;
+    std::int64_t x, y;
+    std::uint64_t values;
+    std::uint64_t maxTiles;
+  };
+  std::vector<Case> cases;
+  for (const char* shape : {"line", "diagonal", "comb", "spiral"}) {
+    for (const auto& [x, y] : {std::pair{64, -32}, std::pair{-37, 45}}) {
+      cases.push_back({std::string(shape) + " from " + std::to_string(x) + "," + std::to_string(y),
+                       TileIndex(Shape(shape)), 0, x, y, 0, 60'000});
+    }
+  }
+  for (const char* example : {"odd.tm", "palindromes.tm"}) {
+    std::ostringstream console;
+    const TuringMachine machine =
+        LoadCheckedDefinition(console, std::string(BRICKWEAVE_EXAMPLES_DIR "/") + example);
+    for (const Layout layout : Layout::kAll) {
+      TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      std::uint32_t seed = 0;
+      ASSERT_TRUE(index.Find("SEED", seed));
+      cases.push_back({std::string(example) + " " + layout.Name(), std::move(index), seed,
+                       layout.SeedX(), layout.SeedY(), 12, 40'000});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrowthOptions options;
+    options.maxTiles = c.maxTiles;
+    const Grown one = GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1);
+    EXPECT_EQ(one.assembly.Placed(), c.values == 0 ? c.maxTiles : one.assembly.Placed());
+    options.tidyStep = 1;
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      ExpectSameGrowth(one, GrowWith(c.index, c.seed, c.x, c.y, c.values, options, threads));
+    }
+    options.randomOrder = true;
+    options.tidyStep = GrowthOptions{}.tidyStep;
+    const Grown random = GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1);
+    options.tidyStep = 1;
+    SCOPED_TRACE("random order");
+    ExpectSameGrowth(random, GrowWith(c.index, c.seed, c.x, c.y, c.values, options, 1));
+  }
+}
+
+// A thin shape holds its tiles in a few bytes each once tidied, where its
+// blocks would hold some 74 to 150 bytes a tile, and its bounding box is
+// found across the packed blocks.
+TEST(GrowthThreadsTest, ThinShapesArePackedSmall) {
+  for (const char* shape : {"line", "diagonal", "comb", "spiral"}) {
+    SCOPED_TRACE(shape);
+    const TileIndex index(Shape(shape));
+    GrowthOptions options;
+    options.maxTiles = 200'000;
+    options.tidyStep = 1;
+    const Grown grown = GrowWith(index, 0, 64, -32, 0, options, 1);
+    ASSERT_EQ(grown.assembly.Placed(), options.maxTiles);
+    EXPECT_LT(grown.assembly.StoredBytes(), 16 * options.maxTiles);
+  }
+  const TileIndex line(Shape("line"));
+  GrowthOptions options;
+  options.maxTiles = 100'000;
+  options.tidyStep = 1;
+  const Grown grown = GrowWith(line, 0, -5, 7, 0, options, 1);
+  // Level by level, east first: 50,000 tiles east of the seed.
+  EXPECT_EQ(grown.assembly.MinX(), -5 - 49'999);
+  EXPECT_EQ(grown.assembly.MaxX(), -5 + 50'000);
+  EXPECT_EQ(grown.assembly.MinY(), 7);
+  EXPECT_EQ(grown.assembly.MaxY(), 7);
+  EXPECT_EQ(grown.assembly.At(-5 - 30'000, 7), 1u);
+  EXPECT_EQ(grown.assembly.At(-5 - 30'000, 8), Assembly::kEmpty);
+  EXPECT_EQ(grown.assembly.At(-5 + 50'001, 7), Assembly::kEmpty);
 }
 
 }  // namespace
