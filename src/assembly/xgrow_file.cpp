@@ -744,8 +744,9 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
                 "T selects xgrow's abstract model. Gse and Gmc below are for its kinetic model, "
                 "should T be left out: they are untested, and at these values a kinetic run puts "
                 "a few percent of the tiles in with a mismatch.");
-  AppendComment(out, "The binding types, with the glue label and strength of each, are listed at "
-                     "the end of the file.");
+  AppendComment(out,
+                "The binding types, with the glue label and strength of each, are listed at "
+                "the end of the file.");
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
   out += "num binding types=" + std::to_string(types) + "\n";
