@@ -36,6 +36,7 @@ struct KineticTile {
   std::string colour;                    // "#rrggbb", a colour name, or empty
   std::string name;
   std::size_t where = 0;
+  bool neverAttaches = false;  // a stoichiometry of 0: it can only be a seed
 };
 
 struct KineticTileSet {
@@ -128,6 +129,13 @@ struct KineticExport {
   std::int64_t seedRow = 0;
   std::int64_t seedColumn = 0;
   BoardPlacement board;
+  // Seed tiles besides seedTile, grown from together with it.
+  struct MoreSeed {
+    std::uint32_t tile = 0;  // index into set.tiles
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+  };
+  std::vector<MoreSeed> moreSeeds;
   std::string source;        // the tile set's name, for the header
   std::uint64_t grown = 0;   // tiles in the assembly grown here
   std::uint64_t values = 0;  // results asked for

@@ -712,6 +712,7 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
     }
     entry["edges"] = std::move(edges);
     entry["color"] = tile.colour;
+    if (tile.neverAttaches) entry["stoic"] = 0;
     out += "    " + entry.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += i + 1 < set.tiles.size() ? ",\n" : "\n";
   }
@@ -734,6 +735,14 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
   OrderedJson rest;
   rest["seed"] = {exported.seedRow, exported.seedColumn,
                   exported.seedTile < set.tiles.size() ? set.tiles[exported.seedTile].name : ""};
+  if (!exported.moreSeeds.empty()) {
+    // Several seed tiles: a list of [ROW, COLUMN, NAME], the first one first.
+    OrderedJson seeds = OrderedJson::array({rest["seed"]});
+    for (const KineticExport::MoreSeed& more : exported.moreSeeds) {
+      seeds.push_back({more.row, more.column, set.tiles[more.tile].name});
+    }
+    rest["seed"] = std::move(seeds);
+  }
   rest["size"] = {board.rows, board.columns};
   rest["model"] = "aTAM";
   rest["threshold"] = exported.temperature;

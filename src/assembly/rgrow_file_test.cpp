@@ -48,6 +48,23 @@ TEST(RgrowFileTest, EveryTileHasANameOfItsOwn) {
             (std::vector<std::string>{"A", "A_3", "A_2", "x|-99|-99|-99", "x|-99|-99|-99_2"}));
 }
 
+TEST(RgrowFileTest, SeveralSeedsAndTilesThatNeverAttachReadBackAlike) {
+  KineticExport exported = SmallExport();
+  exported.set.tiles[1].neverAttaches = true;
+  exported.moreSeeds.push_back({1, 7, 8});
+  const std::string text = FormatRgrowTileSet(exported);
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_EQ(json["seed"], nlohmann::json::parse(R"([[5, 6, "SEED"], [7, 8, "-99|-99|_*|a\"b"]])"));
+  EXPECT_EQ(json["tiles"][1]["stoic"], 0);
+  EXPECT_FALSE(json["tiles"][0].contains("stoic"));
+  const ImportedTileSet read = ParseRgrowTileSet("r.json", text, 2);
+  ASSERT_EQ(read.seeds.size(), 2u);
+  EXPECT_EQ(read.seeds[1].tile, 1u);
+  EXPECT_EQ(read.seeds[1].row, 7);
+  EXPECT_EQ(read.seeds[1].column, 8);
+  EXPECT_EQ(read.seedOnly, (std::vector<bool>{false, true}));
+}
+
 TEST(RgrowFileTest, RefusesABoardRgrowCannotHold) {
   BoardPlacement board = PlaceOnBoard(0, 8183, 0, 0);
   EXPECT_NO_THROW(CheckRgrowBoard(board, "r.json"));

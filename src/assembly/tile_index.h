@@ -52,6 +52,9 @@ class TileIndex {
   // The id of the first tile with this name; false when there is none.
   bool Find(const std::string& name, std::uint32_t& id) const;
 
+  // True for a tile that never attaches and can only be a seed.
+  bool SeedOnly(std::uint32_t id) const { return id < seedOnly_.size() && seedOnly_[id]; }
+
   // How many exact copies of earlier tiles the tile set held.
   std::size_t DroppedDuplicates() const { return droppedDuplicates_; }
 

@@ -39,6 +39,9 @@ constexpr std::int64_t kStrengthLimit = std::numeric_limits<std::int32_t>::max()
 constexpr const char* kBoardTooLarge =
     "Error:  %s: the assembly with its margin needs a board of %s x %s cells, and xgrow's board "
     "is at most %s cells a side; ask for fewer -values, or write it with -rgrow\n";
+constexpr const char* kSeveralSeeds =
+    "Error:  %s: the tile set grows from %s seed tiles together, and an xgrow file holds one; "
+    "write it with -rgrow\n";
 constexpr const char* kUnknownParameter =
     "Warning:  %s: parameter '%s' means nothing to an abstract growth and is ignored\n";
 
@@ -705,7 +708,11 @@ void AppendList(std::string& out, const char* key, const std::vector<std::string
 
 }  // namespace
 
-void CheckXgrowBoard(const BoardPlacement& board, const std::string& path) {
+void CheckXgrowBoard(const KineticExport& exported, const std::string& path) {
+  const BoardPlacement& board = exported.board;
+  if (!exported.moreSeeds.empty()) {
+    throw Fatal(Format(kSeveralSeeds, path, std::to_string(exported.moreSeeds.size() + 1)));
+  }
   if (board.size > BoardPlacement::kLargestSquare) {
     throw Fatal(Format(kBoardTooLarge, path, std::to_string(board.columns),
                        std::to_string(board.rows), std::to_string(BoardPlacement::kLargestSquare)));
@@ -764,7 +771,9 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
       if (side > 0) out += ' ';
       out += std::to_string(tile.edges[side]);
     }
-    out += "}(" + tile.colour + ") " + CutToFit("% " + tile.name, kLongestComment) + "\n";
+    // [0]: not in the solution, so it never attaches, as read.
+    out += tile.neverAttaches ? "}[0](" : "}(";
+    out += tile.colour + ") " + CutToFit("% " + tile.name, kLongestComment) + "\n";
   }
   out += "}\n";
   AppendList(out, "binding strengths", strengths);

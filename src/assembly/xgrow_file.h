@@ -18,10 +18,12 @@ namespace brickweave {
 // and no_fission.
 std::string FormatXgrowTiles(const KineticExport& exported);
 
-// Throws Fatal, naming `path`, when the board is larger than xgrow grows
-// (BoardPlacement::kLargestSquare): xgrow would cut it down and move the
-// seed, so that the header's coordinates no longer hold.
-void CheckXgrowBoard(const BoardPlacement& board, const std::string& path);
+// Throws Fatal, naming `path`, when xgrow would not grow what was grown
+// here: a board larger than xgrow grows (BoardPlacement::kLargestSquare),
+// which xgrow would cut down, moving the seed, so that the header's
+// coordinates no longer hold; or more than one seed tile, since an xgrow
+// file holds one.
+void CheckXgrowBoard(const KineticExport& exported, const std::string& path);
 
 // Reads an xgrow .tiles file: "tile edges matches" (ignored), "num tile
 // types=", "num binding types=", "binding type names={...}", "tile

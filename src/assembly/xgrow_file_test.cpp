@@ -109,13 +109,31 @@ TEST(XgrowFileTest, EveryLineFitsXgrowsBuffers) {
   EXPECT_NE(read.tiles[1].sides[kWest].label, read.tiles[1].sides[kSouth].label);
 }
 
-TEST(XgrowFileTest, RefusesABoardXgrowWouldCutDown) {
-  EXPECT_NO_THROW(CheckXgrowBoard(PlaceOnBoard(0, 4087, -4087, 0), "x.tiles"));
-  EXPECT_EQ(
-      testing::FatalMessageOf([&] { CheckXgrowBoard(PlaceOnBoard(0, 4088, 0, 0), "x.tiles"); }),
-      "Error:  x.tiles: the assembly with its margin needs a board of 4097 x 9 cells, and "
-      "xgrow's board is at most 4096 cells a side; ask for fewer -values, or write it with "
-      "-rgrow\n");
+TEST(XgrowFileTest, RefusesWhatXgrowWouldGrowOtherwise) {
+  KineticExport exported = SmallExport();
+  exported.board = PlaceOnBoard(0, 4087, -4087, 0);
+  EXPECT_NO_THROW(CheckXgrowBoard(exported, "x.tiles"));
+  exported.board = PlaceOnBoard(0, 4088, 0, 0);
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: the assembly with its margin needs a board of 4097 x 9 cells, and "
+            "xgrow's board is at most 4096 cells a side; ask for fewer -values, or write it with "
+            "-rgrow\n");
+  exported = SmallExport();
+  exported.moreSeeds.push_back({1, 3, 3});
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: the tile set grows from 2 seed tiles together, and an xgrow file "
+            "holds one; write it with -rgrow\n");
+}
+
+TEST(XgrowFileTest, ATileThatNeverAttachesStaysOutOfTheSolution) {
+  KineticExport exported = SmallExport();
+  exported.set.tiles[0].neverAttaches = true;
+  const std::string text = FormatXgrowTiles(exported);
+  EXPECT_NE(text.find("{1 0 0 0}[0](#e8e8e8) % SEED\n"), std::string::npos);
+  const ImportedTileSet read = Parse(text);
+  ASSERT_EQ(read.seedOnly.size(), 2u);
+  EXPECT_TRUE(read.seedOnly[0]);
+  EXPECT_FALSE(read.seedOnly[1]);
 }
 
 TEST(XgrowFileTest, ReadsWhatItWrites) {

@@ -202,6 +202,14 @@ KineticExport ExportOf(const GrownAssembly& grown) {
   const Assembly& a = *grown.assembly;
   KineticExport exported = MakeKineticExport(tiles, seed, grown.job->seed.x, grown.job->seed.y,
                                              a.MinX(), a.MaxX(), a.MinY(), a.MaxY());
+  for (std::uint32_t id = 0; id < index.Size(); ++id) {
+    exported.set.tiles[id].neverAttaches = index.SeedOnly(id);
+  }
+  for (std::size_t k = 1; k < grown.job->seeds.size(); ++k) {
+    const ImportedTileSet::Seed& more = grown.job->seeds[k];
+    exported.moreSeeds.push_back({index.IdOfListed(more.tile), exported.board.Row(-more.row),
+                                  exported.board.Column(more.column)});
+  }
   exported.source = grown.job->name;
   exported.grown = a.Placed();
   exported.values = grown.values;
@@ -231,7 +239,7 @@ const AssemblyOutput kAssemblyOutputs[] = {
     {&SimOptions::xgrowFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
        const KineticExport exported = ExportOf(grown);
-       CheckXgrowBoard(exported.board, output.name.path);
+       CheckXgrowBoard(exported, output.name.path);
        WriteKineticFile("xgrow", output, FormatXgrowTiles(exported));
      }},
     {&SimOptions::rgrowFile,
