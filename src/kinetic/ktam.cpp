@@ -355,8 +355,8 @@ void Flake::Attach(std::uint32_t p) {
   for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
     std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
     while (bits != 0) {
-      std::uint32_t t = static_cast<std::uint32_t>(w * 64) +
-                        static_cast<std::uint32_t>(std::countr_zero(bits));
+      std::uint32_t t =
+          static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
       bits &= bits - 1;
       std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
       if (pick < s) {
@@ -568,7 +568,12 @@ KineticResult Flake::Run() {
       }
     }
     double wait = -std::log(1.0 - Uniform()) / total_;
-    if (options_.untilTime > 0 && result_.time + wait > options_.untilTime) {
+    if (options_.untilTime > 0 && result_.time >= options_.untilTime) {
+      result_.stop = KineticStop::kTime;
+      break;
+    }
+    if (options_.untilTime > 0 && result_.time + wait > options_.untilTime &&
+        !options_.finishPastTime) {
       result_.time = options_.untilTime;
       result_.stop = KineticStop::kTime;
       break;
@@ -644,8 +649,8 @@ double KineticBytesPerCell(std::int64_t size, bool trackPlacement) {
   // cell, class, position in the class, search mark; the class lists hold
   // one number per cell with a rate, at most every cell.
   double stride = static_cast<double>(size + 2);
-  double perCell = sizeof(std::uint16_t) * 2 + sizeof(std::uint32_t) * 2 +
-                   (trackPlacement ? sizeof(double) : 0);
+  double perCell =
+      sizeof(std::uint16_t) * 2 + sizeof(std::uint32_t) * 2 + (trackPlacement ? sizeof(double) : 0);
   return perCell * stride * stride / (static_cast<double>(size) * static_cast<double>(size));
 }
 

@@ -27,7 +27,7 @@ struct KineticJoin {
 
 struct KineticSystem {
   std::vector<KineticTileType> tiles;
-  std::vector<double> strengths;  // strengths[0] is type 0's, always 0
+  std::vector<double> strengths;   // strengths[0] is type 0's, always 0
   std::vector<KineticJoin> joins;  // g(a, b), which bonds b to a as well
   // The square board of `size` by `size` cells, rows from the north; cells
   // beyond its edge stay empty and take no tile (xgrow without periodic).
@@ -65,6 +65,9 @@ struct KineticOptions {
   // the event that reaches untilEvents or untilTiles, or when no event is
   // possible.
   double untilTime = 0;
+  // xgrow's tmax instead: the event that passes untilTime is done, and the
+  // run's time is that event's (what a comparison with xgrow needs).
+  bool finishPastTime = false;
   std::uint64_t untilEvents = 0;
   std::uint64_t untilTiles = 0;
   std::chrono::duration<double> wallClock{0};

@@ -17,7 +17,7 @@ namespace {
 KineticSystem OneBondSystem(bool chain, double strength) {
   KineticSystem system;
   system.strengths = {0, strength};
-  system.tiles.push_back({{0, 1, 0, 0}, 0});              // the seed, never in solution
+  system.tiles.push_back({{0, 1, 0, 0}, 0});                // the seed, never in solution
   system.tiles.push_back({{0, chain ? 1u : 0u, 0, 1}, 1});  // the tile that grows
   system.size = chain ? 256 : 4;
   system.seedRow = 1;
@@ -128,8 +128,7 @@ TEST(KineticModel, FlakeStaysJoinedToItsSeed) {
       {{1, 3, 0, 3}, 1},  // south border, growing west
       {{1, 1, 1, 1}, 1},  // 0 + 0 = 0
       {{2, 2, 1, 2}, 1},  // 0 + 1 = 1 (north and west carry the result)
-      {{2, 2, 2, 1}, 1},
-      {{1, 1, 2, 2}, 1},
+      {{2, 2, 2, 1}, 1}, {{1, 1, 2, 2}, 1},
   };
   system.size = 32;
   system.seedRow = 30;
@@ -158,7 +157,8 @@ TEST(KineticModel, FlakeStaysJoinedToItsSeed) {
     };
     const std::int64_t n = run.size;
     auto at = [&](std::int64_t r, std::int64_t c) -> std::uint32_t {
-      return r < 0 || c < 0 || r >= n || c >= n ? 0 : run.board[static_cast<std::size_t>(r * n + c)];
+      return r < 0 || c < 0 || r >= n || c >= n ? 0
+                                                : run.board[static_cast<std::size_t>(r * n + c)];
     };
     std::vector<bool> seen(static_cast<std::size_t>(n * n));
     std::queue<std::pair<std::int64_t, std::int64_t>> queue;
@@ -271,7 +271,10 @@ TEST(KineticModel, RefusesSystemsItCannotGrow) {
       {"seed off the board", [](KineticSystem& s) { s.seedColumn = 4; }},
       {"unknown binding type", [](KineticSystem& s) { s.tiles[1].edges[0] = 9; }},
       {"negative strength", [](KineticSystem& s) { s.strengths[1] = -1; }},
-      {"join of an unknown type", [](KineticSystem& s) { s.joins.push_back({1, 5, 1}); }},
+      {"join of an unknown type",
+       [](KineticSystem& s) {
+         s.joins.push_back({1, 5, 1});
+       }},
       {"negative stoichiometry", [](KineticSystem& s) { s.tiles[1].stoichiometry = -2; }},
   };
   for (const Case& c : cases) {

@@ -193,9 +193,9 @@ XgrowSystem ReadXgrowSystem(const std::string& name, std::istream& in) {
         system.fission = false;
       } else if (word == "fission") {
         system.fission = true;
-      } else if (word == "chunk_fission" || word == "periodic" || word.rfind("doubletile", 0) == 0 ||
-                 word.rfind("vdoubletile", 0) == 0 || word.rfind("hydro", 0) == 0 ||
-                 word == "wander") {
+      } else if (word == "chunk_fission" || word == "periodic" ||
+                 word.rfind("doubletile", 0) == 0 || word.rfind("vdoubletile", 0) == 0 ||
+                 word.rfind("hydro", 0) == 0 || word == "wander") {
         scan.Fail(word + " is not grown by the kinetic engine");
       }
       // Display and output settings (block=, update_rate=, pause, ...) do
