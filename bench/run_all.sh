@@ -31,3 +31,5 @@ echo
 bash "$here/growth.sh" "$build"
 echo
 bash "$here/viewer.sh" "$build"
+echo
+bash "$here/kinetic_peers.sh" "$build"

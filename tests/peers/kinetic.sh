@@ -70,6 +70,10 @@ run_case() {
   # rgrow at a fixed number of events, on the same system in its kTAM YAML.
   local yaml=$dir/system.yaml gse gmc fission=no_fission
   "$trials_tool" rgrow "$file" "$yaml"
+  # rgrow refuses a seed within two cells of its board's edge, as sierpinski's
+  # corner seed is; a board twice as large holds the same flakes, which
+  # stay far from xgrow's edge in these runs.
+  sed -i 's/^size: \([0-9]*\)$/echo "size: $((\1 * 2))"/e' "$yaml"
   for arg in "$@"; do
     case $arg in
       Gse=*) sed -i "s/^gse: .*/gse: ${arg#Gse=}/" "$yaml" ;;

@@ -44,7 +44,8 @@ int Run(int argc, char** argv) {
     std::string arg = argv[i];
     std::string value = arg.substr(arg.find('=') + 1);
     if (arg.rfind("time=", 0) == 0) options.untilTime = std::strtod(value.c_str(), nullptr);
-    if (arg.rfind("events=", 0) == 0) options.untilEvents = std::strtoull(value.c_str(), nullptr, 10);
+    if (arg.rfind("events=", 0) == 0)
+      options.untilEvents = std::strtoull(value.c_str(), nullptr, 10);
     if (arg.rfind("threads=", 0) == 0) threads = static_cast<unsigned>(std::atoi(value.c_str()));
     if (arg.rfind("Gse=", 0) == 0) system.gse = std::strtod(value.c_str(), nullptr);
     if (arg.rfind("Gmc=", 0) == 0) system.gmc = std::strtod(value.c_str(), nullptr);
@@ -68,8 +69,8 @@ int WriteRgrow(char** argv) {
   auto glue = [](std::uint32_t g) { return g == 0 ? std::string("0") : "g" + std::to_string(g); };
   out << "bonds:\n";
   for (std::size_t g = 1; g < system.strengths.size(); ++g) {
-    out << "  - {name: " << glue(static_cast<std::uint32_t>(g)) << ", strength: " << system.strengths[g]
-        << "}\n";
+    out << "  - {name: " << glue(static_cast<std::uint32_t>(g))
+        << ", strength: " << system.strengths[g] << "}\n";
   }
   if (!system.joins.empty()) {
     out << "glues:\n";
@@ -143,8 +144,8 @@ int Compare(char** argv) {
   }
   p = std::clamp(p, 0.0, 1.0);
   bool pass = std::fabs(t) <= 3.29 && p >= 0.001;
-  std::printf("%-34s ours %10.4g  peer %10.4g  Welch t %6.2f  KS D %.3f p %.3g  %s\n", argv[5],
-              ma, mb, t, d, p, pass ? "pass" : "FAIL");
+  std::printf("%-34s ours %10.4g  peer %10.4g  Welch t %6.2f  KS D %.3f p %.3g  %s\n", argv[5], ma,
+              mb, t, d, p, pass ? "pass" : "FAIL");
   return pass ? 0 : 1;
 }
 
@@ -156,10 +157,11 @@ int main(int argc, char** argv) {
     if (mode == "run" && argc >= 5) return Run(argc, argv);
     if (mode == "rgrow" && argc == 4) return WriteRgrow(argv);
     if (mode == "compare" && argc == 6) return Compare(argv);
-    std::fputs("usage: kinetic_trials run FILE TRIALS SEED [time=T] [events=E] [threads=N]\n"
-               "       kinetic_trials rgrow FILE OUT.yaml\n"
-               "       kinetic_trials compare A B COLUMN NAME\n",
-               stderr);
+    std::fputs(
+        "usage: kinetic_trials run FILE TRIALS SEED [time=T] [events=E] [threads=N]\n"
+        "       kinetic_trials rgrow FILE OUT.yaml\n"
+        "       kinetic_trials compare A B COLUMN NAME\n",
+        stderr);
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kinetic_trials: %s\n", error.what());
