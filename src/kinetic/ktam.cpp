@@ -36,9 +36,20 @@ namespace {
 
 constexpr double kUnit = 1048576.0;  // 2^20 steps of strength and stoichiometry
 constexpr std::uint16_t kNoClass = 0xFFFF;
+constexpr std::uint16_t kOutside = 0xFFFE;  // the ring of cells beyond the board's edge
 constexpr std::uint64_t kEmptyKey = std::uint64_t{1} << 63;
 constexpr std::int64_t kLargestSize = 1 << 15;
+constexpr std::uint64_t kDirectClasses = 256;  // whole bond sums and weights below this
 constexpr std::uint64_t kRefreshEvery = 8192;  // re-sums the total, re-sorts the classes
+
+// Set bits, inline: without a popcnt instruction in the target, the
+// library's popcount is a call per word.
+inline int CountBits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
 
 std::int64_t Fixed(double value, const char* what) {
   if (!(value >= 0) || value > 1e6) {
@@ -50,6 +61,8 @@ std::int64_t Fixed(double value, const char* what) {
 struct RateClass {
   std::uint64_t key = 0;
   double rate = 0;
+  double weight = 0;       // rate times the number of cells, kept as cells come and go
+  std::uint16_t slot = 0;  // where the draw's scan meets it
   std::vector<std::uint32_t> cells;
 };
 
@@ -119,6 +132,9 @@ class Flake final : public KineticView {
   // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
   // a neighbour u on that side of an empty cell.
   std::vector<std::uint64_t> attach_;
+  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
+  // summed, the weight of an empty cell with u as its only neighbour.
+  std::vector<std::int64_t> single_;
   double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
 
   std::vector<std::uint16_t> cell_;
@@ -126,9 +142,15 @@ class Flake final : public KineticView {
   std::vector<std::uint32_t> position_;
   std::vector<double> placedAt_;
   std::vector<RateClass> classes_;
+  // The classes in the order of the draw's scan, heaviest first as of the
+  // last Resum, and their weights side by side, so that the scan reads one
+  // short array.
   std::vector<std::uint16_t> order_;
+  std::vector<double> slotWeight_;
   std::unordered_map<std::uint64_t, std::uint16_t> classByKey_;
   std::array<std::pair<std::uint64_t, std::uint16_t>, 1024> classCache_{};
+  std::vector<std::uint16_t> directClass_ =
+      std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
 
   std::vector<std::uint32_t> visit_;
@@ -216,6 +238,17 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
       }
     }
   }
+  single_.assign(4 * std::size_t{tileCount_ + 1}, 0);
+  for (int side = 0; side < 4; ++side) {
+    for (std::uint32_t u = 1; u <= tileCount_; ++u) {
+      const std::uint64_t* bits = &attach_[(side * std::size_t{tileCount_ + 1} + u) * words_];
+      std::int64_t weight = 0;
+      for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+        if ((bits[t / 64] >> (t % 64)) & 1) weight += stoic_[t];
+      }
+      single_[side * std::size_t{tileCount_ + 1} + u] = weight;
+    }
+  }
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
 
   size_ = system.size;
@@ -227,6 +260,11 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   position_.assign(cells, 0);
   visit_.assign(cells, 0);
   if (options.trackPlacement) placedAt_.assign(cells, 0);
+  for (std::int64_t i = 0; i < stride_; ++i) {
+    for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
+      class_[static_cast<std::size_t>(at)] = kOutside;
+    }
+  }
   result_.size = size_;
   for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
 
@@ -246,14 +284,23 @@ int Flake::Mismatches(std::uint32_t p) const {
 }
 
 std::uint16_t Flake::ClassOf(std::uint64_t key) {
-  auto& cached = classCache_[(key ^ (key >> 29) ^ (key >> 47)) & 1023];
+  // Whole strengths and stoichiometries, the usual case, index a table.
+  const std::uint64_t value = key & ~kEmptyKey;
+  const bool whole =
+      (value & (static_cast<std::uint64_t>(kUnit) - 1)) == 0 && (value >> 20) < kDirectClasses;
+  std::uint16_t* direct = nullptr;
+  if (whole) {
+    direct = &directClass_[((key >> 63) * kDirectClasses) + (value >> 20)];
+    if (*direct != kNoClass) return *direct;
+  }
+  auto& cached = classCache_[(key * 0x9e3779b97f4a7c15ULL) >> 54];
   if (cached.first == key) return cached.second;
   auto found = classByKey_.find(key);
   std::uint16_t id;
   if (found != classByKey_.end()) {
     id = found->second;
   } else {
-    if (classes_.size() >= kNoClass) throw std::invalid_argument("too many distinct rates");
+    if (classes_.size() >= kOutside) throw std::invalid_argument("too many distinct rates");
     id = static_cast<std::uint16_t>(classes_.size());
     RateClass rateClass;
     rateClass.key = key;
@@ -262,18 +309,19 @@ std::uint16_t Flake::ClassOf(std::uint64_t key) {
     } else {
       rateClass.rate = system_.k * std::exp(-static_cast<double>(key) / kUnit * system_.gse);
     }
+    rateClass.slot = static_cast<std::uint16_t>(order_.size());
     classes_.push_back(std::move(rateClass));
     order_.push_back(id);
+    slotWeight_.push_back(0);
     classByKey_.emplace(key, id);
   }
   cached = {key, id};
+  if (direct != nullptr) *direct = id;
   return id;
 }
 
 void Flake::Refresh(std::uint32_t p) {
-  std::int64_t row = p / stride_ - 1;
-  std::int64_t column = p % stride_ - 1;
-  if (row < 0 || row >= size_ || column < 0 || column >= size_) return;
+  if (class_[p] == kOutside) return;
   std::uint16_t next = kNoClass;
   std::uint32_t tile = cell_[p];
   if (tile != 0) {
@@ -285,18 +333,25 @@ void Flake::Refresh(std::uint32_t p) {
   } else {
     const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
     const std::uint64_t* sides[4];
-    bool any = false;
+    int occupied = 0;
+    std::int64_t alone = 0;
     for (int side = 0; side < 4; ++side) {
       std::uint32_t u = cell_[p + offset_[side]];
-      any |= u != 0;
+      if (u != 0) {
+        ++occupied;
+        alone = single_[side * std::size_t{tileCount_ + 1} + u];
+      }
       sides[side] = &attach_[side * plane + u * words_];
     }
-    if (any) {
+    if (occupied == 1) {
+      // One neighbour, the usual case at a flake's edge: its weight is known.
+      if (alone > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(alone));
+    } else if (occupied > 1) {
       std::int64_t weight = 0;
       for (std::size_t w = 0; w < words_; ++w) {
         std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
         if (commonStoic_ > 0) {
-          weight += std::popcount(bits);
+          weight += CountBits(bits);
         } else {
           while (bits != 0) {
             weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
@@ -316,12 +371,16 @@ void Flake::Refresh(std::uint32_t p) {
     from.cells[position_[p]] = last;
     position_[last] = position_[p];
     from.cells.pop_back();
+    from.weight = from.rate * static_cast<double>(from.cells.size());
+    slotWeight_[from.slot] = from.weight;
     total_ -= from.rate;
   }
   if (next != kNoClass) {
     RateClass& to = classes_[next];
     position_[p] = static_cast<std::uint32_t>(to.cells.size());
     to.cells.push_back(p);
+    to.weight = to.rate * static_cast<double>(to.cells.size());
+    slotWeight_[to.slot] = to.weight;
     total_ += to.rate;
   }
   class_[p] = next;
@@ -544,9 +603,13 @@ void Flake::Resum() {
     total_ += rateClass.rate * static_cast<double>(rateClass.cells.size());
   }
   std::sort(order_.begin(), order_.end(), [this](std::uint16_t a, std::uint16_t b) {
-    return classes_[a].rate * static_cast<double>(classes_[a].cells.size()) >
-           classes_[b].rate * static_cast<double>(classes_[b].cells.size());
+    return classes_[a].weight > classes_[b].weight;
   });
+  for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+    RateClass& rateClass = classes_[order_[slot]];
+    rateClass.slot = static_cast<std::uint16_t>(slot);
+    slotWeight_[slot] = rateClass.weight;
+  }
 }
 
 KineticResult Flake::Run() {
@@ -581,29 +644,22 @@ KineticResult Flake::Run() {
     result_.time += wait;
     // The class, then the cell in it, from one draw.
     double r = Uniform() * total_;
-    std::uint32_t p = 0;
-    bool found = false;
-    std::uint16_t lastFull = kNoClass;
-    for (std::uint16_t id : order_) {
-      const RateClass& rateClass = classes_[id];
-      if (rateClass.cells.empty()) continue;
-      lastFull = id;
-      double weight = rateClass.rate * static_cast<double>(rateClass.cells.size());
-      if (r < weight) {
-        std::size_t at = static_cast<std::size_t>(r / rateClass.rate);
-        p = rateClass.cells[std::min(at, rateClass.cells.size() - 1)];
-        found = true;
-        break;
-      }
-      r -= weight;
-    }
-    if (!found) {
-      if (lastFull == kNoClass) {
-        total_ = 0;
+    std::size_t slot = 0;
+    const std::size_t slots = slotWeight_.size();
+    while (slot < slots && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
+    if (slot == slots) {
+      // Rounding left the draw past the last class: take the last one with cells.
+      while (slot > 0 && slotWeight_[slot - 1] == 0) --slot;
+      if (slot == 0) {
+        Resum();
         continue;
       }
-      p = classes_[lastFull].cells.back();
+      --slot;
+      r = slotWeight_[slot] * 0.999999;
     }
+    const RateClass& chosen = classes_[order_[slot]];
+    std::size_t at = static_cast<std::size_t>(r / chosen.rate);
+    std::uint32_t p = chosen.cells[std::min(at, chosen.cells.size() - 1)];
     if (cell_[p] == 0) {
       Attach(p);
     } else {
