@@ -135,6 +135,9 @@ class Flake final : public KineticView {
   // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
   // summed, the weight of an empty cell with u as its only neighbour.
   std::vector<std::int64_t> single_;
+  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
+  std::vector<std::uint16_t> singleTypes_;
+  std::vector<std::uint32_t> singleStart_;
   double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
 
   std::vector<std::uint16_t> cell_;
@@ -249,6 +252,15 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
       single_[side * std::size_t{tileCount_ + 1} + u] = weight;
     }
   }
+  singleStart_.assign(4 * std::size_t{tileCount_ + 1} + 1, 0);
+  for (std::size_t at = 0; at + 1 < singleStart_.size(); ++at) {
+    const std::uint64_t* bits = &attach_[at * words_];
+    singleStart_[at] = static_cast<std::uint32_t>(singleTypes_.size());
+    for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+      if ((bits[t / 64] >> (t % 64)) & 1) singleTypes_.push_back(static_cast<std::uint16_t>(t));
+    }
+  }
+  singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
 
   size_ = system.size;
@@ -411,6 +423,30 @@ void Flake::Attach(std::uint32_t p) {
   std::int64_t weight = static_cast<std::int64_t>(classes_[class_[p]].key & ~kEmptyKey);
   std::int64_t pick = static_cast<std::int64_t>(Uniform() * static_cast<double>(weight));
   std::uint32_t tile = 0;
+  int occupied = 0;
+  std::size_t only = 0;
+  for (int side = 0; side < 4; ++side) {
+    std::uint32_t u = cell_[p + offset_[side]];
+    if (u != 0) {
+      ++occupied;
+      only = side * std::size_t{tileCount_ + 1} + u;
+    }
+  }
+  if (occupied == 1) {
+    // One neighbour: the types that bond to it, listed in the order of the
+    // bits below, so that either way a draw picks the same type.
+    const std::uint16_t* list = &singleTypes_[singleStart_[only]];
+    const std::size_t count = singleStart_[only + 1] - singleStart_[only];
+    if (commonStoic_ > 0) {
+      tile = list[std::min<std::size_t>(static_cast<std::size_t>(pick / commonStoic_), count - 1)];
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        tile = list[i];
+        if (pick < stoic_[tile]) break;
+        pick -= stoic_[tile];
+      }
+    }
+  }
   for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
     std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
     while (bits != 0) {

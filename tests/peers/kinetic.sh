@@ -68,7 +68,7 @@ run_case() {
   compare "$dir/ours.txt" "$dir/xgrow.txt" 2 "$name events by t=$time vs xgrow"
 
   # rgrow at a fixed number of events, on the same system in its kTAM YAML.
-  local yaml=$dir/system.yaml gse gmc fission=no_fission
+  local yaml=$dir/system.yaml
   "$trials_tool" rgrow "$file" "$yaml"
   # rgrow refuses a seed within two cells of its board's edge, as sierpinski's
   # corner seed is; a board twice as large holds the same flakes, which
@@ -78,6 +78,7 @@ run_case() {
     case $arg in
       Gse=*) sed -i "s/^gse: .*/gse: ${arg#Gse=}/" "$yaml" ;;
       Gmc=*) sed -i "s/^gmc: .*/gmc: ${arg#Gmc=}/" "$yaml" ;;
+      fission) sed -i "s/^fission: .*/fission: keep-seeded/" "$yaml" ;;
     esac
   done
   seq 1 "$trials" | xargs -P "$jobs" -I{} sh -c \
@@ -90,7 +91,7 @@ run_case() {
 run_case sierpinski "$xgrow_examples/sierpinski.tiles" "$trials" 2000 10000
 run_case sierpinski-gse8.6 "$xgrow_examples/sierpinski.tiles" "$trials" 2000 10000 Gse=8.6 Gmc=16
 run_case barcode "$xgrow_examples/barcode.tiles" "$trials" 50 5000
-run_case barcode-fission "$xgrow_examples/barcode.tiles" "$trials" 50 5000 fission
+run_case sierpinski-fission "$xgrow_examples/sierpinski.tiles" "$trials" 25 20000 Gse=6 Gmc=11.5 fission
 run_case odd "$work/odd.tiles" $((trials / 2)) 20000 20000
 run_case odd-gse9 "$work/odd.tiles" $((trials / 2)) 1500 20000 Gse=9 Gmc=17
 

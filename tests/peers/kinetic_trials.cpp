@@ -3,7 +3,7 @@
 // rgrow, and compares two samples.
 //   kinetic_trials run FILE TRIALS SEED [time=T] [events=E] [threads=N] [Gse=X]
 //       [Gmc=Y] [fission|no_fission] [xgrow-time]
-//       one line per trial: tiles events time mismatches refused
+//       one line per trial: tiles events time mismatches refused fissions
 //   kinetic_trials rgrow FILE OUT.yaml     the system in rgrow's kTAM YAML
 //   kinetic_trials compare A B COLUMN NAME
 //       Welch's t and the two-sample Kolmogorov-Smirnov test on a column
@@ -55,10 +55,11 @@ int Run(int argc, char** argv) {
   }
   std::vector<KineticResult> runs = RunKineticTrials(system, options, trials, threads, false);
   for (const KineticResult& run : runs) {
-    std::printf("%llu %llu %.9g %llu %llu\n", static_cast<unsigned long long>(run.tiles),
+    std::printf("%llu %llu %.9g %llu %llu %llu\n", static_cast<unsigned long long>(run.tiles),
                 static_cast<unsigned long long>(run.events), run.time,
                 static_cast<unsigned long long>(run.mismatches),
-                static_cast<unsigned long long>(run.refused));
+                static_cast<unsigned long long>(run.refused),
+                static_cast<unsigned long long>(run.fissions));
   }
   return 0;
 }
