@@ -27,7 +27,8 @@ cp "$examples/sierpinski.tiles" "$work/sierpinski.tiles"
 echo "\$ $build/bench/kinetic_bench odd.tiles sierpinski.tiles"
 "$build/bench/kinetic_bench" "$work/odd.tiles" "$work/sierpinski.tiles" 2>/dev/null
 
-trials_tool=$build/tests/kinetic_trials
+trials_tool=$build/bench/kinetic_trials
+[ -x "$trials_tool" ] || trials_tool=$build/tests/kinetic_trials
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
 for name in odd sierpinski; do
   file=$work/$name.tiles

@@ -72,7 +72,7 @@ class Flake final : public KineticView {
   KineticResult Run();
 
   std::uint32_t Cell(std::int64_t row, std::int64_t column) const override {
-    return cell_[Index(row, column)];
+    return cells_[Index(row, column)].tile;
   }
   double PlacedAt(std::int64_t row, std::int64_t column) const override {
     return placedAt_.empty() ? 0 : placedAt_[Index(row, column)];
@@ -90,7 +90,7 @@ class Flake final : public KineticView {
   // The bond between the tile at `p` and its neighbour on `side`.
   std::int32_t SideBond(std::uint32_t p, int side) const {
     std::uint32_t q = p + offset_[side];
-    return Bond(Edge(cell_[p], side), Edge(cell_[q], side ^ 2));
+    return Bond(Edge(cells_[p].tile, side), Edge(cells_[q].tile, side ^ 2));
   }
   int Mismatches(std::uint32_t p) const;
   void Place(std::uint32_t p, std::uint32_t tile);
@@ -140,9 +140,14 @@ class Flake final : public KineticView {
   std::vector<std::uint32_t> singleStart_;
   double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
 
-  std::vector<std::uint16_t> cell_;
-  std::vector<std::uint16_t> class_;
-  std::vector<std::uint32_t> position_;
+  // One cell's tile, class and place in its class side by side, so that a
+  // cell and its east and west neighbours share a cache line.
+  struct CellState {
+    std::uint16_t tile = 0;
+    std::uint16_t rateClass = 0xFFFF;
+    std::uint32_t position = 0;
+  };
+  std::vector<CellState> cells_;
   std::vector<double> placedAt_;
   std::vector<RateClass> classes_;
   // The classes in the order of the draw's scan, heaviest first as of the
@@ -267,21 +272,19 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   stride_ = size_ + 2;
   offset_ = {-stride_, 1, stride_, -1};
   std::size_t cells = static_cast<std::size_t>(stride_ * stride_);
-  cell_.assign(cells, 0);
-  class_.assign(cells, kNoClass);
-  position_.assign(cells, 0);
+  cells_.assign(cells, CellState{});
   visit_.assign(cells, 0);
   if (options.trackPlacement) placedAt_.assign(cells, 0);
   for (std::int64_t i = 0; i < stride_; ++i) {
     for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
-      class_[static_cast<std::size_t>(at)] = kOutside;
+      cells_[static_cast<std::size_t>(at)].rateClass = kOutside;
     }
   }
   result_.size = size_;
   for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
 
   seedCell_ = static_cast<std::uint32_t>(Index(system.seedRow, system.seedColumn));
-  cell_[seedCell_] = static_cast<std::uint16_t>(system.seedTile);
+  cells_[seedCell_].tile = static_cast<std::uint16_t>(system.seedTile);
   result_.tiles = 1;
   RefreshAround(seedCell_);
 }
@@ -290,7 +293,7 @@ int Flake::Mismatches(std::uint32_t p) const {
   int count = 0;
   for (int side = 0; side < 4; ++side) {
     std::uint32_t q = p + offset_[side];
-    count += mismatch_[Edge(cell_[p], side) * glueCount_ + Edge(cell_[q], side ^ 2)];
+    count += mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
   }
   return count;
 }
@@ -333,9 +336,9 @@ std::uint16_t Flake::ClassOf(std::uint64_t key) {
 }
 
 void Flake::Refresh(std::uint32_t p) {
-  if (class_[p] == kOutside) return;
+  if (cells_[p].rateClass == kOutside) return;
   std::uint16_t next = kNoClass;
-  std::uint32_t tile = cell_[p];
+  std::uint32_t tile = cells_[p].tile;
   if (tile != 0) {
     if (p != seedCell_) {
       std::int64_t b = 0;
@@ -348,7 +351,7 @@ void Flake::Refresh(std::uint32_t p) {
     int occupied = 0;
     std::int64_t alone = 0;
     for (int side = 0; side < 4; ++side) {
-      std::uint32_t u = cell_[p + offset_[side]];
+      std::uint32_t u = cells_[p + offset_[side]].tile;
       if (u != 0) {
         ++occupied;
         alone = single_[side * std::size_t{tileCount_ + 1} + u];
@@ -375,13 +378,13 @@ void Flake::Refresh(std::uint32_t p) {
       if (weight > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight));
     }
   }
-  std::uint16_t now = class_[p];
+  std::uint16_t now = cells_[p].rateClass;
   if (now == next) return;
   if (now != kNoClass) {
     RateClass& from = classes_[now];
     std::uint32_t last = from.cells.back();
-    from.cells[position_[p]] = last;
-    position_[last] = position_[p];
+    from.cells[cells_[p].position] = last;
+    cells_[last].position = cells_[p].position;
     from.cells.pop_back();
     from.weight = from.rate * static_cast<double>(from.cells.size());
     slotWeight_[from.slot] = from.weight;
@@ -389,17 +392,17 @@ void Flake::Refresh(std::uint32_t p) {
   }
   if (next != kNoClass) {
     RateClass& to = classes_[next];
-    position_[p] = static_cast<std::uint32_t>(to.cells.size());
+    cells_[p].position = static_cast<std::uint32_t>(to.cells.size());
     to.cells.push_back(p);
     to.weight = to.rate * static_cast<double>(to.cells.size());
     slotWeight_[to.slot] = to.weight;
     total_ += to.rate;
   }
-  class_[p] = next;
+  cells_[p].rateClass = next;
 }
 
 void Flake::Place(std::uint32_t p, std::uint32_t tile) {
-  cell_[p] = static_cast<std::uint16_t>(tile);
+  cells_[p].tile = static_cast<std::uint16_t>(tile);
   result_.mismatches += Mismatches(p);
   ++result_.tiles;
   ++result_.events;
@@ -408,7 +411,7 @@ void Flake::Place(std::uint32_t p, std::uint32_t tile) {
 
 void Flake::Remove(std::uint32_t p) {
   result_.mismatches -= Mismatches(p);
-  cell_[p] = 0;
+  cells_[p].tile = 0;
   --result_.tiles;
   ++result_.events;
 }
@@ -418,15 +421,15 @@ void Flake::Attach(std::uint32_t p) {
   const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
   const std::uint64_t* sides[4];
   for (int side = 0; side < 4; ++side) {
-    sides[side] = &attach_[side * plane + cell_[p + offset_[side]] * words_];
+    sides[side] = &attach_[side * plane + cells_[p + offset_[side]].tile * words_];
   }
-  std::int64_t weight = static_cast<std::int64_t>(classes_[class_[p]].key & ~kEmptyKey);
+  std::int64_t weight = static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
   std::int64_t pick = static_cast<std::int64_t>(Uniform() * static_cast<double>(weight));
   std::uint32_t tile = 0;
   int occupied = 0;
   std::size_t only = 0;
   for (int side = 0; side < 4; ++side) {
-    std::uint32_t u = cell_[p + offset_[side]];
+    std::uint32_t u = cells_[p + offset_[side]].tile;
     if (u != 0) {
       ++occupied;
       only = side * std::size_t{tileCount_ + 1} + u;
@@ -482,7 +485,7 @@ bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
     if (!((bonded >> side) & 1) || !((bonded >> next) & 1)) continue;
     std::uint32_t a = p + offset_[side];
     std::uint32_t corner = a + offset_[next];
-    if (cell_[corner] == 0) continue;
+    if (cells_[corner].tile == 0) continue;
     if (SideBond(corner, side ^ 2) > 0 && SideBond(corner, next ^ 2) > 0) {
       joined |= 1u << side;
     }
@@ -587,7 +590,7 @@ bool Flake::Splits(std::uint32_t p, unsigned bonded) {
             live[g] = 0;
           }
         }
-        ++result_.fissions;
+        result_.fissions += static_cast<std::uint64_t>(roots - 1);
         return true;
       }
     }
@@ -597,7 +600,7 @@ bool Flake::Splits(std::uint32_t p, unsigned bonded) {
 
 void Flake::DropPart(const std::vector<std::uint32_t>& cells) {
   for (std::uint32_t x : cells) {
-    if (cell_[x] == 0) continue;
+    if (cells_[x].tile == 0) continue;
     Remove(x);
     ++result_.dropped;
   }
@@ -609,14 +612,14 @@ void Flake::Detach(std::uint32_t p) {
   for (int side = 0; side < 4; ++side) {
     if (SideBond(p, side) > 0) bonded |= 1u << side;
   }
-  std::uint32_t tile = cell_[p];
+  std::uint32_t tile = cells_[p].tile;
   if (std::popcount(bonded) >= 2 && !LocallyJoined(p, bonded)) {
     result_.mismatches -= Mismatches(p);
-    cell_[p] = 0;
+    cells_[p].tile = 0;
     bool splits = Splits(p, bonded);
     if (splits && !system_.fission) {
       // xgrow removes the tile, finds the split, and puts it back.
-      cell_[p] = static_cast<std::uint16_t>(tile);
+      cells_[p].tile = static_cast<std::uint16_t>(tile);
       result_.mismatches += Mismatches(p);
       result_.events += 2;
       ++result_.refused;
@@ -696,7 +699,7 @@ KineticResult Flake::Run() {
     const RateClass& chosen = classes_[order_[slot]];
     std::size_t at = static_cast<std::size_t>(r / chosen.rate);
     std::uint32_t p = chosen.cells[std::min(at, chosen.cells.size() - 1)];
-    if (cell_[p] == 0) {
+    if (cells_[p].tile == 0) {
       Attach(p);
     } else {
       Detach(p);

@@ -92,7 +92,7 @@ struct KineticResult {
   std::uint64_t attachments = 0;
   std::uint64_t detachments = 0;  // done, not refused; the seed-free parts of fissions apart
   std::uint64_t refused = 0;      // detachments refused for fission (off)
-  std::uint64_t fissions = 0;     // detachments that split the flake (on)
+  std::uint64_t fissions = 0;     // parts without the seed that fell off (on; xgrow's stat_f)
   std::uint64_t dropped = 0;      // tiles that fell off with the parts without the seed
   KineticStop stop = KineticStop::kNoEvent;
   std::int64_t size = 0;
