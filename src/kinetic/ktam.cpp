@@ -36,7 +36,8 @@ namespace {
 
 constexpr double kUnit = 1048576.0;  // 2^20 steps of strength and stoichiometry
 constexpr std::uint16_t kNoClass = 0xFFFF;
-constexpr std::uint16_t kOutside = 0xFFFE;  // the ring of cells beyond the board's edge
+constexpr std::uint16_t kOutside = 0xFFFE;       // the ring of cells beyond the board's edge
+constexpr std::uint16_t kUnknownClass = 0xFFFD;  // singleClass_ not yet looked up
 constexpr std::uint64_t kEmptyKey = std::uint64_t{1} << 63;
 constexpr std::int64_t kLargestSize = 1 << 15;
 constexpr std::uint64_t kDirectClasses = 256;  // whole bond sums and weights below this
@@ -92,17 +93,27 @@ class Flake final : public KineticView {
     std::uint32_t q = p + offset_[side];
     return Bond(Edge(cells_[p].tile, side), Edge(cells_[q].tile, side ^ 2));
   }
-  int Mismatches(std::uint32_t p) const;
   void Place(std::uint32_t p, std::uint32_t tile);
   void Remove(std::uint32_t p);
   // Sets the key of cell p from its neighbourhood and moves it between
   // classes.
-  void Refresh(std::uint32_t p);
+  [[gnu::always_inline]] inline void Refresh(std::uint32_t p);
   void RefreshAround(std::uint32_t p) {
     Refresh(p);
     for (int side = 0; side < 4; ++side) Refresh(p + offset_[side]);
   }
-  std::uint16_t ClassOf(std::uint64_t key);
+  // The class of a key: whole strengths and stoichiometries, the usual
+  // case, index a table; others go through a cache and a map.
+  std::uint16_t ClassOf(std::uint64_t key) {
+    const std::uint64_t value = key & ~kEmptyKey;
+    if ((value & (static_cast<std::uint64_t>(kUnit) - 1)) == 0 && (value >> 20) < kDirectClasses) {
+      std::uint16_t& direct = directClass_[((key >> 63) * kDirectClasses) + (value >> 20)];
+      if (direct == kNoClass) direct = FindClass(key);
+      return direct;
+    }
+    return FindClass(key);
+  }
+  std::uint16_t FindClass(std::uint64_t key);
   void Attach(std::uint32_t p);
   void Detach(std::uint32_t p);
   // True when the bonded neighbours of the (removed) tile at p are joined
@@ -135,6 +146,8 @@ class Flake final : public KineticView {
   // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
   // summed, the weight of an empty cell with u as its only neighbour.
   std::vector<std::int64_t> single_;
+  std::vector<std::uint16_t> singleClass_;  // the class of that weight, once met
+  std::size_t plane_ = 0;                   // (tileCount + 1) * words_
   // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
   std::vector<std::uint16_t> singleTypes_;
   std::vector<std::uint32_t> singleStart_;
@@ -155,8 +168,14 @@ class Flake final : public KineticView {
   // short array.
   std::vector<std::uint16_t> order_;
   std::vector<double> slotWeight_;
+  // The sums of kBlock slots each, so that the scan passes light classes
+  // by the block (kept as weights change, summed anew by Resum).
+  static constexpr std::size_t kBlock = 8;
+  std::vector<double> blockWeight_;
   std::unordered_map<std::uint64_t, std::uint16_t> classByKey_;
   std::array<std::pair<std::uint64_t, std::uint16_t>, 1024> classCache_{};
+  // The class of an empty cell by its four neighbours' tiles (16 bits each).
+  std::array<std::pair<std::uint64_t, std::uint16_t>, 2048> aroundCache_{};
   std::vector<std::uint16_t> directClass_ =
       std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
@@ -266,6 +285,8 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
     }
   }
   singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
+  singleClass_.assign(single_.size(), kUnknownClass);
+  plane_ = std::size_t{tileCount_ + 1} * words_;
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
 
   size_ = system.size;
@@ -282,6 +303,7 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   }
   result_.size = size_;
   for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
+  for (auto& entry : aroundCache_) entry.first = 0;  // no empty cell has no neighbour here
 
   seedCell_ = static_cast<std::uint32_t>(Index(system.seedRow, system.seedColumn));
   cells_[seedCell_].tile = static_cast<std::uint16_t>(system.seedTile);
@@ -289,25 +311,7 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   RefreshAround(seedCell_);
 }
 
-int Flake::Mismatches(std::uint32_t p) const {
-  int count = 0;
-  for (int side = 0; side < 4; ++side) {
-    std::uint32_t q = p + offset_[side];
-    count += mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
-  }
-  return count;
-}
-
-std::uint16_t Flake::ClassOf(std::uint64_t key) {
-  // Whole strengths and stoichiometries, the usual case, index a table.
-  const std::uint64_t value = key & ~kEmptyKey;
-  const bool whole =
-      (value & (static_cast<std::uint64_t>(kUnit) - 1)) == 0 && (value >> 20) < kDirectClasses;
-  std::uint16_t* direct = nullptr;
-  if (whole) {
-    direct = &directClass_[((key >> 63) * kDirectClasses) + (value >> 20)];
-    if (*direct != kNoClass) return *direct;
-  }
+std::uint16_t Flake::FindClass(std::uint64_t key) {
   auto& cached = classCache_[(key * 0x9e3779b97f4a7c15ULL) >> 54];
   if (cached.first == key) return cached.second;
   auto found = classByKey_.find(key);
@@ -315,7 +319,7 @@ std::uint16_t Flake::ClassOf(std::uint64_t key) {
   if (found != classByKey_.end()) {
     id = found->second;
   } else {
-    if (classes_.size() >= kOutside) throw std::invalid_argument("too many distinct rates");
+    if (classes_.size() >= kUnknownClass) throw std::invalid_argument("too many distinct rates");
     id = static_cast<std::uint16_t>(classes_.size());
     RateClass rateClass;
     rateClass.key = key;
@@ -328,14 +332,14 @@ std::uint16_t Flake::ClassOf(std::uint64_t key) {
     classes_.push_back(std::move(rateClass));
     order_.push_back(id);
     slotWeight_.push_back(0);
+    if (blockWeight_.size() * kBlock < slotWeight_.size()) blockWeight_.push_back(0);
     classByKey_.emplace(key, id);
   }
   cached = {key, id};
-  if (direct != nullptr) *direct = id;
   return id;
 }
 
-void Flake::Refresh(std::uint32_t p) {
+inline void Flake::Refresh(std::uint32_t p) {
   if (cells_[p].rateClass == kOutside) return;
   std::uint16_t next = kNoClass;
   std::uint32_t tile = cells_[p].tile;
@@ -346,22 +350,40 @@ void Flake::Refresh(std::uint32_t p) {
       next = ClassOf(static_cast<std::uint64_t>(b));
     }
   } else {
-    const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
-    const std::uint64_t* sides[4];
     int occupied = 0;
-    std::int64_t alone = 0;
+    std::size_t alone = 0;
     for (int side = 0; side < 4; ++side) {
       std::uint32_t u = cells_[p + offset_[side]].tile;
       if (u != 0) {
         ++occupied;
-        alone = single_[side * std::size_t{tileCount_ + 1} + u];
+        alone = side * std::size_t{tileCount_ + 1} + u;
       }
-      sides[side] = &attach_[side * plane + u * words_];
     }
     if (occupied == 1) {
-      // One neighbour, the usual case at a flake's edge: its weight is known.
-      if (alone > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(alone));
+      // One neighbour, the usual case at a flake's edge: its class is known
+      // once met.
+      std::uint16_t& known = singleClass_[alone];
+      if (known == kUnknownClass) {
+        known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
+                                   : kNoClass;
+      }
+      next = known;
     } else if (occupied > 1) {
+      // Two neighbours or more: the class of these four neighbours, when the
+      // cache holds it, else the union of their types.
+      std::uint64_t around = 0;
+      for (int side = 0; side < 4; ++side) {
+        around = around << 16 | cells_[p + offset_[side]].tile;
+      }
+      auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
+      if (seen.first == around) {
+        next = seen.second;
+        goto move;
+      }
+      const std::uint64_t* sides[4];
+      for (int side = 0; side < 4; ++side) {
+        sides[side] = &attach_[side * plane_ + cells_[p + offset_[side]].tile * words_];
+      }
       std::int64_t weight = 0;
       for (std::size_t w = 0; w < words_; ++w) {
         std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
@@ -376,8 +398,10 @@ void Flake::Refresh(std::uint32_t p) {
       }
       if (commonStoic_ > 0) weight *= commonStoic_;
       if (weight > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight));
+      seen = {around, next};
     }
   }
+move:
   std::uint16_t now = cells_[p].rateClass;
   if (now == next) return;
   if (now != kNoClass) {
@@ -388,6 +412,7 @@ void Flake::Refresh(std::uint32_t p) {
     from.cells.pop_back();
     from.weight = from.rate * static_cast<double>(from.cells.size());
     slotWeight_[from.slot] = from.weight;
+    blockWeight_[from.slot / kBlock] -= from.rate;
     total_ -= from.rate;
   }
   if (next != kNoClass) {
@@ -396,6 +421,7 @@ void Flake::Refresh(std::uint32_t p) {
     to.cells.push_back(p);
     to.weight = to.rate * static_cast<double>(to.cells.size());
     slotWeight_[to.slot] = to.weight;
+    blockWeight_[to.slot / kBlock] += to.rate;
     total_ += to.rate;
   }
   cells_[p].rateClass = next;
@@ -403,14 +429,12 @@ void Flake::Refresh(std::uint32_t p) {
 
 void Flake::Place(std::uint32_t p, std::uint32_t tile) {
   cells_[p].tile = static_cast<std::uint16_t>(tile);
-  result_.mismatches += Mismatches(p);
   ++result_.tiles;
   ++result_.events;
   if (!placedAt_.empty()) placedAt_[p] = result_.time;
 }
 
 void Flake::Remove(std::uint32_t p) {
-  result_.mismatches -= Mismatches(p);
   cells_[p].tile = 0;
   --result_.tiles;
   ++result_.events;
@@ -614,13 +638,11 @@ void Flake::Detach(std::uint32_t p) {
   }
   std::uint32_t tile = cells_[p].tile;
   if (std::popcount(bonded) >= 2 && !LocallyJoined(p, bonded)) {
-    result_.mismatches -= Mismatches(p);
     cells_[p].tile = 0;
     bool splits = Splits(p, bonded);
     if (splits && !system_.fission) {
       // xgrow removes the tile, finds the split, and puts it back.
       cells_[p].tile = static_cast<std::uint16_t>(tile);
-      result_.mismatches += Mismatches(p);
       result_.events += 2;
       ++result_.refused;
       return;
@@ -644,10 +666,12 @@ void Flake::Resum() {
   std::sort(order_.begin(), order_.end(), [this](std::uint16_t a, std::uint16_t b) {
     return classes_[a].weight > classes_[b].weight;
   });
+  std::fill(blockWeight_.begin(), blockWeight_.end(), 0.0);
   for (std::size_t slot = 0; slot < order_.size(); ++slot) {
     RateClass& rateClass = classes_[order_[slot]];
     rateClass.slot = static_cast<std::uint16_t>(slot);
     slotWeight_[slot] = rateClass.weight;
+    blockWeight_[slot / kBlock] += rateClass.weight;
   }
 }
 
@@ -683,17 +707,31 @@ KineticResult Flake::Run() {
     result_.time += wait;
     // The class, then the cell in it, from one draw.
     double r = Uniform() * total_;
-    std::size_t slot = 0;
     const std::size_t slots = slotWeight_.size();
-    while (slot < slots && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
-    if (slot == slots) {
-      // Rounding left the draw past the last class: take the last one with cells.
-      while (slot > 0 && slotWeight_[slot - 1] == 0) --slot;
-      if (slot == 0) {
+    const std::size_t blocks = blockWeight_.size();
+    std::size_t block = 0;
+    while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
+    if (block == blocks) {
+      // Rounding left the draw past the last block: the last class with cells.
+      block = blocks;
+      while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
+      if (block == 0) {
         Resum();
         continue;
       }
-      --slot;
+      --block;
+      r = blockWeight_[block] * 0.999999;
+    }
+    std::size_t slot = block * kBlock;
+    const std::size_t end = std::min(slot + kBlock, slots);
+    while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
+    if (!(r < slotWeight_[slot])) {
+      // The block's sum ran ahead of its slots by rounding: its last class with cells.
+      while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
+      if (!(slotWeight_[slot] > 0)) {
+        Resum();
+        continue;
+      }
       r = slotWeight_[slot] * 0.999999;
     }
     const RateClass& chosen = classes_[order_[slot]];
@@ -728,6 +766,15 @@ KineticResult Flake::Run() {
   for (std::int64_t row = 0; row < size_; ++row) {
     for (std::int64_t column = 0; column < size_; ++column) {
       result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
+      // Each pair of neighbours once, by its east and south sides; the
+      // board's ring of empty cells holds no glue.
+      std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
+      if (cells_[p].tile == 0) continue;
+      for (int side : {1, 2}) {
+        std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+        result_.mismatches +=
+            mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
+      }
     }
   }
   return std::move(result_);
