@@ -98,6 +98,12 @@ class Flake final : public KineticView {
   // Sets the key of cell p from its neighbourhood and moves it between
   // classes.
   [[gnu::always_inline]] inline void Refresh(std::uint32_t p);
+  // Moves cell p from its class to `next`.
+  [[gnu::always_inline]] inline void MoveTo(std::uint32_t p, std::uint16_t next);
+  // After the tile at p came (sign 1) or went (sign -1), with bonds[side]
+  // its bonds then: p's class anew, and each placed neighbour's bond sum,
+  // its class's key, moved by the one bond that changed.
+  void ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign);
   void RefreshAround(std::uint32_t p) {
     Refresh(p);
     for (int side = 0; side < 4; ++side) Refresh(p + offset_[side]);
@@ -402,6 +408,10 @@ inline void Flake::Refresh(std::uint32_t p) {
     }
   }
 move:
+  MoveTo(p, next);
+}
+
+inline void Flake::MoveTo(std::uint32_t p, std::uint16_t next) {
   std::uint16_t now = cells_[p].rateClass;
   if (now == next) return;
   if (now != kNoClass) {
@@ -425,6 +435,24 @@ move:
     total_ += to.rate;
   }
   cells_[p].rateClass = next;
+}
+
+void Flake::ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign) {
+  if (sign > 0) {
+    MoveTo(p, ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3])));
+  } else {
+    Refresh(p);
+  }
+  for (int side = 0; side < 4; ++side) {
+    std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+    if (cells_[q].tile == 0) {
+      Refresh(q);
+    } else if (bonds[side] != 0 && q != seedCell_) {
+      std::int64_t b =
+          static_cast<std::int64_t>(classes_[cells_[q].rateClass].key) + sign * bonds[side];
+      MoveTo(q, ClassOf(static_cast<std::uint64_t>(b)));
+    }
+  }
 }
 
 void Flake::Place(std::uint32_t p, std::uint32_t tile) {
@@ -497,7 +525,9 @@ void Flake::Attach(std::uint32_t p) {
   }
   Place(p, tile);
   ++result_.attachments;
-  RefreshAround(p);
+  std::int32_t bonds[4];
+  for (int side = 0; side < 4; ++side) bonds[side] = SideBond(p, side);
+  ChangedAround(p, bonds, 1);
 }
 
 bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
@@ -633,8 +663,10 @@ void Flake::DropPart(const std::vector<std::uint32_t>& cells) {
 
 void Flake::Detach(std::uint32_t p) {
   unsigned bonded = 0;
+  std::int32_t bonds[4];
   for (int side = 0; side < 4; ++side) {
-    if (SideBond(p, side) > 0) bonded |= 1u << side;
+    bonds[side] = SideBond(p, side);
+    if (bonds[side] > 0) bonded |= 1u << side;
   }
   std::uint32_t tile = cells_[p].tile;
   if (std::popcount(bonded) >= 2 && !LocallyJoined(p, bonded)) {
@@ -655,7 +687,7 @@ void Flake::Detach(std::uint32_t p) {
   }
   Remove(p);
   ++result_.detachments;
-  RefreshAround(p);
+  ChangedAround(p, bonds, -1);
 }
 
 void Flake::Resum() {
