@@ -88,7 +88,9 @@ struct KineticResult {
   std::uint64_t tiles = 0;
   std::uint64_t events = 0;
   double time = 0;
-  std::uint64_t mismatches = 0;  // sides of neighbours whose glues differ and bond below 1
+  // Pairs of facing sides on the final board whose binding types are both
+  // set, differ and are joined below strength 1 (xgrow's Mism).
+  std::uint64_t mismatches = 0;
   std::uint64_t attachments = 0;
   std::uint64_t detachments = 0;  // done, not refused; the seed-free parts of fissions apart
   std::uint64_t refused = 0;      // detachments refused for fission (off)
@@ -106,9 +108,11 @@ struct KineticResult {
 // strength, join or stoichiometry, or a board over 2^15 cells a side.
 KineticResult GrowKinetic(const KineticSystem& system, const KineticOptions& options);
 
-// The bytes the simulator holds per board cell for a board of `size` (the
-// tables of the tile set apart), as GrowKinetic allocates them: what the
-// memory figure of the benchmark states.
+// The bytes the simulator holds per board cell for a board of `size` while
+// it grows, as GrowKinetic allocates them: the cell's record and search
+// mark over a ring of one cell around the board, and the placement times
+// when tracked. Apart: the tables of the tile set, the classes' lists (4
+// bytes per cell with a rate) and the result's board (4 per cell).
 double KineticBytesPerCell(std::int64_t size, bool trackPlacement);
 
 }  // namespace brickweave
