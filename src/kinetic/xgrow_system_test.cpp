@@ -83,5 +83,30 @@ TEST(XgrowSystem, RefusesWhatItCannotGrow) {
   }
 }
 
+// An export grows as our grower bonds it: "_*" at strengths 2 and 1 are two
+// binding types joined at 1, so the tile attaches north of the seed and
+// stays where Gse makes one bond strong.
+TEST(XgrowSystem, AnExportGrowsAsItsTilesBond) {
+  TileList tiles(2);
+  tiles[0].name = "SEED";
+  tiles[0].SetSide(kNorth, "_*", 2);
+  tiles[1].SetSide(kSouth, "_*", 1);
+  KineticExport exported = MakeKineticExport(tiles, 0, 0, 0, 0, 0, 0, 1);
+  KineticSystem system = ToKineticSystem(exported, 0, 30);
+  ASSERT_EQ(system.tiles.size(), 2u);
+  EXPECT_EQ(system.seedTile, 1u);
+  EXPECT_EQ(system.size, exported.board.size);
+  system.k = 1;
+  system.tiles[0].stoichiometry = 0;
+  KineticOptions options;
+  options.untilEvents = 1;
+  KineticResult run = GrowKinetic(system, options);
+  ASSERT_EQ(run.tiles, 2u);
+  EXPECT_EQ(
+      run.board[static_cast<std::size_t>((system.seedRow - 1) * system.size + system.seedColumn)],
+      2u);
+  EXPECT_EQ(run.mismatches, 0u);
+}
+
 }  // namespace
 }  // namespace brickweave
