@@ -105,7 +105,8 @@ struct KineticResult {
 // ktam.cpp for the model). Throws std::invalid_argument naming the fault for
 // a system that cannot be grown: no tiles, a seed tile or place outside the
 // tile list or board, an edge naming an unknown binding type, a negative
-// strength, join or stoichiometry, or a board over 2^15 cells a side.
+// strength, join or stoichiometry, a bond over 256, a board over 2^15
+// cells a side, or (during the run) more than 65,532 distinct rates.
 KineticResult GrowKinetic(const KineticSystem& system, const KineticOptions& options);
 
 // The bytes the simulator holds per board cell for a board of `size` while
