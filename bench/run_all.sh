@@ -36,3 +36,5 @@ echo
 bash "$here/viewer.sh" "$build"
 echo
 bash "$here/check.sh" "$build"
+echo
+bash "$here/kinetic_peers.sh" "$build"

@@ -1,0 +1,831 @@
+#include "kinetic/ktam.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "kinetic/random.h"
+
+// The model, as xgrow's grow.c defines it (simulate, calc_rates, change_cell,
+// flake_fission):
+// - An empty cell takes tile type t at rate k * stoic_t * e^-Gmc for each t
+//   that would make a bond there (a side whose bond is above 0); types that
+//   would make none are left out of the cell's rate, as xgrow's calc_rates
+//   leaves them out, so they take no time and no event.
+// - A placed tile other than the seed leaves at rate k * e^(-b * Gse), b the
+//   sum of its four sides' bonds now.
+// - A detachment that would split the flake (its bonded neighbours no longer
+//   joined by bonds) is refused with fission off and counts two events; with
+//   fission on every part without the seed leaves with it.
+// - The next event is drawn with probability proportional to its rate and
+//   the clock moves by an exponential wait at the total rate (Gillespie).
+//
+// Speed: the cells with a rate are kept in classes of equal rate (the key of
+// a class is exact: the bond sum, or the stoichiometries of the types that
+// can attach, in fixed point), so that an event is one draw over a few
+// classes, one uniform pick inside one, and the keys of five cells redone.
+// Strengths and stoichiometries are taken in steps of 2^-20: exact for
+// halves, quarters and whole numbers, and within 10^-6 of xgrow's float
+// values otherwise (xgrow itself reads them as float).
+
+namespace brickweave {
+
+namespace {
+
+constexpr double kUnit = 1048576.0;  // 2^20 steps of strength and stoichiometry
+constexpr std::uint16_t kNoClass = 0xFFFF;
+constexpr std::uint16_t kOutside = 0xFFFE;       // the ring of cells beyond the board's edge
+constexpr std::uint16_t kUnknownClass = 0xFFFD;  // singleClass_ not yet looked up
+constexpr std::uint64_t kEmptyKey = std::uint64_t{1} << 63;
+constexpr std::int64_t kLargestSize = 1 << 15;
+constexpr std::uint64_t kDirectClasses = 256;  // whole bond sums and weights below this
+constexpr std::uint64_t kRefreshEvery = 8192;  // re-sums the total, re-sorts the classes
+
+// Set bits, inline: without a popcnt instruction in the target, the
+// library's popcount is a call per word.
+inline int CountBits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+std::int64_t Fixed(double value, const char* what) {
+  if (!(value >= 0) || value > 1e6) {
+    throw std::invalid_argument(std::string("negative or too large ") + what);
+  }
+  return std::llround(value * kUnit);
+}
+
+struct RateClass {
+  std::uint64_t key = 0;
+  double rate = 0;
+  double weight = 0;       // rate times the number of cells, kept as cells come and go
+  std::uint16_t slot = 0;  // where the draw's scan meets it
+  std::vector<std::uint32_t> cells;
+};
+
+class Flake final : public KineticView {
+ public:
+  Flake(const KineticSystem& system, const KineticOptions& options);
+  KineticResult Run();
+
+  std::uint32_t Cell(std::int64_t row, std::int64_t column) const override {
+    return cells_[Index(row, column)].tile;
+  }
+  double PlacedAt(std::int64_t row, std::int64_t column) const override {
+    return placedAt_.empty() ? 0 : placedAt_[Index(row, column)];
+  }
+  double Time() const override { return result_.time; }
+  std::uint64_t Tiles() const override { return result_.tiles; }
+  std::uint64_t Events() const override { return result_.events; }
+
+ private:
+  std::size_t Index(std::int64_t row, std::int64_t column) const {
+    return static_cast<std::size_t>((row + 1) * stride_ + column + 1);
+  }
+  std::uint32_t Edge(std::uint32_t tile, int side) const { return edges_[tile * 4 + side]; }
+  std::int32_t Bond(std::uint32_t a, std::uint32_t b) const { return bond_[a * glueCount_ + b]; }
+  // The bond between the tile at `p` and its neighbour on `side`.
+  std::int32_t SideBond(std::uint32_t p, int side) const {
+    std::uint32_t q = p + offset_[side];
+    return Bond(Edge(cells_[p].tile, side), Edge(cells_[q].tile, side ^ 2));
+  }
+  void Place(std::uint32_t p, std::uint32_t tile);
+  void Remove(std::uint32_t p);
+  // Sets the key of cell p from its neighbourhood and moves it between
+  // classes.
+  [[gnu::always_inline]] inline void Refresh(std::uint32_t p);
+  // Moves cell p from its class to `next`.
+  [[gnu::always_inline]] inline void MoveTo(std::uint32_t p, std::uint16_t next);
+  // After the tile at p came (sign 1) or went (sign -1), with bonds[side]
+  // its bonds then: p's class anew, and each placed neighbour's bond sum,
+  // its class's key, moved by the one bond that changed.
+  void ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign);
+  void RefreshAround(std::uint32_t p) {
+    Refresh(p);
+    for (int side = 0; side < 4; ++side) Refresh(p + offset_[side]);
+  }
+  // The class of a key: whole strengths and stoichiometries, the usual
+  // case, index a table; others go through a cache and a map.
+  std::uint16_t ClassOf(std::uint64_t key) {
+    const std::uint64_t value = key & ~kEmptyKey;
+    if ((value & (static_cast<std::uint64_t>(kUnit) - 1)) == 0 && (value >> 20) < kDirectClasses) {
+      std::uint16_t& direct = directClass_[((key >> 63) * kDirectClasses) + (value >> 20)];
+      if (direct == kNoClass) direct = FindClass(key);
+      return direct;
+    }
+    return FindClass(key);
+  }
+  std::uint16_t FindClass(std::uint64_t key);
+  void Attach(std::uint32_t p);
+  void Detach(std::uint32_t p);
+  // True when the bonded neighbours of the (removed) tile at p are joined
+  // around one of p's corners each, so that no search is needed.
+  bool LocallyJoined(std::uint32_t p, unsigned bonded) const;
+  // With the tile at p removed: whether its bonded neighbours fall apart;
+  // with fission on, the parts without the seed are removed too.
+  bool Splits(std::uint32_t p, unsigned bonded);
+  void DropPart(const std::vector<std::uint32_t>& cells);
+  void Resum();
+  double Uniform() { return rng_.Uniform(); }
+
+  const KineticSystem& system_;
+  const KineticOptions& options_;
+  std::uint32_t tileCount_ = 0;
+  std::uint32_t glueCount_ = 0;
+  std::int64_t size_ = 0;
+  std::int64_t stride_ = 0;
+  std::array<std::int64_t, 4> offset_{};
+  std::uint32_t seedCell_ = 0;
+  std::vector<std::uint32_t> edges_;
+  std::vector<std::int32_t> bond_;
+  std::vector<std::uint8_t> mismatch_;
+  std::vector<std::int64_t> stoic_;
+  std::int64_t commonStoic_ = 0;  // the stoichiometry of every type that arrives, or 0
+  std::size_t words_ = 0;
+  // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
+  // a neighbour u on that side of an empty cell.
+  std::vector<std::uint64_t> attach_;
+  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
+  // summed, the weight of an empty cell with u as its only neighbour.
+  std::vector<std::int64_t> single_;
+  std::vector<std::uint16_t> singleClass_;  // the class of that weight, once met
+  std::size_t plane_ = 0;                   // (tileCount + 1) * words_
+  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
+  std::vector<std::uint16_t> singleTypes_;
+  std::vector<std::uint32_t> singleStart_;
+  double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
+
+  // One cell's tile, class and place in its class side by side, so that a
+  // cell and its east and west neighbours share a cache line.
+  struct CellState {
+    std::uint16_t tile = 0;
+    std::uint16_t rateClass = 0xFFFF;
+    std::uint32_t position = 0;
+  };
+  std::vector<CellState> cells_;
+  std::vector<double> placedAt_;
+  std::vector<RateClass> classes_;
+  // The classes in the order of the draw's scan, heaviest first as of the
+  // last Resum, and their weights side by side, so that the scan reads one
+  // short array.
+  std::vector<std::uint16_t> order_;
+  std::vector<double> slotWeight_;
+  // The sums of kBlock slots each, so that the scan passes light classes
+  // by the block (kept as weights change, summed anew by Resum).
+  static constexpr std::size_t kBlock = 8;
+  std::vector<double> blockWeight_;
+  std::unordered_map<std::uint64_t, std::uint16_t> classByKey_;
+  std::array<std::pair<std::uint64_t, std::uint16_t>, 1024> classCache_{};
+  // The class of an empty cell by its four neighbours' tiles (16 bits each).
+  std::array<std::pair<std::uint64_t, std::uint16_t>, 2048> aroundCache_{};
+  std::vector<std::uint16_t> directClass_ =
+      std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
+  double total_ = 0;
+
+  std::vector<std::uint32_t> visit_;
+  std::uint32_t epoch_ = 0;
+  std::array<std::vector<std::uint32_t>, 4> part_;
+
+  Random rng_;
+  KineticResult result_;
+};
+
+Flake::Flake(const KineticSystem& system, const KineticOptions& options)
+    : system_(system), options_(options), rng_(options.rngSeed) {
+  if (system.tiles.empty() || system.tiles.size() >= 0xFFFF) {
+    throw std::invalid_argument("the tile set holds no tile, or more than 65534");
+  }
+  if (system.size < 1 || system.size > kLargestSize) {
+    throw std::invalid_argument("the board is empty or over 32768 cells a side");
+  }
+  if (system.seedTile < 1 || system.seedTile > system.tiles.size()) {
+    throw std::invalid_argument("the seed tile is not in the tile set");
+  }
+  if (system.seedRow < 0 || system.seedRow >= system.size || system.seedColumn < 0 ||
+      system.seedColumn >= system.size) {
+    throw std::invalid_argument("the seed lies outside the board");
+  }
+  tileCount_ = static_cast<std::uint32_t>(system.tiles.size());
+  glueCount_ = static_cast<std::uint32_t>(std::max<std::size_t>(system.strengths.size(), 1));
+  std::vector<double> glue(std::size_t{glueCount_} * glueCount_, 0);
+  for (const KineticJoin& join : system.joins) {
+    if (join.a < 1 || join.b < 1 || join.a >= glueCount_ || join.b >= glueCount_) {
+      throw std::invalid_argument("a join names an unknown binding type");
+    }
+    Fixed(join.strength, "join strength");
+    // xgrow's g(i,j) sets both entries, the last line read winning.
+    glue[join.a * glueCount_ + join.b] = glue[join.b * glueCount_ + join.a] = join.strength;
+  }
+  std::vector<std::int64_t> bond(glue.size(), 0);
+  for (std::uint32_t a = 0; a < glueCount_; ++a) {
+    for (std::uint32_t b = 0; b < glueCount_; ++b) {
+      double strength = a == b && a > 0 ? system.strengths[a] : 0;
+      bond[a * glueCount_ + b] =
+          Fixed(strength, "binding strength") + Fixed(glue[a * glueCount_ + b], "join strength");
+    }
+  }
+  bond_.resize(bond.size());
+  mismatch_.resize(bond.size());
+  for (std::size_t i = 0; i < bond.size(); ++i) {
+    if (bond[i] > (std::int64_t{1} << 28)) throw std::invalid_argument("a bond over 256");
+    bond_[i] = static_cast<std::int32_t>(bond[i]);
+    std::uint32_t a = static_cast<std::uint32_t>(i / glueCount_);
+    std::uint32_t b = static_cast<std::uint32_t>(i % glueCount_);
+    // xgrow's Mism: two different glues, neither none, joined below 1.
+    mismatch_[i] = a != b && a > 0 && b > 0 && glue[i] < 1;
+  }
+
+  edges_.assign(std::size_t{tileCount_ + 1} * 4, 0);
+  stoic_.assign(tileCount_ + 1, 0);
+  for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+    const KineticTileType& type = system.tiles[t - 1];
+    for (int side = 0; side < 4; ++side) {
+      if (type.edges[side] >= glueCount_) {
+        throw std::invalid_argument("a tile's side names an unknown binding type");
+      }
+      edges_[t * 4 + side] = type.edges[side];
+    }
+    stoic_[t] = Fixed(type.stoichiometry, "stoichiometry");
+  }
+  commonStoic_ = -1;
+  for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+    if (stoic_[t] == 0) continue;
+    if (commonStoic_ == -1) commonStoic_ = stoic_[t];
+    if (commonStoic_ != stoic_[t]) commonStoic_ = 0;
+  }
+  if (commonStoic_ < 0) commonStoic_ = 0;
+
+  words_ = (tileCount_ + 1 + 63) / 64;
+  attach_.assign(4 * std::size_t{tileCount_ + 1} * words_, 0);
+  for (int side = 0; side < 4; ++side) {
+    for (std::uint32_t u = 1; u <= tileCount_; ++u) {
+      std::uint64_t* bits = &attach_[(side * std::size_t{tileCount_ + 1} + u) * words_];
+      for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+        if (stoic_[t] > 0 && Bond(Edge(t, side), Edge(u, side ^ 2)) > 0) {
+          bits[t / 64] |= std::uint64_t{1} << (t % 64);
+        }
+      }
+    }
+  }
+  single_.assign(4 * std::size_t{tileCount_ + 1}, 0);
+  for (int side = 0; side < 4; ++side) {
+    for (std::uint32_t u = 1; u <= tileCount_; ++u) {
+      const std::uint64_t* bits = &attach_[(side * std::size_t{tileCount_ + 1} + u) * words_];
+      std::int64_t weight = 0;
+      for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+        if ((bits[t / 64] >> (t % 64)) & 1) weight += stoic_[t];
+      }
+      single_[side * std::size_t{tileCount_ + 1} + u] = weight;
+    }
+  }
+  singleStart_.assign(4 * std::size_t{tileCount_ + 1} + 1, 0);
+  for (std::size_t at = 0; at + 1 < singleStart_.size(); ++at) {
+    const std::uint64_t* bits = &attach_[at * words_];
+    singleStart_[at] = static_cast<std::uint32_t>(singleTypes_.size());
+    for (std::uint32_t t = 1; t <= tileCount_; ++t) {
+      if ((bits[t / 64] >> (t % 64)) & 1) singleTypes_.push_back(static_cast<std::uint16_t>(t));
+    }
+  }
+  singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
+  singleClass_.assign(single_.size(), kUnknownClass);
+  plane_ = std::size_t{tileCount_ + 1} * words_;
+  attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
+
+  size_ = system.size;
+  stride_ = size_ + 2;
+  offset_ = {-stride_, 1, stride_, -1};
+  std::size_t cells = static_cast<std::size_t>(stride_ * stride_);
+  cells_.assign(cells, CellState{});
+  visit_.assign(cells, 0);
+  if (options.trackPlacement) placedAt_.assign(cells, 0);
+  for (std::int64_t i = 0; i < stride_; ++i) {
+    for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
+      cells_[static_cast<std::size_t>(at)].rateClass = kOutside;
+    }
+  }
+  result_.size = size_;
+  for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
+  for (auto& entry : aroundCache_) entry.first = 0;  // no empty cell has no neighbour here
+
+  seedCell_ = static_cast<std::uint32_t>(Index(system.seedRow, system.seedColumn));
+  cells_[seedCell_].tile = static_cast<std::uint16_t>(system.seedTile);
+  result_.tiles = 1;
+  RefreshAround(seedCell_);
+}
+
+std::uint16_t Flake::FindClass(std::uint64_t key) {
+  auto& cached = classCache_[(key * 0x9e3779b97f4a7c15ULL) >> 54];
+  if (cached.first == key) return cached.second;
+  auto found = classByKey_.find(key);
+  std::uint16_t id;
+  if (found != classByKey_.end()) {
+    id = found->second;
+  } else {
+    if (classes_.size() >= kUnknownClass) throw std::invalid_argument("too many distinct rates");
+    id = static_cast<std::uint16_t>(classes_.size());
+    RateClass rateClass;
+    rateClass.key = key;
+    if (key & kEmptyKey) {
+      rateClass.rate = attachRate_ * static_cast<double>(key & ~kEmptyKey);
+    } else {
+      rateClass.rate = system_.k * std::exp(-static_cast<double>(key) / kUnit * system_.gse);
+    }
+    rateClass.slot = static_cast<std::uint16_t>(order_.size());
+    classes_.push_back(std::move(rateClass));
+    order_.push_back(id);
+    slotWeight_.push_back(0);
+    if (blockWeight_.size() * kBlock < slotWeight_.size()) blockWeight_.push_back(0);
+    classByKey_.emplace(key, id);
+  }
+  cached = {key, id};
+  return id;
+}
+
+inline void Flake::Refresh(std::uint32_t p) {
+  if (cells_[p].rateClass == kOutside) return;
+  std::uint16_t next = kNoClass;
+  std::uint32_t tile = cells_[p].tile;
+  if (tile != 0) {
+    if (p != seedCell_) {
+      std::int64_t b = 0;
+      for (int side = 0; side < 4; ++side) b += SideBond(p, side);
+      next = ClassOf(static_cast<std::uint64_t>(b));
+    }
+  } else {
+    int occupied = 0;
+    std::size_t alone = 0;
+    for (int side = 0; side < 4; ++side) {
+      std::uint32_t u = cells_[p + offset_[side]].tile;
+      if (u != 0) {
+        ++occupied;
+        alone = side * std::size_t{tileCount_ + 1} + u;
+      }
+    }
+    if (occupied == 1) {
+      // One neighbour, the usual case at a flake's edge: its class is known
+      // once met.
+      std::uint16_t& known = singleClass_[alone];
+      if (known == kUnknownClass) {
+        known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
+                                   : kNoClass;
+      }
+      next = known;
+    } else if (occupied > 1) {
+      // Two neighbours or more: the class of these four neighbours, when the
+      // cache holds it, else the union of their types.
+      std::uint64_t around = 0;
+      for (int side = 0; side < 4; ++side) {
+        around = around << 16 | cells_[p + offset_[side]].tile;
+      }
+      auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
+      if (seen.first == around) {
+        next = seen.second;
+        goto move;
+      }
+      const std::uint64_t* sides[4];
+      for (int side = 0; side < 4; ++side) {
+        sides[side] = &attach_[side * plane_ + cells_[p + offset_[side]].tile * words_];
+      }
+      std::int64_t weight = 0;
+      for (std::size_t w = 0; w < words_; ++w) {
+        std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
+        if (commonStoic_ > 0) {
+          weight += CountBits(bits);
+        } else {
+          while (bits != 0) {
+            weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            bits &= bits - 1;
+          }
+        }
+      }
+      if (commonStoic_ > 0) weight *= commonStoic_;
+      if (weight > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight));
+      seen = {around, next};
+    }
+  }
+move:
+  MoveTo(p, next);
+}
+
+inline void Flake::MoveTo(std::uint32_t p, std::uint16_t next) {
+  std::uint16_t now = cells_[p].rateClass;
+  if (now == next) return;
+  if (now != kNoClass) {
+    RateClass& from = classes_[now];
+    std::uint32_t last = from.cells.back();
+    from.cells[cells_[p].position] = last;
+    cells_[last].position = cells_[p].position;
+    from.cells.pop_back();
+    from.weight = from.rate * static_cast<double>(from.cells.size());
+    slotWeight_[from.slot] = from.weight;
+    blockWeight_[from.slot / kBlock] -= from.rate;
+    total_ -= from.rate;
+  }
+  if (next != kNoClass) {
+    RateClass& to = classes_[next];
+    cells_[p].position = static_cast<std::uint32_t>(to.cells.size());
+    to.cells.push_back(p);
+    to.weight = to.rate * static_cast<double>(to.cells.size());
+    slotWeight_[to.slot] = to.weight;
+    blockWeight_[to.slot / kBlock] += to.rate;
+    total_ += to.rate;
+  }
+  cells_[p].rateClass = next;
+}
+
+void Flake::ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign) {
+  if (sign > 0) {
+    MoveTo(p, ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3])));
+  } else {
+    Refresh(p);
+  }
+  for (int side = 0; side < 4; ++side) {
+    std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+    if (cells_[q].tile == 0) {
+      Refresh(q);
+    } else if (bonds[side] != 0 && q != seedCell_) {
+      std::int64_t b =
+          static_cast<std::int64_t>(classes_[cells_[q].rateClass].key) + sign * bonds[side];
+      MoveTo(q, ClassOf(static_cast<std::uint64_t>(b)));
+    }
+  }
+}
+
+void Flake::Place(std::uint32_t p, std::uint32_t tile) {
+  cells_[p].tile = static_cast<std::uint16_t>(tile);
+  ++result_.tiles;
+  ++result_.events;
+  if (!placedAt_.empty()) placedAt_[p] = result_.time;
+}
+
+void Flake::Remove(std::uint32_t p) {
+  cells_[p].tile = 0;
+  --result_.tiles;
+  ++result_.events;
+}
+
+void Flake::Attach(std::uint32_t p) {
+  // Draws the type among those that bond here, by stoichiometry.
+  const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
+  const std::uint64_t* sides[4];
+  for (int side = 0; side < 4; ++side) {
+    sides[side] = &attach_[side * plane + cells_[p + offset_[side]].tile * words_];
+  }
+  std::int64_t weight = static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
+  std::int64_t pick = static_cast<std::int64_t>(Uniform() * static_cast<double>(weight));
+  std::uint32_t tile = 0;
+  int occupied = 0;
+  std::size_t only = 0;
+  for (int side = 0; side < 4; ++side) {
+    std::uint32_t u = cells_[p + offset_[side]].tile;
+    if (u != 0) {
+      ++occupied;
+      only = side * std::size_t{tileCount_ + 1} + u;
+    }
+  }
+  if (occupied == 1) {
+    // One neighbour: the types that bond to it, listed in the order of the
+    // bits below, so that either way a draw picks the same type.
+    const std::uint16_t* list = &singleTypes_[singleStart_[only]];
+    const std::size_t count = singleStart_[only + 1] - singleStart_[only];
+    if (commonStoic_ > 0) {
+      tile = list[std::min<std::size_t>(static_cast<std::size_t>(pick / commonStoic_), count - 1)];
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        tile = list[i];
+        if (pick < stoic_[tile]) break;
+        pick -= stoic_[tile];
+      }
+    }
+  }
+  for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
+    std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
+    while (bits != 0) {
+      std::uint32_t t =
+          static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
+      if (pick < s) {
+        tile = t;
+        break;
+      }
+      pick -= s;
+    }
+  }
+  if (tile == 0) {
+    // Rounding left the pick past the last type: take the last one.
+    for (std::size_t w = words_; w-- > 0 && tile == 0;) {
+      std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
+      if (bits != 0) tile = static_cast<std::uint32_t>(w * 64 + 63 - std::countl_zero(bits));
+    }
+  }
+  Place(p, tile);
+  ++result_.attachments;
+  std::int32_t bonds[4];
+  for (int side = 0; side < 4; ++side) bonds[side] = SideBond(p, side);
+  ChangedAround(p, bonds, 1);
+}
+
+bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
+  // Neighbours on sides s and s+1 (clockwise) are joined when the corner
+  // tile between them bonds to both.
+  unsigned joined = 0;  // bit s: sides s and s+1 joined through their corner
+  for (int side = 0; side < 4; ++side) {
+    int next = (side + 1) & 3;
+    if (!((bonded >> side) & 1) || !((bonded >> next) & 1)) continue;
+    std::uint32_t a = p + offset_[side];
+    std::uint32_t corner = a + offset_[next];
+    if (cells_[corner].tile == 0) continue;
+    if (SideBond(corner, side ^ 2) > 0 && SideBond(corner, next ^ 2) > 0) {
+      joined |= 1u << side;
+    }
+  }
+  // The bonded sides form one run around the ring with every step joined.
+  int count = std::popcount(bonded);
+  int links = std::popcount(joined);
+  return links >= count - 1 && (count < 4 || links >= 3);
+}
+
+bool Flake::Splits(std::uint32_t p, unsigned bonded) {
+  if (++epoch_ >= (1u << 30)) {
+    std::fill(visit_.begin(), visit_.end(), 0);
+    epoch_ = 1;
+  }
+  const std::uint32_t mark = epoch_ << 2;
+  std::array<int, 4> parent{0, 1, 2, 3};
+  std::array<bool, 4> seeded{};
+  std::array<std::size_t, 4> head{};
+  auto find = [&](int g) {
+    while (parent[g] != g) g = parent[g];
+    return g;
+  };
+  int groups = 0;
+  std::array<int, 4> live{};
+  for (int side = 0; side < 4; ++side) {
+    part_[side].clear();
+    if (!((bonded >> side) & 1)) continue;
+    std::uint32_t q = p + offset_[side];
+    int g = groups++;
+    live[g] = 1;
+    visit_[q] = mark | static_cast<std::uint32_t>(g);
+    part_[g].push_back(q);
+    seeded[g] = q == seedCell_;
+  }
+  int roots = groups;
+  for (int g = groups; g < 4; ++g) parent[g] = g, live[g] = 0;
+  while (true) {
+    bool progressed = false;
+    for (int g = 0; g < groups; ++g) {
+      if (!live[g] || head[g] == part_[g].size()) continue;
+      progressed = true;
+      std::uint32_t x = part_[g][head[g]++];
+      for (int side = 0; side < 4; ++side) {
+        if (SideBond(x, side) <= 0) continue;
+        std::uint32_t y = x + offset_[side];
+        std::uint32_t seen = visit_[y];
+        if ((seen & ~3u) == mark) {
+          int a = find(g), b = find(static_cast<int>(seen & 3));
+          if (a != b) {
+            parent[b] = a;
+            seeded[a] = seeded[a] || seeded[b];
+            if (--roots == 1) return false;
+          }
+          continue;
+        }
+        visit_[y] = mark | static_cast<std::uint32_t>(g);
+        seeded[g] = seeded[g] || y == seedCell_;
+        part_[g].push_back(y);
+      }
+    }
+    // A root whose every group has run out is a whole part of the flake.
+    for (int r = 0; r < groups; ++r) {
+      if (!live[r] || find(r) != r) continue;
+      bool done = true;
+      for (int g = 0; g < groups; ++g) {
+        if (live[g] && find(g) == r && head[g] < part_[g].size()) done = false;
+      }
+      if (!done) continue;
+      if (!system_.fission) return true;
+      bool seedHere = false;
+      for (int g = 0; g < groups; ++g) {
+        if (live[g] && find(g) == r) seedHere = seedHere || seeded[g];
+      }
+      if (!seedHere) {
+        for (int g = 0; g < groups; ++g) {
+          if (live[g] && find(g) == r) {
+            DropPart(part_[g]);
+            live[g] = 0;
+          }
+        }
+        ++result_.fissions;
+        if (--roots == 1) return true;
+      } else {
+        // The seed's part is whole: everything else falls off.
+        for (int g = 0; g < groups; ++g) {
+          if (!live[g] || find(g) == r) continue;
+          while (head[g] < part_[g].size()) {
+            std::uint32_t x = part_[g][head[g]++];
+            for (int side = 0; side < 4; ++side) {
+              if (SideBond(x, side) <= 0) continue;
+              std::uint32_t y = x + offset_[side];
+              if ((visit_[y] & ~3u) == mark) continue;
+              visit_[y] = mark | static_cast<std::uint32_t>(g);
+              part_[g].push_back(y);
+            }
+          }
+        }
+        for (int g = 0; g < groups; ++g) {
+          if (live[g] && find(g) != r) {
+            DropPart(part_[g]);
+            live[g] = 0;
+          }
+        }
+        result_.fissions += static_cast<std::uint64_t>(roots - 1);
+        return true;
+      }
+    }
+    if (!progressed) return roots > 1;
+  }
+}
+
+void Flake::DropPart(const std::vector<std::uint32_t>& cells) {
+  for (std::uint32_t x : cells) {
+    if (cells_[x].tile == 0) continue;
+    Remove(x);
+    ++result_.dropped;
+  }
+  for (std::uint32_t x : cells) RefreshAround(x);
+}
+
+void Flake::Detach(std::uint32_t p) {
+  unsigned bonded = 0;
+  std::int32_t bonds[4];
+  for (int side = 0; side < 4; ++side) {
+    bonds[side] = SideBond(p, side);
+    if (bonds[side] > 0) bonded |= 1u << side;
+  }
+  std::uint32_t tile = cells_[p].tile;
+  if (std::popcount(bonded) >= 2 && !LocallyJoined(p, bonded)) {
+    cells_[p].tile = 0;
+    bool splits = Splits(p, bonded);
+    if (splits && !system_.fission) {
+      // xgrow removes the tile, finds the split, and puts it back.
+      cells_[p].tile = static_cast<std::uint16_t>(tile);
+      result_.events += 2;
+      ++result_.refused;
+      return;
+    }
+    --result_.tiles;
+    ++result_.events;
+    ++result_.detachments;
+    RefreshAround(p);
+    return;
+  }
+  Remove(p);
+  ++result_.detachments;
+  ChangedAround(p, bonds, -1);
+}
+
+void Flake::Resum() {
+  total_ = 0;
+  for (const RateClass& rateClass : classes_) {
+    total_ += rateClass.rate * static_cast<double>(rateClass.cells.size());
+  }
+  std::sort(order_.begin(), order_.end(), [this](std::uint16_t a, std::uint16_t b) {
+    return classes_[a].weight > classes_[b].weight;
+  });
+  std::fill(blockWeight_.begin(), blockWeight_.end(), 0.0);
+  for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+    RateClass& rateClass = classes_[order_[slot]];
+    rateClass.slot = static_cast<std::uint16_t>(slot);
+    slotWeight_[slot] = rateClass.weight;
+    blockWeight_[slot / kBlock] += rateClass.weight;
+  }
+}
+
+KineticResult Flake::Run() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  std::uint64_t nextCheck = options_.callbackEvery > 0 ? options_.callbackEvery : 4096;
+  std::uint64_t nextRefresh = kRefreshEvery;
+  Resum();
+  while (true) {
+    if (result_.events >= nextRefresh) {
+      Resum();
+      nextRefresh = result_.events + kRefreshEvery;
+    }
+    if (!(total_ > 0) || classes_.empty()) {
+      Resum();
+      if (!(total_ > 0)) {
+        result_.stop = KineticStop::kNoEvent;
+        break;
+      }
+    }
+    double wait = -std::log(1.0 - Uniform()) / total_;
+    if (options_.untilTime > 0 && result_.time >= options_.untilTime) {
+      result_.stop = KineticStop::kTime;
+      break;
+    }
+    if (options_.untilTime > 0 && result_.time + wait > options_.untilTime &&
+        !options_.finishPastTime) {
+      result_.time = options_.untilTime;
+      result_.stop = KineticStop::kTime;
+      break;
+    }
+    result_.time += wait;
+    // The class, then the cell in it, from one draw.
+    double r = Uniform() * total_;
+    const std::size_t slots = slotWeight_.size();
+    const std::size_t blocks = blockWeight_.size();
+    std::size_t block = 0;
+    while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
+    if (block == blocks) {
+      // Rounding left the draw past the last block: the last class with cells.
+      block = blocks;
+      while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
+      if (block == 0) {
+        Resum();
+        continue;
+      }
+      --block;
+      r = blockWeight_[block] * 0.999999;
+    }
+    std::size_t slot = block * kBlock;
+    const std::size_t end = std::min(slot + kBlock, slots);
+    while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
+    if (!(r < slotWeight_[slot])) {
+      // The block's sum ran ahead of its slots by rounding: its last class with cells.
+      while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
+      if (!(slotWeight_[slot] > 0)) {
+        Resum();
+        continue;
+      }
+      r = slotWeight_[slot] * 0.999999;
+    }
+    const RateClass& chosen = classes_[order_[slot]];
+    std::size_t at = static_cast<std::size_t>(r / chosen.rate);
+    std::uint32_t p = chosen.cells[std::min(at, chosen.cells.size() - 1)];
+    if (cells_[p].tile == 0) {
+      Attach(p);
+    } else {
+      Detach(p);
+    }
+    if (options_.untilEvents > 0 && result_.events >= options_.untilEvents) {
+      result_.stop = KineticStop::kEvents;
+      break;
+    }
+    if (options_.untilTiles > 0 && result_.tiles >= options_.untilTiles) {
+      result_.stop = KineticStop::kTiles;
+      break;
+    }
+    if (result_.events >= nextCheck) {
+      nextCheck = result_.events + (options_.callbackEvery > 0 ? options_.callbackEvery : 4096);
+      if (options_.wallClock.count() > 0 && Clock::now() - start >= options_.wallClock) {
+        result_.stop = KineticStop::kWallClock;
+        break;
+      }
+      if (options_.stopWhen && options_.stopWhen(*this)) {
+        result_.stop = KineticStop::kCallback;
+        break;
+      }
+    }
+  }
+  result_.board.resize(static_cast<std::size_t>(size_ * size_));
+  for (std::int64_t row = 0; row < size_; ++row) {
+    for (std::int64_t column = 0; column < size_; ++column) {
+      result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
+      // Each pair of neighbours once, by its east and south sides; the
+      // board's ring of empty cells holds no glue.
+      std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
+      if (cells_[p].tile == 0) continue;
+      for (int side : {1, 2}) {
+        std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+        result_.mismatches +=
+            mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
+      }
+    }
+  }
+  return std::move(result_);
+}
+
+}  // namespace
+
+KineticResult GrowKinetic(const KineticSystem& system, const KineticOptions& options) {
+  Flake flake(system, options);
+  return flake.Run();
+}
+
+double KineticBytesPerCell(std::int64_t size, bool trackPlacement) {
+  // cell, class, position in the class, search mark; the class lists hold
+  // one number per cell with a rate, at most every cell.
+  double stride = static_cast<double>(size + 2);
+  double perCell =
+      sizeof(std::uint16_t) * 2 + sizeof(std::uint32_t) * 2 + (trackPlacement ? sizeof(double) : 0);
+  return perCell * stride * stride / (static_cast<double>(size) * static_cast<double>(size));
+}
+
+}  // namespace brickweave
