@@ -339,3 +339,166 @@ test('the picture for the README: the results of odd.tm with labels and glues, a
   await shot(page, 'viewer');
   await page.close();
 });
+
+// ---------------------------------------------------------------- smaller faults
+
+const stalled = join(outDir, 'odd_stalled.html');
+const strength = join(outDir, 'strength.html');
+const AMBER = [217, 119, 6];
+const ORANGE = [234, 88, 12];
+
+before(() => {
+  // Values 6 and 7 are not reached: their growth is cut short.
+  assert.equal(sim(['-tm', odd, '-layout', 'rotated', '-values', '8', '-max-tiles', '2600', '-html', stalled]), 1);
+  assert.equal(sim(['-tiles', join(fixtures, 'strength_tiles.txt'), '-seed', join(fixtures, 'strength_seed.txt'),
+    '-values', '1', '-html', strength]), 1);
+});
+
+const sameColour = (a, b) => a.every((v, i) => v === b[i]);
+
+test('Escape in the search box empties it and lifts the dimming', async () => {
+  const page = await open(context, files.fromFiles, '#layout=odd_up.txt&x=0.5&y=1.5&z=40');
+  const at = await screenOf(page, 0, 1);
+  const plain = await pixel(page, at.x + 10, at.y + 10);
+  await page.fill('#search', 'ACCEPT');
+  await settle(page);
+  assert.ok(!sameColour(await pixel(page, at.x + 10, at.y + 10), plain), 'the seed is dimmed while searching');
+  await page.focus('#search');
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.equal(await page.inputValue('#search'), '');
+  assert.equal(await page.locator('#search-info').innerText(), '');
+  assert.deepEqual(await pixel(page, at.x + 10, at.y + 10), plain);
+  await page.close();
+});
+
+test('a value label keeps a white halo where it lies on red and grey tiles', async () => {
+  // Without rotation: the results in a column at x = 0, each label on the
+  // tiles just east of its own.
+  const page = await open(context, files.all, '#layout=norotate&x=2&y=-4&z=30');
+  const answers = [[255, 0, 0], [100, 100, 100]];
+  let found = 0;
+  for (const value of [2, 3, 4, 5, 6]) {
+    const tile = await screenOf(page, 1, -value);
+    const under = await pixel(page, tile.x + 13, tile.y + 13);
+    if (!answers.some((c) => sameColour(c, under))) continue;
+    ++found;
+    // The text starts 4 pixels into the tile east of the result.
+    const left = tile.x - 15 + 4;
+    assert.ok(await countColour(page, left + 10, tile.y, 8, WHITE) > 10, `white around n=${value}`);
+  }
+  assert.ok(found > 0, 'the labels lie on answer tiles');
+  await page.close();
+});
+
+test('a strength disagreement has a ring of its own colour, named in the legend', async () => {
+  const page = await open(context, strength);
+  const items = await page.locator('#problems li').allInnerTexts();
+  assert.ok(items.some((t) => t.startsWith('strength disagreement at (1, 1)')), items.join('\n'));
+  await page.locator('#problems li', { hasText: 'strength disagreement' }).click();
+  await settle(page);
+  const at = await screenOf(page, 1, 1);
+  const s = (await viewState(page)).scale;
+  assert.ok(await countColour(page, at.x, at.y, s / 2 + 8, AMBER) > 4 * s);
+  assert.equal(await countColour(page, at.x, at.y, s / 2 + 8, [225, 29, 72]), 0);
+  assert.ok((await page.locator('#legend').innerText()).includes('strength disagreement'));
+  await page.close();
+});
+
+test('a value not reached is framed where its result tile would lie, and marked there', async () => {
+  const page = await open(context, stalled);
+  const items = await page.locator('#problems li').allInnerTexts();
+  assert.ok(items.some((t) => t.startsWith('n = 6: the tile set gives not reached')), items.join('\n'));
+  await page.locator('#problems li', { hasText: 'n = 6:' }).click();
+  await settle(page);
+  const box = await canvasBox(page);
+  const at = await screenOf(page, 6, 0);
+  assert.ok(near(at.x, box.width / 2, 1) && near(at.y, box.height / 2, 1), JSON.stringify(at));
+  const s = (await viewState(page)).scale;
+  assert.ok(await countColour(page, at.x, at.y, s / 2 + 8, ORANGE) > s, 'the dashed ring of a result not reached');
+  // Its row in the table frames the same site.
+  await page.keyboard.press('F');
+  await page.click('#results tbody tr[data-n="7"]');
+  await settle(page);
+  const seven = await screenOf(page, 7, 0);
+  assert.ok(near(seven.x, box.width / 2, 1) && near(seven.y, box.height / 2, 1), JSON.stringify(seven));
+  await page.close();
+});
+
+test('during a replay a result row goes on to the step where its result tile attaches', async () => {
+  const page = await open(context, files.all);
+  await page.fill('#step-number', '10');
+  await page.press('#step-number', 'Enter');
+  await page.click('#results tbody tr[data-n="5"]');
+  await settle(page);
+  const index = await page.evaluate(() => window.bwViewer.tileAt(5, 0));
+  assert.equal((await viewState(page)).step, index + 1);
+  const at = await screenOf(page, 5, 0);
+  const s = (await viewState(page)).scale;
+  const shown = await pixel(page, at.x + s * 0.3, at.y + s * 0.3);
+  assert.ok([RED, [214, 40, 160]].some((c) => sameColour(c, shown)), `the result tile shows: ${shown}`);
+  await page.close();
+});
+
+test('the tooltip keeps clear of the Fit, + and - buttons', async () => {
+  const page = await open(context, files.all, '#layout=rotated&x=-40&y=20&z=24');
+  const box = await canvasBox(page);
+  const tools = await page.locator('#tools').boundingBox();
+  let checked = 0;
+  for (const [dx, dy] of [[-150, 20], [-60, 30], [-250, 10], [-40, 60]]) {
+    const px = tools.x + tools.width + dx - box.x, py = tools.y + dy - box.y;
+    const s = await viewState(page);
+    const wxp = Math.floor(s.x + (px - box.width / 2) / s.scale), wyp = Math.floor(s.y - (py - box.height / 2) / s.scale);
+    if (await page.evaluate(([x, y]) => window.bwViewer.tileAt(x, y), [wxp, wyp]) < 0) continue;
+    await page.mouse.move(box.x + px, box.y + py);
+    await settle(page);
+    const tip = await page.locator('#tooltip').boundingBox();
+    assert.ok(tip, 'the tooltip shows');
+    const overlap = tip.x < tools.x + tools.width && tip.x + tip.width > tools.x &&
+      tip.y < tools.y + tools.height && tip.y + tip.height > tools.y;
+    assert.ok(!overlap, `tooltip ${JSON.stringify(tip)} over the buttons ${JSON.stringify(tools)}`);
+    ++checked;
+  }
+  assert.ok(checked > 0);
+  await page.close();
+});
+
+test('the legend names both faded answers; the totals say which types the page holds', async () => {
+  const page = await open(context, files.fromFiles);
+  const legend = await page.locator('#legend').innerText();
+  for (const entry of ['accept beyond the values asked for', 'reject beyond the values asked for', 'result not reached']) {
+    assert.ok(legend.includes(entry), legend);
+  }
+  assert.match(await page.locator('#totals').innerText(), /388 tile types \(\d+ of them placed or in a conflict\)/);
+  await page.close();
+});
+
+test('each tab keeps its view; the link keeps the pinned tile and the search', async () => {
+  const page = await open(context, files.all);
+  await page.keyboard.press('+');
+  await page.keyboard.press('ArrowLeft');
+  await settle(page);
+  const rotated = await viewState(page);
+  await page.click('#tabs button:has-text("norotate")');
+  await settle(page);
+  await page.click('#tabs button:has-text("rotated")');
+  await settle(page);
+  const back = await viewState(page);
+  assert.ok(near(back.x, rotated.x, 1e-6) && near(back.y, rotated.y, 1e-6) && near(back.scale, rotated.scale, 1e-9));
+
+  await page.click('#tabs button:has-text("norotate")');
+  await page.fill('#search', 'ACCEPT');
+  await hoverCell(page, 0, 1);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(() => location.hash.includes('pin='));
+  await page.waitForFunction(() => location.hash.includes('q=ACCEPT'));
+  const url = page.url();
+  const again = await open(context, url.replace(/^file:\/\//, '').split('#')[0], '#' + url.split('#')[1]);
+  assert.equal(await again.inputValue('#search'), 'ACCEPT');
+  const pinned = await viewState(again);
+  assert.equal(pinned.layout, 'norotate');
+  assert.deepEqual(await again.evaluate((i) => window.bwViewer.tile(i), pinned.selected), { x: 0, y: 1, type: 'SEED' });
+  await page.close();
+  await again.close();
+});

@@ -16,6 +16,7 @@
   const LABEL_SCALE = 34;   // pixels per tile from which labels and glues are drawn
   const GRID_SCALE = 7;     // pixels per tile from which tile edges show
   const MARK = [214, 40, 160];       // the tiles that came last in a replay
+  const CONFLICT_RING = '#e11d48', STRENGTH_RING = '#d97706';
   const $ = (id) => document.getElementById(id);
   const canvas = $('view');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -467,21 +468,29 @@
       if (isBad) ring(x, y, '#ea580c', 2.5, 10);
       if (value % every === 0 || isBad) {
         const text = 'n=' + value;
+        const [tx, ty] = horizontal ? [sx(x + 0.5), sy(y) + 9] : [sx(x + 1) + 4, sy(y + 0.5)];
+        ctx.textAlign = horizontal ? 'center' : 'left';
+        // A white halo keeps the value readable on red and grey tiles.
+        ctx.lineJoin = 'round';
+        ctx.lineWidth = 3;
+        ctx.strokeStyle = '#ffffff';
+        ctx.strokeText(text, tx, ty);
         ctx.fillStyle = isBad ? '#c2410c' : '#1d4ed8';
-        if (horizontal) {
-          ctx.textAlign = 'center';
-          ctx.fillText(text, sx(x + 0.5), sy(y) + 9);
-        } else {
-          ctx.textAlign = 'left';
-          ctx.fillText(text, sx(x + 1) + 4, sy(y + 0.5));
-        }
+        ctx.fillText(text, tx, ty);
       }
     }
-    // Conflicts, always visible.
-    for (const [x, y] of conflictSites(L)) {
+    // Conflicts, always visible: competing attachments and mismatches in
+    // red, glues that agree but for their strength in amber.
+    for (const [x, y, strengthOnly] of conflictSites(L)) {
       const i = tileAt(L, x, y);
       if (i >= 0 && i >= state.step) continue;
-      ring(x, y, '#e11d48', 2.5, 14);
+      ring(x, y, strengthOnly ? STRENGTH_RING : CONFLICT_RING, 2.5, 14);
+    }
+    // Values without a result: where their result tile would lie.
+    for (const [, x, y] of missingResults(L)) {
+      ctx.setLineDash([4, 3]);
+      ring(x, y, '#ea580c', 2, 14);
+      ctx.setLineDash([]);
     }
     // The seed, inside its own square once that is large enough.
     if (s >= 8) {
@@ -587,11 +596,33 @@
     L.bad = bad;
     return bad;
   }
+  // Where the result of `value` would lie, on the line through the results
+  // found (they lie evenly spaced in a row or a column), or null.
+  function expectedSite(L, value) {
+    const r = L.meta.results;
+    if (r.length < 2) return null;
+    const [n0, x0, y0] = r[0], [n1, x1, y1] = r[r.length - 1];
+    const dx = (x1 - x0) / (n1 - n0), dy = (y1 - y0) / (n1 - n0);
+    if (!Number.isInteger(dx) || !Number.isInteger(dy)) return null;
+    return [x0 + dx * (value - n0), y0 + dy * (value - n0)];
+  }
+  // The values asked for that have no result tile, with the site expected.
+  function missingResults(L) {
+    if (!L.missing) {
+      L.missing = [];
+      for (const value of badValues(L)) {
+        if (L.resultAt.has(value)) continue;
+        const site = expectedSite(L, value);
+        if (site) L.missing.push([value, site[0], site[1]]);
+      }
+    }
+    return L.missing;
+  }
   function conflictSites(L) {
     if (!L.conflicts) {
       L.conflicts = [];
-      for (const c of L.meta.competing) L.conflicts.push([c[0], c[1]]);
-      for (const c of L.meta.mismatches) L.conflicts.push([c[0], c[1]]);
+      for (const c of L.meta.competing) L.conflicts.push([c[0], c[1], 0]);
+      for (const c of L.meta.mismatches) L.conflicts.push([c[0], c[1], c[5]]);
     }
     return L.conflicts;
   }
@@ -622,7 +653,7 @@
     const col = layoutColumn(L), machine = machineColumn();
     for (const value of badValues(L)) {
       const row = table.rows[value];
-      const where = L.resultAt.get(value);
+      const where = L.resultAt.get(value) || expectedSite(L, value);
       const text = `n = ${value}: the tile set gives ${row[col]}` + (machine >= 0 ? `, the machine ${row[machine]}` : '');
       items.push(where ? [where[0], where[1], text] : [null, null, text]);
     }
@@ -653,8 +684,17 @@
     tip.innerHTML = `<b>${typeName(L, typeOf(L, state.hover)).slice(1, -1).replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c])}</b>` + tileDetails(L, state.hover);
     tip.hidden = false;
     const w = tip.offsetWidth, h = tip.offsetHeight;
-    tip.style.left = Math.min(px + 16, width - w - 4) + 'px';
-    tip.style.top = (py + 16 + h > height ? py - h - 10 : py + 16) + 'px';
+    let left = px + 16, top = py + 16 + h > height ? py - h - 10 : py + 16;
+    if (left + w > width - 4) left = Math.max(4, px - w - 16);
+    // Clear of the Fit, + and - buttons.
+    const tools = $('tools').getBoundingClientRect(), stage = canvas.getBoundingClientRect();
+    const toolsLeft = tools.left - stage.left - 4, toolsBottom = tools.bottom - stage.top + 4;
+    if (left + w > toolsLeft && top < toolsBottom) {
+      if (px - w - 16 >= 4 && px - 16 <= toolsLeft) left = px - w - 16;
+      else top = toolsBottom;
+    }
+    tip.style.left = left + 'px';
+    tip.style.top = Math.max(0, top) + 'px';
   }
 
   function select(i) {
@@ -672,7 +712,7 @@
       hl[t] = 1;
       setHighlight(hl);
     }
-    requestDraw();
+    viewChanged();
   }
 
   function searchHighlight() {
@@ -734,15 +774,17 @@
     const entries = [
       ['swatch', '#e8e8e8', 'uncoloured tile'], ['swatch', '#fbe7a1', 'head of the machine'],
       ['swatch', '#ff0000', 'accept'], ['swatch', '#646464', 'reject'],
-      ['swatch', cssOf(towardWhite([255, 0, 0], 0.6)), 'beyond the values asked for'],
+      ['swatch', cssOf(towardWhite([255, 0, 0], 0.6)), 'accept beyond the values asked for'],
+      ['swatch', cssOf(towardWhite([100, 100, 100], 0.6)), 'reject beyond the values asked for'],
       ['ring', '#000000', 'seed'], ['ring', '#2563eb', 'result tile (n)'],
-      ['ring', '#ea580c', 'disagrees with the machine'], ['ring', '#e11d48', 'conflict'],
+      ['ring', '#ea580c', 'disagrees with the machine'], ['dashed', '#ea580c', 'result not reached'],
+      ['ring', CONFLICT_RING, 'competing attachment or mismatch'], ['ring', STRENGTH_RING, 'strength disagreement'],
       ['ring', '#7c3aed', 'selected or found type'], ['swatch', cssOf(MARK), 'latest tiles in a replay'],
       ['bar', '#1f2937', 'glue of strength 2'], ['bar', '#6b7280', 'glue of strength 1'],
     ];
     $('legend').innerHTML = entries.map(([kind, colour, text]) => {
       const style = kind === 'swatch' ? `background:${colour};border:1px solid #0002`
-        : kind === 'ring' ? `border:2px solid ${colour}` : `background:linear-gradient(${colour} 0 ${colour === '#1f2937' ? 5 : 2}px, #e8e8e8 0)`;
+        : kind === 'ring' ? `border:2px solid ${colour}` : kind === 'dashed' ? `border:2px dashed ${colour}` : `background:linear-gradient(${colour} 0 ${colour === '#1f2937' ? 5 : 2}px, #e8e8e8 0)`;
       return `<li><span class="mark" style="${style}"></span>${text}</li>`;
     }).join('');
   }
@@ -755,7 +797,8 @@
       agreeing = ` · ${fmt(table.rows.length - bad)} of ${fmt(table.rows.length)} values ${machineColumn() >= 0 ? 'agree' : 'have a result'}`;
     }
     const [competing, mismatches, strengths] = m.counts;
-    const types = m.typesInSet > m.types.length ? `${fmt(m.typesInSet)} tile types (${fmt(m.types.length)} shown)`
+    // A page holds only the types placed or named by a conflict.
+    const types = m.typesInSet > m.types.length ? `${fmt(m.typesInSet)} tile types (${fmt(m.types.length)} of them placed or in a conflict)`
       : `${fmt(m.typesInSet)} tile types`;
     $('totals').textContent = `${fmt(L.n)} tiles · ${types} · ` +
       `x ${fmt(m.minX)} to ${fmt(m.minX + m.width - 1)}, y ${fmt(m.minY)} to ${fmt(m.minY + m.height - 1)} ` +
@@ -783,7 +826,17 @@
 
   // ---------------------------------------------------------------- layouts and the fragment
 
+  // The view of each tab, kept when another tab is shown.
+  const tabViews = new Map();
+  function keepTabView() {
+    if (!state.layout) return;
+    tabViews.set(state.index, { x: state.cx, y: state.cy, z: state.scale, step: state.step,
+      pin: state.selected >= 0 ? [xOf(state.layout, state.selected), yOf(state.layout, state.selected)] : undefined });
+  }
+
   function showLayout(index, view) {
+    if (!view) view = tabViews.get(index);
+    keepTabView();
     const L = prepare(layouts[index]);
     state.layout = L;
     state.index = index;
@@ -800,7 +853,8 @@
     fillResults(L);
     fillProblems(L);
     fillTotals(L);
-    select(-1);
+    const pinned = view && view.pin ? tileAt(L, view.pin[0], view.pin[1]) : -1;
+    select(pinned >= 0 && pinned < state.step ? pinned : -1);
     if (view && view.x !== undefined) {
       state.cx = view.x; state.cy = view.y; state.scale = clampScale(view.z);
       viewChanged();
@@ -817,6 +871,10 @@
         try { view.layout = decodeURIComponent(value || ''); } catch (error) { view.layout = ''; }
       }
       else if (['x', 'y', 'z', 'step'].includes(key) && value !== undefined && value !== '' && isFinite(+value)) view[key] = +value;
+      else if (key === 'pin' && /^-?\d+,-?\d+$/.test(value || '')) view.pin = value.split(',').map(Number);
+      else if (key === 'q') {
+        try { view.q = decodeURIComponent(value || ''); } catch (error) { view.q = ''; }
+      }
     }
     if (view.x === undefined || view.y === undefined || !(view.z > 0)) { delete view.x; delete view.y; delete view.z; }
     return view;
@@ -831,6 +889,9 @@
       const round = (v) => Math.round(v * 100) / 100;
       let hash = `#layout=${encodeURIComponent(L.meta.name)}&x=${round(state.cx)}&y=${round(state.cy)}&z=${+state.scale.toPrecision(5)}`;
       if (state.step < L.n) hash += `&step=${state.step}`;
+      if (state.selected >= 0) hash += `&pin=${xOf(L, state.selected)},${yOf(L, state.selected)}`;
+      const query = $('search').value.trim();
+      if (query) hash += `&q=${encodeURIComponent(query)}`;
       writtenFragment = hash;
       history.replaceState(null, '', hash);
     }, 120);
@@ -840,6 +901,7 @@
     const view = readFragment();
     let index = layouts.findIndex((l) => l.meta.name === view.layout);
     if (index < 0) index = 0;
+    if (view.q !== undefined) $('search').value = view.q;
     showLayout(index, view);
   }
 
@@ -931,7 +993,11 @@
 
   document.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) {
-      if (e.key === 'Escape') e.target.blur();
+      if (e.key === 'Escape') {
+        // Emptied, the search box lifts its dimming too.
+        if (e.target === $('search') && $('search').value !== '') { $('search').value = ''; searchChanged(); }
+        e.target.blur();
+      }
       return;
     }
     // A focused button takes Space and Enter as its own click.
@@ -955,17 +1021,24 @@
   $('fit').addEventListener('click', fit);
   $('zoom-in').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1.5));
   $('zoom-out').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1 / 1.5));
-  $('search').addEventListener('input', () => { state.selected = -1; $('selected').innerHTML = '<p class="muted">Click a tile to pin its details here and mark every tile of its type.</p>'; setHighlight(searchHighlight()); });
+  function searchChanged() { select(-1); }
+  $('search').addEventListener('input', searchChanged);
   $('step').addEventListener('input', () => { stopPlay(); setStep(+$('step').value); });
   $('step-number').addEventListener('change', () => { stopPlay(); setStep(+$('step-number').value); });
   $('speed').addEventListener('change', () => { state.layout.built = false; updateStepInfo(); requestDraw(); });
   $('results').addEventListener('click', (e) => {
     const row = e.target.closest('tr[data-n]');
     if (!row) return;
-    const where = state.layout.resultAt.get(+row.dataset.n);
+    const L = state.layout, value = +row.dataset.n;
+    const where = L.resultAt.get(value) || expectedSite(L, value);
     document.querySelectorAll('#results tr.current').forEach((r) => r.classList.remove('current'));
     row.classList.add('current');
-    if (where) frame(where[0], where[1]);
+    if (!where) return;
+    // In a replay, the result tile is shown from the step it attaches at,
+    // not as an empty spot.
+    const i = tileAt(L, where[0], where[1]);
+    if (i >= state.step) { stopPlay(); setStep(i + 1); }
+    frame(where[0], where[1]);
   });
   // The header and the side panel change the canvas's size as they fill.
   new ResizeObserver(resize).observe(canvas);
