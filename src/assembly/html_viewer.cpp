@@ -135,6 +135,49 @@ int CategoryOf(const Tile& tile) {
   }
 }
 
+// The part a tile plays in a tile set generated from a definition, read from
+// its label, glues and colour (a tile set file keeps nothing else), in the
+// order of the viewer's family legend; kOther for what fits none, as in a
+// hand-made tile set.
+enum class Family : int {
+  kCounter = 0,  // a counter row and the marks carried up to the next one
+  kMachineRow,   // a tape cell of the machine's run
+  kHead,         // the cell under the head, "[state],symbol"
+  kAnswer,       // the result row that takes the halting state's answer east
+  kOutput,       // the answer carried to the right edge and down to the results
+  kDiagonal,     // the diagonal that leads the answer to the result column
+  kOther,        // the seed and anything the rules above do not know
+};
+
+Family FamilyOf(const Tile& tile) {
+  const auto anyGlue = [&tile](auto&& test) {
+    for (const TileSide& side : tile.sides) {
+      if (side.label != kNoGlue && test(std::string_view(side.label))) return true;
+    }
+    return false;
+  };
+  const auto holds = [](std::string_view text) {
+    return [text](std::string_view glue) { return glue.find(text) != std::string_view::npos; };
+  };
+  const std::string_view label = tile.label;
+  if (label.find("SEED") != std::string_view::npos) return Family::kOther;
+  if (anyGlue(holds("DIAG"))) return Family::kDiagonal;
+  if (!tile.colour.empty()) {
+    // The result row's cells carry the tape's marks "(...)" or the right
+    // edge's "_*"; the output tiles carry nothing of the tape.
+    const bool ofTheTape = anyGlue(holds("(")) || label.ends_with("_*");
+    return ofTheTape ? Family::kAnswer : Family::kOutput;
+  }
+  if (label.starts_with('[')) return Family::kHead;
+  const std::string_view north = tile.sides[kNorth].label;
+  if (north.starts_with("~(") || label.starts_with("CTR") || label.starts_with("__")) {
+    return Family::kCounter;
+  }
+  if (anyGlue(holds("(")) || anyGlue(holds("_*"))) return Family::kMachineRow;
+  if (anyGlue(holds("END")) || anyGlue(holds("DROP"))) return Family::kOutput;
+  return Family::kOther;
+}
+
 // Base64 of a stream of bytes, appended to a file's buffer as it comes.
 class Base64Stream {
  public:
@@ -343,6 +386,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
       types += ',';
       AppendInteger(types, side.strength);
     }
+    types += ',';
+    AppendInteger(types, static_cast<int>(FamilyOf(tile)));
     types += ']';
   }
   out += ",\"glues\":[";

@@ -502,3 +502,88 @@ test('each tab keeps its view; the link keeps the pinned tile and the search', a
   await page.close();
   await again.close();
 });
+
+// ---------------------------------------------------------------- the machine, visible
+
+const EMERALD = [5, 150, 105];   // heads, coloured by family
+const COUNTER_BLUE = [37, 99, 235];
+
+test('colouring by family shows the head and the counters, chosen in the page and kept in the link', async () => {
+  const page = await open(context, files.all, '#layout=norotate&x=0.5&y=12.5&z=30');
+  const head = await screenOf(page, 1, 14), counter = await screenOf(page, 0, 11);
+  assert.ok(!sameColour(await pixel(page, head.x + 10, head.y + 10), EMERALD));
+  await page.selectOption('#colour-by', 'family');
+  await settle(page);
+  assert.deepEqual(await pixel(page, head.x + 10, head.y + 10), EMERALD, 'the head at (1, 14)');
+  assert.deepEqual(await pixel(page, counter.x + 10, counter.y + 10), COUNTER_BLUE, 'the counter at (0, 11)');
+  const legend = await page.locator('#legend').innerText();
+  for (const family of ['counter', 'machine row', 'head', 'answer: accept', 'output: reject', 'diagonal']) {
+    assert.ok(legend.includes(family), legend);
+  }
+  // At fit a tile is well under a pixel, and the head's path still shows.
+  await page.keyboard.press('F');
+  await settle(page);
+  const box = await canvasBox(page);
+  const heads = await countColour(page, box.width / 2, box.height / 2, Math.min(box.width, box.height) / 2 - 1, EMERALD);
+  assert.ok(heads > 200, `${heads} head pixels at fit`);
+  await shot(page, 'family-colouring');
+  await page.waitForFunction(() => location.hash.includes('colour=family'));
+  const url = page.url();
+  const again = await open(context, url.replace(/^file:\/\//, '').split('#')[0], '#' + url.split('#')[1]);
+  assert.equal(await again.inputValue('#colour-by'), 'family');
+  await again.close();
+  await page.close();
+});
+
+// Odd.tm's runs, read back from the tiles, are the machine's: as many rows
+// as the table's steps, the input on the first row, the head moving right
+// over it in q0, then q1 one cell back, and the answer of the table.
+test('each run decodes into the configurations of the machine, in every layout', async () => {
+  const page = await open(context, files.all);
+  const table = await page.evaluate(() => [...document.querySelectorAll('#results tbody tr')].map(
+    (tr) => [...tr.children].map((td) => td.textContent)));
+  const headings = await page.locator('#results th').allInnerTexts();
+  const stepsColumn = headings.indexOf('steps'), machineColumn = headings.indexOf('machine');
+  for (const layout of ['rotated', 'norotate', 'quadopt']) {
+    await page.click(`#tabs button:has-text("${layout}")`);
+    for (const n of [0, 5, 12]) {
+      {
+        await page.fill('#trace-value', String(n));
+        await page.press('#trace-value', 'Enter');
+        const items = await page.locator('#trace li').allInnerTexts();
+        const steps = +table[n][stepsColumn], binary = n.toString(2);
+        const where = `${layout}, n = ${n}:\n${items.join('\n')}`;
+        assert.equal(items.length, steps + 1, where);
+        assert.equal(items[0].replace(/[[\]]/g, '').split(': ')[1].split(' ').slice(0, binary.length).join(''), binary, where);
+        for (let k = 0; k <= binary.length; ++k) assert.ok(items[k].startsWith(`q0 @ ${k}:`), where);
+        assert.ok(items[steps - 1].startsWith(`q1 @ ${binary.length - 1}:`), where);
+        assert.equal(items[steps], `halts: ${table[n][machineColumn]}`, where);
+      }
+    }
+  }
+  await page.close();
+});
+
+test('hovering a row shows its step, state, head and tape; a click on a configuration frames its row', async () => {
+  const page = await open(context, files.all, '#layout=norotate&x=6&y=12&z=36');
+  await hoverCell(page, 3, 13);
+  const tip = await page.locator('#tooltip').innerText();
+  assert.ok(tip.includes('n = 2, step 1: state q0, head at cell 1'), tip);
+  assert.match(tip, /tape 1 \[0\] _/);
+  await shot(page, 'machine-row');
+  // Pinned, the row's run fills the trace panel, its step marked.
+  await page.mouse.down();
+  await page.mouse.up();
+  await settle(page);
+  assert.equal(await page.inputValue('#trace-value'), '2');
+  assert.equal(await page.locator('#trace li.current').getAttribute('data-step'), '1');
+  await page.locator('#trace li[data-step="2"]').click();
+  await settle(page);
+  const row = await page.evaluate(() => window.bwViewer.configurationAt(-1, 14));
+  assert.equal(row.step, 2);
+  const box = await canvasBox(page);
+  const first = await screenOf(page, row.x, row.y), last = await screenOf(page, row.x + row.length - 1, row.y);
+  assert.ok(near((first.x + last.x) / 2, box.width / 2, 1) && near(first.y, box.height / 2, 1), JSON.stringify([first, last]));
+  assert.ok(first.x >= 0 && last.x <= box.width, 'the whole row in view');
+  await page.close();
+});

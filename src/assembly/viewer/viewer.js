@@ -11,6 +11,20 @@
   // By side: the step to the neighbour across it (north is +y) and the side that faces it.
   const STEP_X = [0, 1, 0, -1], STEP_Y = [1, 0, -1, 0], OPPOSITE = [2, 3, 0, 1];
   const CATEGORY_NAMES = ['uncoloured', 'head', 'coloured', 'reject', 'accept'];
+  // The families of a generated tile set (the writer's order), their colours
+  // when the page colours by family (answers keep accept and reject apart),
+  // and their rank for a pixel shared by several tiles: heads first, so that
+  // the head's path shows however far out.
+  const FAMILIES = [
+    { name: 'counter', rgb: [37, 99, 235], rank: 2 },
+    { name: 'machine row', rgb: [203, 213, 225], rank: 1 },
+    { name: 'head', rgb: [5, 150, 105], rank: 4 },
+    { name: 'answer', rgb: [239, 68, 68], reject: [75, 85, 99], rank: 3 },
+    { name: 'output', rgb: [254, 202, 202], reject: [229, 231, 235], rank: 1 },
+    { name: 'diagonal', rgb: [251, 146, 60], rank: 2 },
+    { name: 'seed and others', rgb: [156, 163, 175], rank: 1 },
+  ];
+  const FAMILY = { counter: 0, machine: 1, head: 2, answer: 3, output: 4, diagonal: 5, other: 6 };
   const MIN_SCALE = 1 / 4096;
   const MAX_SCALE = 160;
   const LABEL_SCALE = 34;   // pixels per tile from which labels and glues are drawn
@@ -68,13 +82,18 @@
     layout.types = m.types;
     const typeCount = m.types.length;
     layout.category = new Uint8Array(typeCount);
-    layout.rgb = [];
+    layout.family = new Uint8Array(typeCount);
+    layout.fileRgb = [];
+    layout.familyRgb = [];
     for (let t = 0; t < typeCount; ++t) {
       layout.category[t] = m.types[t][4];
-      layout.rgb.push(rgbOf(m.types[t][3]));
+      const family = FAMILIES[m.types[t][13]] ? m.types[t][13] : FAMILY.other;
+      layout.family[t] = family;
+      layout.fileRgb.push(rgbOf(m.types[t][3]));
+      const f = FAMILIES[family];
+      layout.familyRgb.push(f.reject && layout.category[t] === 3 ? f.reject : f.rgb);
     }
-    // Fills dark enough to want white text on them.
-    layout.dark = layout.rgb.map(([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b < 140);
+    useColouring(layout);
     // Cells: level 0 of the pyramid, tile index + 1 per cell.
     layout.cols = Math.max(1, Math.ceil(m.width / PIECE));
     layout.rows = Math.max(1, Math.ceil(m.height / PIECE));
@@ -145,6 +164,150 @@
     return faded;
   }
 
+  // The fills of the colouring chosen, and which are dark enough to want
+  // white text on them.
+  function useColouring(L) {
+    L.rgb = state.colourBy === 'family' ? L.familyRgb : L.fileRgb;
+    L.dark = L.rgb.map(([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b < 140);
+  }
+
+  // ---------------------------------------------------------------- the machine's rows
+
+  // A tape cell's label: "[state],symbol(mark)" under the head, else
+  // "symbol(mark)"; the mark, the counter's, is left out.
+  function cellOf(label) {
+    const m = /^(?:\[([^\]]*)\],)?(.*?)(?:\([^()]*\))?$/.exec(label);
+    return { state: m[1] === undefined ? null : m[1], symbol: m[2] };
+  }
+
+  // How the rows of a run lie in this layout, or null when the tile set has
+  // no machine rows: `time` is the side towards the next row (the side whose
+  // glue repeats a row tile's label, passing the cell up), `tape` the side
+  // towards the next cell of a row, a quarter turn clockwise from it.
+  function machineOf(L) {
+    if (L.machine !== undefined) return L.machine;
+    const votes = [0, 0, 0, 0], glues = L.meta.glues;
+    const row = new Uint8Array(L.types.length), start = new Uint8Array(L.types.length);
+    L.types.forEach((type, t) => {
+      if (L.family[t] !== FAMILY.machine && L.family[t] !== FAMILY.head) return;
+      row[t] = 1;
+      for (let side = 0; side < 4; ++side) if (glues[type[5 + side]] === type[1]) ++votes[side];
+    });
+    const best = votes.indexOf(Math.max(...votes));
+    if (votes[best] === 0) { L.machine = null; return null; }
+    const back = OPPOSITE[best];
+    // A run's first row reads the counter row below it: its glues there are
+    // the counter's "~(mark)".
+    L.types.forEach((type, t) => { if (row[t] && glues[type[5 + back]].startsWith('~(')) start[t] = 1; });
+    L.machine = { time: best, tape: (best + 1) % 4, row, start, runs: null };
+    return L.machine;
+  }
+
+  const isRow = (L, M, x, y) => { const i = tileAt(L, x, y); return i >= 0 && M.row[typeOf(L, i)] ? i : -1; };
+
+  // The first cell of every run, by value: the runs follow one another along
+  // the time axis in the order of their values.
+  function runsOf(L, M) {
+    if (M.runs) return M.runs;
+    const firsts = [];
+    const bx = STEP_X[OPPOSITE[M.tape]], by = STEP_Y[OPPOSITE[M.tape]];
+    for (let i = 0; i < L.n; ++i) {
+      if (!M.start[typeOf(L, i)]) continue;
+      const x = xOf(L, i), y = yOf(L, i);
+      if (isRow(L, M, x + bx, y + by) >= 0) continue;
+      firsts.push([x, y]);
+    }
+    const along = (p) => p[0] * STEP_X[M.time] + p[1] * STEP_Y[M.time];
+    const across = (p) => p[0] * STEP_X[M.tape] + p[1] * STEP_Y[M.tape];
+    firsts.sort((a, b) => along(a) - along(b) || across(a) - across(b));
+    M.runs = firsts;
+    return firsts;
+  }
+
+  // The configuration of the row through tile i: value, step, state, head
+  // position and tape, with where the row starts and how long it is; null
+  // for a tile outside the machine's rows.
+  function configurationAt(L, i) {
+    const M = machineOf(L);
+    if (!M || i < 0 || !M.row[typeOf(L, i)]) return null;
+    const tx = STEP_X[M.tape], ty = STEP_Y[M.tape];
+    let x = xOf(L, i), y = yOf(L, i);
+    while (isRow(L, M, x - tx, y - ty) >= 0) { x -= tx; y -= ty; }
+    // The row's step: the rows below its first cell, down to the run's first.
+    let step = 0, bx = x, by = y;
+    const dx = STEP_X[M.time], dy = STEP_Y[M.time];
+    for (;;) {
+      const j = tileAt(L, bx, by);
+      if (j >= 0 && M.start[typeOf(L, j)]) break;
+      if (isRow(L, M, bx - dx, by - dy) < 0) break;
+      bx -= dx; by -= dy; ++step;
+    }
+    const runs = runsOf(L, M);
+    let value = -1;
+    for (let r = 0; r < runs.length; ++r) if (runs[r][0] === bx && runs[r][1] === by) { value = r; break; }
+    return { value, ...rowFrom(L, M, x, y), step };
+  }
+
+  // The cells of the row that starts at (x, y).
+  function rowFrom(L, M, x, y) {
+    const tx = STEP_X[M.tape], ty = STEP_Y[M.tape];
+    const tape = [];
+    let head = -1, state = null;
+    for (let cx = x, cy = y; ; cx += tx, cy += ty) {
+      const j = isRow(L, M, cx, cy);
+      if (j < 0) break;
+      const cell = cellOf(L.types[typeOf(L, j)][1]);
+      if (cell.state !== null && head < 0) { head = tape.length; state = cell.state; }
+      tape.push(cell.symbol);
+    }
+    return { x, y, length: tape.length, tape, head, state };
+  }
+
+  // The configurations of value n's run, one per row, at most `limit`.
+  function traceOf(L, n, limit) {
+    const M = machineOf(L);
+    if (!M) return null;
+    const runs = runsOf(L, M);
+    if (n < 0 || n >= runs.length) return [];
+    const rows = [];
+    let [x, y] = runs[n];
+    for (let step = 0; rows.length < limit; ++step) {
+      if (isRow(L, M, x, y) < 0) break;
+      if (step > 0 && M.start[typeOf(L, tileAt(L, x, y))]) break;
+      rows.push({ ...rowFrom(L, M, x, y), step, value: n });
+      x += STEP_X[M.time]; y += STEP_Y[M.time];
+    }
+    // The row above the last holds the answer of the halting state, from
+    // the head's cell on (the counter's marks pass up west of it).
+    let above = -1;
+    for (let k = 0, cx = x, cy = y; rows.length > 0 && k <= rows[rows.length - 1].length; ++k) {
+      const j = tileAt(L, cx, cy);
+      if (j >= 0 && L.family[typeOf(L, j)] === FAMILY.answer) { above = j; break; }
+      cx += STEP_X[M.tape]; cy += STEP_Y[M.tape];
+    }
+    if (rows.length < limit && above >= 0) {
+      rows.push({ x, y, length: rows[rows.length - 1].length, tape: [], head: -1, state: null,
+        step: rows.length, value: n, halt: L.category[typeOf(L, above)] === 4 ? 'accept' : 'reject' });
+    }
+    return rows;
+  }
+
+  // The tape as text, the head's cell in brackets, cut to `room` cells around
+  // it; the blanks after the last symbol and the head are left out but one.
+  function tapeText(config, room = 40) {
+    const { head } = config;
+    let last = head;
+    config.tape.forEach((c, k) => { if (c !== '_' && c !== '_*') last = Math.max(last, k); });
+    const tape = config.tape.slice(0, Math.min(config.tape.length, last + 2));
+    let from = 0, to = tape.length;
+    if (to > room) {
+      from = Math.max(0, Math.min(head < 0 ? 0 : head - (room >> 1), tape.length - room));
+      to = from + room;
+    }
+    const cells = tape.slice(from, to).map((c, k) => (from + k === head ? `[${c}]` : c));
+    return (from > 0 ? '… ' : '') + cells.join(' ') + (to < tape.length ? ' …' : '');
+  }
+
   // ---------------------------------------------------------------- state
 
   const state = {
@@ -155,6 +318,8 @@
     selected: -1,        // tile index
     hover: -1,
     playing: false,
+    colourBy: 'colour',  // or 'family'
+    trace: -1,           // the value whose run the trace panel lists
   };
 
   function speed() { return +$('speed').value; }
@@ -168,9 +333,10 @@
   // over other colours over heads over plain tiles, faded tiles last.
   function makeRank(L) {
     const hl = state.highlight, step = state.step, latestFrom = replaying() ? step - latestCount() : Infinity;
+    const byFamily = state.colourBy === 'family';
     return (i) => {
       const t = typeOf(L, i);
-      let r = L.faded[i] ? 0 : 1 + Math.min(3, L.category[t]);
+      let r = L.faded[i] ? 0 : 1 + (byFamily ? FAMILIES[L.family[t]].rank : Math.min(3, L.category[t]));
       if (hl && hl[t]) r += 10;
       if (i >= latestFrom) r += 20;
       return r;
@@ -675,8 +841,69 @@
       rows += `<tr><td>${SIDE_NAMES[side]}</td><td class="mono">${label === '-99' ? '<span class="muted">no glue</span>' : esc(label) + ' / ' + type[9 + side]}</td></tr>`;
     }
     rows += `<tr><td>attached</td><td>#${fmt(i + 1)} of ${fmt(L.n)}</td></tr>`;
-    return `<table class="details">${rows}</table>`;
+    rows += `<tr><td>family</td><td>${FAMILIES[L.family[t]].name}</td></tr>`;
+    return `<table class="details">${rows}</table>` + configurationHtml(configurationAt(L, i));
   }
+
+  const escapeHtml = (text) => String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+  function configurationHtml(c) {
+    if (!c) return '';
+    const where = c.head >= 0 ? `state ${escapeHtml(c.state)}, head at cell ${c.head}` : 'no head';
+    return `<div class="config">${c.value >= 0 ? `n = ${c.value}, ` : ''}step ${fmt(c.step)}: ${where}` +
+      `<br>tape <span class="tape">${escapeHtml(tapeText(c))}</span></div>`;
+  }
+
+  // The trace panel: the configurations of one value's run, a click on one
+  // frames its row.
+  const TRACE_LIMIT = 2000;
+  function showTrace(n, step) {
+    const L = state.layout, M = machineOf(L);
+    $('trace-box').hidden = !M;
+    if (!M) return;
+    n = Math.max(0, Math.floor(+n) || 0);
+    state.trace = n;
+    $('trace-value').value = n;
+    const rows = traceOf(L, n, TRACE_LIMIT + 1);
+    const list = $('trace');
+    list.innerHTML = '';
+    L.traceRows = rows.slice(0, TRACE_LIMIT);
+    L.traceRows.forEach((c, k) => {
+      const li = document.createElement('li');
+      li.dataset.step = k;
+      li.innerHTML = c.halt ? `halts: <b class="${c.halt}">${c.halt}</b>`
+        : `${c.head >= 0 ? escapeHtml(c.state) : '—'} @ ${c.head}: <span class="tape">${escapeHtml(tapeText(c, 24))}</span>`;
+      list.appendChild(li);
+    });
+    const runs = runsOf(L, M).length;
+    $('trace-info').textContent = rows.length === 0
+      ? (n >= runs ? `no run of n = ${n} in this assembly` : 'no rows')
+      : `n = ${n}: ${fmt(L.traceRows.length)} row${L.traceRows.length === 1 ? '' : 's'}` +
+        (rows.length > TRACE_LIMIT ? ` (the first ${fmt(TRACE_LIMIT)})` : '') + '; click one to frame its row';
+    markTraceStep(step);
+  }
+  function markTraceStep(step) {
+    document.querySelectorAll('#trace li.current').forEach((li) => li.classList.remove('current'));
+    if (step === undefined) return;
+    const li = document.querySelector(`#trace li[data-step="${step}"]`);
+    if (li) { li.classList.add('current'); li.scrollIntoView({ block: 'nearest' }); }
+  }
+  function frameRow(c) {
+    const M = machineOf(state.layout);
+    const ex = c.x + STEP_X[M.tape] * (c.length - 1), ey = c.y + STEP_Y[M.tape] * (c.length - 1);
+    const span = Math.max(1, Math.abs(ex - c.x) + 1, Math.abs(ey - c.y) + 1);
+    state.scale = clampScale(Math.min(LABEL_SCALE + 6, (0.8 * Math.min(width, height)) / span));
+    state.cx = (c.x + ex) / 2 + 0.5;
+    state.cy = (c.y + ey) / 2 + 0.5;
+    viewChanged();
+  }
+  $('trace').addEventListener('click', (e) => {
+    const li = e.target.closest('li[data-step]');
+    if (!li) return;
+    const c = state.layout.traceRows[+li.dataset.step];
+    markTraceStep(+li.dataset.step);
+    frameRow(c);
+  });
+  $('trace-value').addEventListener('input', () => showTrace($('trace-value').value));
 
   function showTooltip(px, py) {
     const tip = $('tooltip'), L = state.layout;
@@ -707,6 +934,8 @@
       const t = typeOf(L, i);
       let count = 0;
       for (let j = 0; j < L.n; ++j) if (typeOf(L, j) === t) ++count;
+      const c = configurationAt(L, i);
+      if (c && c.value >= 0) showTrace(c.value, c.step);
       $('selected').innerHTML = tileDetails(L, i) + `<p class="muted">${fmt(count)} tile${count === 1 ? '' : 's'} of this type: the others are dimmed, and zoomed in these are outlined in violet. Esc clears.</p>`;
       const hl = new Uint8Array(L.types.length);
       hl[t] = 1;
@@ -771,9 +1000,14 @@
   }
 
   function fillLegend() {
+    const fills = state.colourBy === 'family'
+      ? FAMILIES.flatMap((f) => (f.reject
+        ? [['swatch', cssOf(f.rgb), f.name + ': accept'], ['swatch', cssOf(f.reject), f.name + ': reject']]
+        : [['swatch', cssOf(f.rgb), f.name]]))
+      : [['swatch', '#e8e8e8', 'uncoloured tile'], ['swatch', '#fbe7a1', 'head of the machine'],
+        ['swatch', '#ff0000', 'accept'], ['swatch', '#646464', 'reject']];
     const entries = [
-      ['swatch', '#e8e8e8', 'uncoloured tile'], ['swatch', '#fbe7a1', 'head of the machine'],
-      ['swatch', '#ff0000', 'accept'], ['swatch', '#646464', 'reject'],
+      ...fills,
       ['swatch', cssOf(towardWhite([255, 0, 0], 0.6)), 'accept beyond the values asked for'],
       ['swatch', cssOf(towardWhite([100, 100, 100], 0.6)), 'reject beyond the values asked for'],
       ['ring', '#000000', 'seed'], ['ring', '#2563eb', 'result tile (n)'],
@@ -853,6 +1087,10 @@
     fillResults(L);
     fillProblems(L);
     fillTotals(L);
+    useColouring(L);
+    $('trace-box').hidden = !machineOf(L);
+    $('trace').innerHTML = '';
+    $('trace-info').textContent = 'pick a value, click a result or a row of the run';
     const pinned = view && view.pin ? tileAt(L, view.pin[0], view.pin[1]) : -1;
     select(pinned >= 0 && pinned < state.step ? pinned : -1);
     if (view && view.x !== undefined) {
@@ -871,6 +1109,7 @@
         try { view.layout = decodeURIComponent(value || ''); } catch (error) { view.layout = ''; }
       }
       else if (['x', 'y', 'z', 'step'].includes(key) && value !== undefined && value !== '' && isFinite(+value)) view[key] = +value;
+      else if (key === 'colour' && (value === 'family' || value === 'colour')) view.colour = value;
       else if (key === 'pin' && /^-?\d+,-?\d+$/.test(value || '')) view.pin = value.split(',').map(Number);
       else if (key === 'q') {
         try { view.q = decodeURIComponent(value || ''); } catch (error) { view.q = ''; }
@@ -892,6 +1131,7 @@
       if (state.selected >= 0) hash += `&pin=${xOf(L, state.selected)},${yOf(L, state.selected)}`;
       const query = $('search').value.trim();
       if (query) hash += `&q=${encodeURIComponent(query)}`;
+      if (state.colourBy !== 'colour') hash += `&colour=${state.colourBy}`;
       writtenFragment = hash;
       history.replaceState(null, '', hash);
     }, 120);
@@ -902,6 +1142,7 @@
     let index = layouts.findIndex((l) => l.meta.name === view.layout);
     if (index < 0) index = 0;
     if (view.q !== undefined) $('search').value = view.q;
+    setColouring(view.colour || 'colour');
     showLayout(index, view);
   }
 
@@ -1018,6 +1259,14 @@
     e.preventDefault();
   });
 
+  function setColouring(by) {
+    state.colourBy = by;
+    $('colour-by').value = by;
+    if (state.layout) { useColouring(state.layout); state.layout.built = false; }
+    fillLegend();
+    viewChanged();
+  }
+  $('colour-by').addEventListener('change', () => setColouring($('colour-by').value));
   $('fit').addEventListener('click', fit);
   $('zoom-in').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1.5));
   $('zoom-out').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1 / 1.5));
@@ -1033,6 +1282,7 @@
     const where = L.resultAt.get(value) || expectedSite(L, value);
     document.querySelectorAll('#results tr.current').forEach((r) => r.classList.remove('current'));
     row.classList.add('current');
+    if (machineOf(L)) showTrace(value);
     if (!where) return;
     // In a replay, the result tile is shown from the step it attaches at,
     // not as an empty spot.
@@ -1081,6 +1331,9 @@
     tileAt: (x, y) => tileAt(state.layout, x, y),
     tile: (i) => ({ x: xOf(state.layout, i), y: yOf(state.layout, i), type: state.layout.types[typeOf(state.layout, i)][0] }),
     drawNow: () => draw(),
+    // The decoded machine: the first cell of each run, and the row through (x, y).
+    runs: () => { const M = machineOf(state.layout); return M ? runsOf(state.layout, M) : null; },
+    configurationAt: (x, y) => configurationAt(state.layout, tileAt(state.layout, x, y)),
     ready: false,
   };
 
