@@ -1,9 +1,12 @@
 #include "assembly/html_viewer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <deque>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "assembly/results.h"
@@ -13,51 +16,42 @@
 namespace brickweave {
 namespace {
 
-// A replayed tile keeps its cell with this bit set.
-constexpr std::uint32_t kReplayed = 0x8000'0000u;
-
-// The cells of an assembly with room to mark the replayed ones: a dense
-// array over the bounding box when the assembly fills enough of it, a hash
-// map otherwise (a hand-made tile set may grow far apart).
-class ReplayCells {
+// Which tiles of an assembly a replay has placed, beside the assembly's own
+// cells: a bit per site of the bounding box when the assembly fills enough of
+// it, a hash set of sites otherwise (a hand-made tile set may grow far
+// apart), so that a replay costs a small part of the grid's memory.
+class ReplayMarks {
  public:
-  explicit ReplayCells(const Assembly& assembly) {
+  explicit ReplayMarks(const Assembly& assembly) : assembly_(assembly) {
     minX_ = assembly.MinX();
     minY_ = assembly.MinY();
     width_ = assembly.MaxX() - minX_ + 1;
     const std::int64_t height = assembly.MaxY() - minY_ + 1;
     const double area = static_cast<double>(width_) * static_cast<double>(height);
-    dense_ = area <= std::max(4.0 * static_cast<double>(assembly.Placed()), double{1 << 20});
+    dense_ = area <= std::max(64.0 * static_cast<double>(assembly.Placed()), double{1 << 24});
     if (dense_) {
-      cells_.assign(static_cast<std::size_t>(width_ * height), Assembly::kEmpty);
-      assembly.ForEachPlaced([this](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-        cells_[Offset(x, y)] = cell;
-      });
+      bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
     } else {
       sparse_.reserve(assembly.Placed());
-      assembly.ForEachPlaced([this](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-        sparse_.emplace(PackedSite(x, y), cell);
-      });
     }
   }
 
-  // The cell at (x, y), kReplayed set once Mark() was called there.
-  std::uint32_t At(std::int64_t x, std::int64_t y) const {
+  // The assembly's cell at (x, y).
+  std::uint32_t At(std::int64_t x, std::int64_t y) const { return assembly_.At(x, y); }
+  // Whether Mark() was called at (x, y), a site of a placed tile.
+  bool Marked(std::int64_t x, std::int64_t y) const {
     if (dense_) {
-      if (x < minX_ || x >= minX_ + width_ || y < minY_ ||
-          static_cast<std::size_t>((y - minY_) * width_) >= cells_.size()) {
-        return Assembly::kEmpty;
-      }
-      return cells_[Offset(x, y)];
+      const std::size_t bit = Offset(x, y);
+      return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
     }
-    const auto it = sparse_.find(PackedSite(x, y));
-    return it == sparse_.end() ? Assembly::kEmpty : it->second;
+    return sparse_.contains(PackedSite(x, y));
   }
   void Mark(std::int64_t x, std::int64_t y) {
     if (dense_) {
-      cells_[Offset(x, y)] |= kReplayed;
+      const std::size_t bit = Offset(x, y);
+      bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     } else {
-      sparse_[PackedSite(x, y)] |= kReplayed;
+      sparse_.insert(PackedSite(x, y));
     }
   }
 
@@ -66,12 +60,13 @@ class ReplayCells {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
   }
 
+  const Assembly& assembly_;
   bool dense_ = true;
   std::int64_t minX_ = 0;
   std::int64_t minY_ = 0;
   std::int64_t width_ = 0;
-  std::vector<std::uint32_t> cells_;
-  std::unordered_map<std::uint64_t, std::uint32_t> sparse_;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<std::uint64_t> sparse_;
 };
 
 // Text for a JSON string inside a script element: quotes, backslashes and
@@ -191,9 +186,6 @@ class Base64Stream {
     pending_ = 0;
     if (out_.size() >= kDrainAt) file_.Drain();
   }
-  void Word(std::uint32_t word, int bytes) {
-    for (int i = 0; i < bytes; ++i) Byte(static_cast<std::uint8_t>(word >> (8 * i)));
-  }
   // Writes the last bytes with '=' padding.
   void End() {
     if (count_ == 0) return;
@@ -217,11 +209,96 @@ class Base64Stream {
   int count_ = 0;
 };
 
+// A layout's tiles in attachment order, written as chunks of kChunkTiles
+// tiles, each a script element of its own holding base64 of zlib data (the
+// browser's DecompressionStream("deflate") reads it), so that no string of
+// the page nears the longest a browser allows. A chunk holds three fields
+// of `word` bytes a tile, x - minX, y - minY and the tile's number, each as
+// its change from the tile before (modulo 2^(8 word); the chunk's first from
+// 0), spread in planes of one byte of every tile: rows of the assembly are
+// alike, so the planes are long runs that deflate shrinks to a small part of
+// a byte a tile.
+class TileChunks {
+ public:
+  static constexpr std::uint64_t kChunkTiles = 1 << 20;
+
+  TileChunks(OutputFile& file, int layout, int word, std::uint64_t tiles)
+      : file_(file), layout_(layout), word_(word) {
+    chunk_ = static_cast<std::size_t>(std::min(tiles, kChunkTiles));
+    planes_.resize(chunk_ * 3 * static_cast<std::size_t>(word));
+  }
+
+  void Add(std::uint32_t x, std::uint32_t y, std::uint32_t number) {
+    const std::uint32_t fields[3] = {x - last_[0], y - last_[1], number - last_[2]};
+    last_[0] = x;
+    last_[1] = y;
+    last_[2] = number;
+    for (std::size_t f = 0; f < 3; ++f) {
+      for (int b = 0; b < word_; ++b) {
+        planes_[(f * static_cast<std::size_t>(word_) + static_cast<std::size_t>(b)) * chunk_ +
+                count_] = static_cast<std::uint8_t>(fields[f] >> (8 * b));
+      }
+    }
+    if (++count_ == chunk_) Flush();
+  }
+
+  // Writes the last chunk.
+  void End() {
+    if (count_ > 0) Flush();
+  }
+
+ private:
+  void Flush();
+
+  OutputFile& file_;
+  int layout_;
+  int word_;
+  std::size_t chunk_ = 0;
+  std::size_t count_ = 0;
+  std::uint32_t last_[3] = {0, 0, 0};
+  std::vector<std::uint8_t> planes_;
+  std::vector<std::uint8_t> packed_;
+};
+
+void TileChunks::Flush() {
+  // A short last chunk keeps its planes where a full one has them, so only
+  // each plane's first count_ bytes are packed.
+  if (count_ < chunk_) {
+    for (std::size_t plane = 1; plane < 3 * static_cast<std::size_t>(word_); ++plane) {
+      std::copy_n(planes_.begin() + static_cast<std::ptrdiff_t>(plane * chunk_), count_,
+                  planes_.begin() + static_cast<std::ptrdiff_t>(plane * count_));
+    }
+  }
+  const std::size_t bytes = count_ * 3 * static_cast<std::size_t>(word_);
+  uLongf packedSize = compressBound(static_cast<uLong>(bytes));
+  packed_.resize(packedSize);
+  // The fastest level: on rows this alike it packs nearly as tight as the
+  // others, at a fraction of their time.
+  if (compress2(packed_.data(), &packedSize, planes_.data(), static_cast<uLong>(bytes),
+                Z_BEST_SPEED) != Z_OK) {
+    throw std::bad_alloc();
+  }
+  std::string& out = file_.Buffer();
+  out += "<script type=\"application/octet-stream\" class=\"bw-chunk\" data-layout=\"";
+  AppendInteger(out, layout_);
+  out += "\" data-tiles=\"";
+  AppendInteger(out, static_cast<std::int64_t>(count_));
+  out += "\">";
+  Base64Stream text(file_);
+  for (uLongf i = 0; i < packedSize; ++i) text.Byte(packed_[i]);
+  text.End();
+  file_.Buffer() += "</script>\n";
+  file_.Drain();
+  count_ = 0;
+  last_[0] = last_[1] = last_[2] = 0;
+}
+
 // The page source around the marks where the writer puts the title, style,
 // data and script.
 constexpr std::string_view kTitleMark = "<!--title-->";
 constexpr std::string_view kStyleMark = "/*style*/";
 constexpr std::string_view kDataMark = "<!--data-->";
+constexpr std::string_view kWorkerMark = "/*worker*/";
 constexpr std::string_view kScriptMark = "/*script*/";
 
 std::string_view Between(std::string_view text, std::string_view from, std::string_view to) {
@@ -249,7 +326,7 @@ void ForEachInAttachmentOrder(
     std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
   if (assembly.Placed() == 0) return;
-  ReplayCells cells(assembly);
+  ReplayMarks cells(assembly);
   std::deque<std::pair<std::int64_t, std::int64_t>> sites;
   std::uint64_t replayed = 0;
   // Whether the final tile `cell` at (x, y) binds to the tiles replayed so
@@ -258,9 +335,11 @@ void ForEachInAttachmentOrder(
     const GlueSides& mine = index.Sides(cell - 1);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
-      const std::uint32_t next = cells.At(x + kStepX[side], y + kStepY[side]);
-      if ((next & kReplayed) == 0) continue;
-      const GlueSides& theirs = index.Sides((next & ~kReplayed) - 1);
+      const std::int64_t nx = x + kStepX[side];
+      const std::int64_t ny = y + kStepY[side];
+      const std::uint32_t next = cells.At(nx, ny);
+      if (next == Assembly::kEmpty || !cells.Marked(nx, ny)) continue;
+      const GlueSides& theirs = index.Sides(next - 1);
       const std::int32_t offered = theirs.strength[kOpposite[side]];
       if (offered > 0 && theirs.glue[kOpposite[side]] == mine.glue[side]) {
         total += std::min(offered, mine.strength[side]);
@@ -278,7 +357,7 @@ void ForEachInAttachmentOrder(
       const std::int64_t sx = x + kStepX[side];
       const std::int64_t sy = y + kStepY[side];
       const std::uint32_t next = cells.At(sx, sy);
-      if (next == Assembly::kEmpty || (next & kReplayed) != 0) continue;
+      if (next == Assembly::kEmpty || cells.Marked(sx, sy)) continue;
       if (binds(sx, sy, next)) sites.emplace_back(sx, sy);
     }
   };
@@ -287,12 +366,11 @@ void ForEachInAttachmentOrder(
   while (!sites.empty()) {
     const auto [x, y] = sites.front();
     sites.pop_front();
-    const std::uint32_t cell = cells.At(x, y);
-    if ((cell & kReplayed) == 0) place(x, y, cell);
+    if (!cells.Marked(x, y)) place(x, y, cells.At(x, y));
   }
   if (replayed == assembly.Placed()) return;
   assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    if ((cells.At(x, y) & kReplayed) == 0) visit(x, y, cell);
+    if (!cells.Marked(x, y)) visit(x, y, cell);
   });
 }
 
@@ -347,6 +425,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, height);
   out += ",\"word\":";
   AppendInteger(out, word);
+  out += ",\"chunkTiles\":";
+  AppendInteger(out, static_cast<std::int64_t>(TileChunks::kChunkTiles));
   out += ",\"seed\":[";
   AppendInteger(out, layout.seedX);
   out += ',';
@@ -438,19 +518,16 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, static_cast<std::int64_t>(report.mismatchCount));
   out += ',';
   AppendInteger(out, static_cast<std::int64_t>(report.strengthCount));
-  out += "]}</script>\n<script type=\"application/octet-stream\" class=\"bw-tiles\">";
+  out += "]}</script>\n";
   file_.Drain();
 
-  Base64Stream tiles(file_);
+  TileChunks tiles(file_, layouts_, word, assembly.Placed());
   ForEachInAttachmentOrder(assembly, index, layout.seedX, layout.seedY, layout.temperature,
                            [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-                             tiles.Word(static_cast<std::uint32_t>(x - minX), word);
-                             tiles.Word(static_cast<std::uint32_t>(y - minY), word);
-                             tiles.Word(shown[cell - 1], word);
+                             tiles.Add(static_cast<std::uint32_t>(x - minX),
+                                       static_cast<std::uint32_t>(y - minY), shown[cell - 1]);
                            });
   tiles.End();
-  file_.Buffer() += "</script>\n";
-  file_.Drain();
   ++layouts_;
 }
 
@@ -478,7 +555,9 @@ void HtmlViewerWriter::Finish(const Table& table, const std::vector<std::string>
   }
   out += "]}</script>\n";
   const std::string_view page = kViewerHtml;
-  out += Between(page, kDataMark, kScriptMark);
+  out += Between(page, kDataMark, kWorkerMark);
+  out += kViewerWorkerJs;
+  out += Between(page, kWorkerMark, kScriptMark);
   out += kViewerJs;
   out += Between(page, kScriptMark, "");
   file_.Drain();

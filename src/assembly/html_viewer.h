@@ -48,10 +48,12 @@ struct ViewerLayout {
 // Writes the interactive viewer: one HTML file holding the page (its script
 // and style built into the program) and the data of every layout added, so
 // that it opens from disk without a network. A layout's tiles are written as
-// soon as it is added, in attachment order, packed as base64 of
-// little-endian words (x - minX, y - minY, tile id; 16 bits each where the
-// assembly and its tile set allow, 32 otherwise), so memory stays that of
-// the replay and the file about 8 bytes a tile.
+// soon as it is added, in attachment order, in chunks of a million tiles,
+// each deflated and in base64 (x - minX, y - minY and the tile's number, 16
+// bits each where the assembly and its tile set allow, 32 otherwise, each as
+// its change from the tile before, a byte plane at a time), so that memory
+// stays that of the replay and the file well under a byte a tile for a
+// generated tile set.
 class HtmlViewerWriter {
  public:
   // Writes into `file`, which must be open; `title` names the run.
@@ -68,9 +70,11 @@ class HtmlViewerWriter {
   int layouts_ = 0;
 };
 
-// The page's own HTML, style and script, as built into the library.
+// The page's own HTML, style and script, and the script of the worker that
+// loads the tiles, as built into the library.
 extern const char* const kViewerHtml;
 extern const char* const kViewerCss;
 extern const char* const kViewerJs;
+extern const char* const kViewerWorkerJs;
 
 }  // namespace brickweave

@@ -69,8 +69,10 @@ export async function open(context, file, fragment = '') {
   return page;
 }
 
-// Waits until the page has drawn what the last input asked for.
+// Waits until the page has drawn what the last input asked for, a layout
+// being loaded included.
 export async function settle(page) {
+  await page.waitForFunction(() => !window.bwViewer.loading && !window.bwViewer.searchPending);
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 

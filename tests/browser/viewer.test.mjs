@@ -318,6 +318,7 @@ test('the search box marks the types found; play and pause run the replay', asyn
   await settle(page);
   assert.match(await page.locator('#search-info').innerText(), /^\d+ tile types? match, \d+ tiles? placed/);
   await page.fill('#search', 'no such tile');
+  await settle(page);
   assert.match(await page.locator('#search-info').innerText(), /^0 tile types match, 0 tiles placed/);
   await page.fill('#search', '');
   await page.selectOption('#speed', '1000');
@@ -546,6 +547,7 @@ test('each run decodes into the configurations of the machine, in every layout',
   const stepsColumn = headings.indexOf('steps'), machineColumn = headings.indexOf('machine');
   for (const layout of ['rotated', 'norotate', 'quadopt']) {
     await page.click(`#tabs button:has-text("${layout}")`);
+    await settle(page);
     for (const n of [0, 5, 12]) {
       {
         await page.fill('#trace-value', String(n));

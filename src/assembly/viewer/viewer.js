@@ -38,14 +38,6 @@
 
   // ---------------------------------------------------------------- data
 
-  function decodeBase64(text) {
-    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-
   // Parses a CSS colour through the canvas, which knows every colour name.
   const colourProbe = document.createElement('canvas').getContext('2d');
   function rgbOf(css) {
@@ -63,22 +55,16 @@
   const cssOf = (rgb) => `rgb(${rgb[0]},${rgb[1]},${rgb[2]})`;
 
   const metaNodes = document.querySelectorAll('script.bw-layout');
-  const tileNodes = document.querySelectorAll('script.bw-tiles');
   const tableNode = $('bw-table');
   const table = tableNode ? JSON.parse(tableNode.textContent) : { headings: [], rows: [], notes: [] };
-  const layouts = Array.from(metaNodes, (node, i) => ({ meta: JSON.parse(node.textContent), source: tileNodes[i], ready: false }));
+  const layouts = Array.from(metaNodes, (node, i) => ({ meta: JSON.parse(node.textContent), index: i, ready: false }));
 
-  // Decodes a layout's tiles and builds its cells and pyramid, once.
-  function prepare(layout) {
-    if (layout.ready) return layout;
+  // What the types alone tell: ranks, families, colours and the machine's
+  // rows; the tiles come later, from the loader.
+  function prepareTypes(layout) {
+    if (layout.types) return;
     const m = layout.meta;
-    const bytes = decodeBase64(layout.source.textContent.trim());
-    layout.source.textContent = '';
-    const n = m.tiles;
-    const words = m.word === 2 ? new Uint16Array(bytes.buffer, bytes.byteOffset, 3 * n)
-                               : new Uint32Array(bytes.buffer, bytes.byteOffset, 3 * n);
-    layout.words = words;
-    layout.n = n;
+    layout.n = m.tiles;
     layout.types = m.types;
     const typeCount = m.types.length;
     layout.category = new Uint8Array(typeCount);
@@ -93,42 +79,76 @@
       const f = FAMILIES[family];
       layout.familyRgb.push(f.reject && layout.category[t] === 3 ? f.reject : f.rgb);
     }
-    useColouring(layout);
-    // Cells: level 0 of the pyramid, tile index + 1 per cell.
     layout.cols = Math.max(1, Math.ceil(m.width / PIECE));
     layout.rows = Math.max(1, Math.ceil(m.height / PIECE));
-    layout.levels = [];
-    let cols = layout.cols, rows = layout.rows;
-    // Up to one piece for the whole assembly, and on to the level whose
-    // pixels are 1 / MIN_SCALE tiles wide, so that the farthest view still
-    // draws every tile.
-    for (let k = 0; ; ++k) {
-      layout.levels.push({ k, cols, rows, pieces: new Map() });
-      if (cols === 1 && rows === 1 && 2 ** k >= 1 / MIN_SCALE) break;
-      cols = Math.ceil(cols / 2);
-      rows = Math.ceil(rows / 2);
-    }
-    const level0 = layout.levels[0].pieces;
-    for (let i = 0; i < n; ++i) {
-      const gx = words[3 * i], gy = words[3 * i + 1];
-      const key = Math.floor(gy / PIECE) * layout.cols + Math.floor(gx / PIECE);
-      let piece = level0.get(key);
-      if (!piece) {
-        piece = { cells: new Int32Array(PIECE * PIECE), image: null, dirty: true };
-        level0.set(key, piece);
-      }
-      piece.cells[(gy % PIECE) * PIECE + (gx % PIECE)] = i + 1;
-    }
     layout.resultAt = new Map();
     for (const [value, x, y] of m.results) layout.resultAt.set(value, [x, y]);
-    layout.faded = fadedTiles(layout);
-    layout.ready = true;
-    return layout;
+    useColouring(layout);
   }
 
-  const typeOf = (L, i) => L.words[3 * i + 2];
-  const xOf = (L, i) => L.words[3 * i] + L.meta.minX;
-  const yOf = (L, i) => L.words[3 * i + 1] + L.meta.minY;
+  // The loader runs in a worker made from its source in the page, so that
+  // the page answers while a large assembly is inflated and laid out.
+  let workerUrl = null;
+  function loaderUrl() {
+    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([$('bw-worker').textContent], { type: 'text/javascript' }));
+    return workerUrl;
+  }
+
+  // Loads a layout's tiles, once; `onProgress(phase, done, total)` hears how
+  // far the loader is.
+  function load(layout, onProgress) {
+    if (layout.ready) return Promise.resolve(layout);
+    if (layout.loading) return layout.loading;
+    prepareTypes(layout);
+    const M = machineOf(layout);
+    const chunks = [];
+    for (const node of document.querySelectorAll(`script.bw-chunk[data-layout="${layout.index}"]`)) {
+      chunks.push({ tiles: +node.dataset.tiles, text: node.textContent });
+      node.textContent = '';  // the text is the worker's now
+    }
+    layout.loading = new Promise((resolve, reject) => {
+      const worker = new Worker(loaderUrl());
+      worker.onmessage = (event) => {
+        const d = event.data;
+        if (d.kind === 'progress') { onProgress(d.phase, d.done, d.total); return; }
+        worker.terminate();
+        if (d.kind === 'error') { reject(new Error(d.message)); return; }
+        install(layout, d);
+        resolve(layout);
+      };
+      worker.onerror = (event) => { worker.terminate(); reject(new Error(event.message || 'the loader failed')); };
+      worker.postMessage({
+        meta: layout.meta, chunks, deepest: 1 / MIN_SCALE,
+        ranks: [Array.from(layout.category, (c) => Math.min(3, c)), Array.from(layout.family, (f) => FAMILIES[f].rank)],
+        machine: M && { time: M.time, tape: M.tape, start: M.start, row: M.row },
+      });
+    });
+    return layout.loading;
+  }
+
+  // The loader's results: the tiles as three arrays in attachment order, and
+  // the pyramid; a piece keeps the image it was last drawn as.
+  function install(L, d) {
+    L.xs = d.xs; L.ys = d.ys; L.ts = d.ts;
+    L.faded = d.faded;
+    L.typeCount = d.typeCount;
+    L.levels = d.levels.map((level, k) => {
+      const pieces = new Map();
+      level.keys.forEach((key, j) => {
+        const data = level.pieces[j];
+        pieces.set(key, k === 0 ? { cells: data, image: null, stamp: -1 } : { best: data.best, first: data.first, image: null, stamp: -1 });
+      });
+      return { k, cols: level.cols, rows: level.rows, pieces };
+    });
+    const M = machineOf(L);
+    if (M) M.runs = d.runs;
+    L.stamp = 0;
+    L.ready = true;
+  }
+
+  const typeOf = (L, i) => L.ts[i];
+  const xOf = (L, i) => L.xs[i] + L.meta.minX;
+  const yOf = (L, i) => L.ys[i] + L.meta.minY;
 
   // The tile index at (x, y), or -1.
   function tileAt(L, x, y) {
@@ -136,32 +156,6 @@
     if (gx < 0 || gy < 0 || gx >= L.meta.width || gy >= L.meta.height) return -1;
     const piece = L.levels[0].pieces.get(Math.floor(gy / PIECE) * L.cols + Math.floor(gx / PIECE));
     return piece ? piece.cells[(gy % PIECE) * PIECE + (gx % PIECE)] - 1 : -1;
-  }
-
-  // Tiles that no result read depends on belong to values beyond those asked
-  // for: they are drawn faded, so as not to be taken for results. A tile is
-  // needed when a result tile is, or a needed tile bound to it on arrival:
-  // it came earlier and their facing glues hold.
-  function fadedTiles(L) {
-    const faded = new Uint8Array(L.n);
-    if (L.meta.results.length === 0) return faded;
-    faded.fill(1);
-    const stack = [];
-    const need = (i) => { if (i >= 0 && faded[i]) { faded[i] = 0; stack.push(i); } };
-    for (const [, x, y] of L.meta.results) need(tileAt(L, x, y));
-    need(tileAt(L, L.meta.seed[0], L.meta.seed[1]));
-    while (stack.length) {
-      const i = stack.pop();
-      const x = xOf(L, i), y = yOf(L, i), mine = L.types[typeOf(L, i)];
-      for (let side = 0; side < 4; ++side) {
-        if (mine[9 + side] <= 0) continue;
-        const j = tileAt(L, x + STEP_X[side], y + STEP_Y[side]);
-        if (j < 0 || j > i || !faded[j]) continue;
-        const theirs = L.types[typeOf(L, j)];
-        if (theirs[9 + OPPOSITE[side]] > 0 && theirs[5 + OPPOSITE[side]] === mine[5 + side]) need(j);
-      }
-    }
-    return faded;
   }
 
   // The fills of the colouring chosen, and which are dark enough to want
@@ -205,24 +199,9 @@
 
   const isRow = (L, M, x, y) => { const i = tileAt(L, x, y); return i >= 0 && M.row[typeOf(L, i)] ? i : -1; };
 
-  // The first cell of every run, by value: the runs follow one another along
-  // the time axis in the order of their values.
-  function runsOf(L, M) {
-    if (M.runs) return M.runs;
-    const firsts = [];
-    const bx = STEP_X[OPPOSITE[M.tape]], by = STEP_Y[OPPOSITE[M.tape]];
-    for (let i = 0; i < L.n; ++i) {
-      if (!M.start[typeOf(L, i)]) continue;
-      const x = xOf(L, i), y = yOf(L, i);
-      if (isRow(L, M, x + bx, y + by) >= 0) continue;
-      firsts.push([x, y]);
-    }
-    const along = (p) => p[0] * STEP_X[M.time] + p[1] * STEP_Y[M.time];
-    const across = (p) => p[0] * STEP_X[M.tape] + p[1] * STEP_Y[M.tape];
-    firsts.sort((a, b) => along(a) - along(b) || across(a) - across(b));
-    M.runs = firsts;
-    return firsts;
-  }
+  // The first cell of every run, by value (the loader finds them): the runs
+  // follow one another along the time axis in the order of their values.
+  function runsOf(L, M) { return M.runs || []; }
 
   // The configuration of the row through tile i: value, step, state, head
   // position and tape, with where the row starts and how long it is; null
@@ -328,95 +307,94 @@
   function latestCount() { return Math.max(1, Math.round(speed() / 10)); }
   function replaying() { return state.layout && state.step < state.layout.n; }
 
-  // Rank of tile i for a pixel it shares with others: the latest tiles of a
-  // replay, then highlighted types, then answers (accept and reject alike)
-  // over other colours over heads over plain tiles, faded tiles last.
-  function makeRank(L) {
-    const hl = state.highlight, step = state.step, latestFrom = replaying() ? step - latestCount() : Infinity;
-    const byFamily = state.colourBy === 'family';
-    return (i) => {
-      const t = typeOf(L, i);
-      let r = L.faded[i] ? 0 : 1 + (byFamily ? FAMILIES[L.family[t]].rank : Math.min(3, L.category[t]));
-      if (hl && hl[t]) r += 10;
-      if (i >= latestFrom) r += 20;
-      return r;
-    };
-  }
-
-  // The colour of tile i as drawn now.
+  // The colour of tile i as drawn now: dimmed when another type is
+  // highlighted, faded beyond the values asked for.
   function makeColour(L) {
-    const hl = state.highlight, latestFrom = replaying() ? state.step - latestCount() : Infinity;
-    const plain = L.rgb.map((c) => pack(...c));
-    const dim = L.rgb.map((c) => pack(...towardWhite(c, 0.72)));
-    const fade = L.rgb.map((c) => pack(...towardWhite(c, 0.6)));
-    const mark = pack(...MARK);
+    const hl = state.highlight;
+    const plain = Uint32Array.from(L.rgb, (c) => pack(...c));
+    const dim = Uint32Array.from(L.rgb, (c) => pack(...towardWhite(c, 0.72)));
+    const fade = Uint32Array.from(L.rgb, (c) => pack(...towardWhite(c, 0.6)));
+    const ts = L.ts, faded = L.faded;
     return (i) => {
-      if (i >= latestFrom) return mark;
-      const t = typeOf(L, i);
+      const t = ts[i];
       if (hl && !hl[t]) return dim[t];
-      return L.faded[i] ? fade[t] : plain[t];
+      return faded[i] ? fade[t] : plain[t];
     };
   }
 
-  // Rebuilds levels 1 and up from the cells, for the tiles shown and the
-  // ranks in force; pieces are turned into images when drawn.
-  function rebuild(L) {
-    const rank = makeRank(L), step = state.step;
-    const rankOf = new Uint8Array(L.n);
-    for (let i = 0; i < step; ++i) rankOf[i] = rank(i) + 1;
-    for (const piece of L.levels[0].pieces.values()) piece.dirty = true;
-    for (let k = 1; k < L.levels.length; ++k) {
-      const below = L.levels[k - 1], level = L.levels[k];
-      for (const piece of level.pieces.values()) { piece.cells.fill(0); piece.dirty = true; }
-      for (const [key, child] of below.pieces) {
-        const ccol = key % below.cols, crow = Math.floor(key / below.cols);
-        const pkey = (crow >> 1) * level.cols + (ccol >> 1);
-        let piece = level.pieces.get(pkey);
-        if (!piece) {
-          piece = { cells: new Int32Array(PIECE * PIECE), image: null, dirty: true };
-          level.pieces.set(pkey, piece);
-        }
-        const ox = (ccol & 1) * (PIECE / 2), oy = (crow & 1) * (PIECE / 2);
-        const src = child.cells, dst = piece.cells;
-        for (let y = 0; y < PIECE; y += 2) {
-          const row = y * PIECE, out = ((oy + (y >> 1)) * PIECE) + ox;
-          for (let x = 0; x < PIECE; x += 2) {
-            let best = 0, bestRank = 0;
-            const a = src[row + x], b = src[row + x + 1], c = src[row + PIECE + x], d = src[row + PIECE + x + 1];
-            if (a && rankOf[a - 1] > bestRank) { best = a; bestRank = rankOf[a - 1]; }
-            if (b && rankOf[b - 1] > bestRank) { best = b; bestRank = rankOf[b - 1]; }
-            if (c && rankOf[c - 1] > bestRank) { best = c; bestRank = rankOf[c - 1]; }
-            if (d && rankOf[d - 1] > bestRank) { best = d; bestRank = rankOf[d - 1]; }
-            dst[out + (x >> 1)] = best;
-          }
-        }
-      }
-    }
+  // Something that changes every pixel's colour (highlight, colouring, a
+  // jump of the replay): each piece is drawn anew when next in view.
+  function restyle(L) {
+    L.stamp += 1;
     L.colour = makeColour(L);
-    L.built = true;
+    requestDraw();
   }
 
-  // The piece as an image, north up.
-  const scratch = new ImageData(PIECE, PIECE);
-  const scratch32 = new Uint32Array(scratch.data.buffer);
-  function pieceImage(L, piece) {
-    if (!piece.dirty && piece.image) return piece.image;
-    const colour = L.colour, step = state.step, cells = piece.cells;
-    const background = 0;  // transparent: the axes behind show through
-    for (let y = 0; y < PIECE; ++y) {
-      const row = y * PIECE, out = (PIECE - 1 - y) * PIECE;
-      for (let x = 0; x < PIECE; ++x) {
-        const c = cells[row + x];
-        scratch32[out + x] = c && c <= step ? colour(c - 1) : background;
-      }
+  // The colour of cell c of a piece at level k with the first `step` tiles
+  // shown: level 0 holds the tile itself; above, the block's best tile for
+  // the colouring once it is shown, else its earliest, which shows the
+  // pixel from the step its first tile came.
+  function cellColour(L, k, piece, c, step) {
+    if (k === 0) {
+      const v = piece.cells[c];
+      return v && v <= step ? L.colour(v - 1) : 0;
+    }
+    const best = piece.best[state.colourBy === 'family' ? 1 : 0][c];
+    if (!best) return 0;
+    if (best <= step) return L.colour(best - 1);
+    const first = piece.first[c];
+    return first && first <= step ? L.colour(first - 1) : 0;
+  }
+
+  // The piece as an image, north up, drawn anew when its stamp is old. At
+  // most IMAGE_CACHE images are kept, the least recently drawn let go first.
+  const IMAGE_CACHE = 1200;
+  const cached = new Set();
+  function pieceImage(L, k, piece) {
+    if (piece.image && piece.stamp === L.stamp) {
+      if (piece.dirty) { piece.image.getContext('2d').putImageData(piece.pixels, 0, 0); piece.dirty = false; }
+      cached.delete(piece); cached.add(piece);
+      return piece.image;
     }
     if (!piece.image) {
       piece.image = document.createElement('canvas');
       piece.image.width = piece.image.height = PIECE;
+      piece.pixels = new ImageData(PIECE, PIECE);
+      if (cached.size >= IMAGE_CACHE) {
+        const old = cached.values().next().value;
+        cached.delete(old);
+        old.image = old.pixels = null;
+      }
     }
-    piece.image.getContext('2d').putImageData(scratch, 0, 0);
+    cached.delete(piece); cached.add(piece);
+    const out = new Uint32Array(piece.pixels.data.buffer), step = state.step;
+    for (let y = 0; y < PIECE; ++y) {
+      const row = y * PIECE, flipped = (PIECE - 1 - y) * PIECE;
+      for (let x = 0; x < PIECE; ++x) out[flipped + x] = cellColour(L, k, piece, row + x, step);
+    }
+    piece.image.getContext('2d').putImageData(piece.pixels, 0, 0);
+    piece.stamp = L.stamp;
     piece.dirty = false;
     return piece.image;
+  }
+
+  // A replay that moves on from step `from` to `to`: only the pixels of the
+  // tiles between are drawn anew, at the level in view, in the images that
+  // are up to date; the others wait for their next full drawing.
+  function replayForward(L, from, to, k) {
+    const level = L.levels[k], stamp = L.stamp;
+    // The pieces of the other levels are no longer up to date.
+    L.stamp += 1;
+    const span = PIECE << k;
+    for (let i = from; i < to; ++i) {
+      const gx = L.xs[i], gy = L.ys[i];
+      const piece = level.pieces.get(Math.floor(gy / span) * level.cols + Math.floor(gx / span));
+      if (!piece || piece.stamp !== stamp || !piece.pixels) continue;
+      const cx = (gx >> k) & (PIECE - 1), cy = (gy >> k) & (PIECE - 1);
+      new Uint32Array(piece.pixels.data.buffer)[(PIECE - 1 - cy) * PIECE + cx] = cellColour(L, k, piece, cy * PIECE + cx, to);
+      piece.dirty = true;
+    }
+    for (const piece of level.pieces.values()) if (piece.stamp === stamp) piece.stamp = L.stamp;
   }
 
   // ---------------------------------------------------------------- view
@@ -480,8 +458,8 @@
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.fillStyle = '#ffffff';
     ctx.fillRect(0, 0, width, height);
-    if (!L) return;
-    if (!L.built) rebuild(L);
+    if (!L || !L.ready) return;
+    if (!L.colour) L.colour = makeColour(L);
     const s = state.scale, m = L.meta;
     // Axes behind the tiles.
     ctx.strokeStyle = '#b8c0cc';
@@ -495,7 +473,7 @@
     // Smaller, the seed's ring lies behind the tiles, where it hides none.
     if (s < 8) ring(m.seed[0], m.seed[1], '#000000', 2, 9);
     // The pieces in view, at the level whose pixels are 1 to 2 screen pixels wide.
-    const k = Math.min(L.levels.length - 1, Math.max(0, Math.ceil(-Math.log2(s) - 1e-9)));
+    const k = levelInView(L);
     const level = L.levels[k];
     const span = PIECE * 2 ** k;   // cells a piece covers
     const gx0 = wx(0) - m.minX, gx1 = wx(width) - m.minX;
@@ -512,9 +490,10 @@
         // Whole pixels, so that neighbouring pieces meet without a seam.
         const l = Math.round(left * ratio) / ratio, t = Math.round(top * ratio) / ratio;
         const rr = Math.round((left + size) * ratio) / ratio, b = Math.round((top + size) * ratio) / ratio;
-        ctx.drawImage(pieceImage(L, piece), l, t, rr - l, b - t);
+        ctx.drawImage(pieceImage(L, k, piece), l, t, rr - l, b - t);
       }
     }
+    drawOverlay(L, k);
     if (s >= GRID_SCALE) drawCells(L);
     drawMarks(L);
     drawRulers(L);
@@ -523,6 +502,58 @@
     lastDrawMs = performance.now() - t0;
     if (inputAt !== null) { lastInputMs = performance.now() - inputAt; inputAt = null; }
     window.bwViewer.frames += 1;
+  }
+
+  function levelInView(L) {
+    return Math.min(L.levels.length - 1, Math.max(0, Math.ceil(-Math.log2(state.scale) - 1e-9)));
+  }
+
+  // Over the pieces: the tiles of the highlighted types when zoomed out (a
+  // pixel shows one tile of many, perhaps not one of theirs), and the
+  // latest tiles of a replay in magenta.
+  const OVERLAY_MOST = 400000;
+  const overlay = document.createElement('canvas');
+  function drawOverlay(L, k) {
+    const s = state.scale, step = state.step;
+    const latestFrom = replaying() ? Math.max(0, step - latestCount(), step - OVERLAY_MOST) : step;
+    const found = state.highlight && k >= 1 ? L.hlTiles : null;
+    if (latestFrom >= step && !found) return;
+    const x0 = wx(0) - L.meta.minX, y1 = wy(0) - L.meta.minY;
+    if (s >= 1) {
+      // Few tiles in view: one rectangle each.
+      ctx.fillStyle = cssOf(MARK);
+      ctx.beginPath();
+      const cx0 = Math.floor(x0) - 1, cx1 = Math.ceil(wx(width) - L.meta.minX) + 1;
+      const cy0 = Math.floor(wy(height) - L.meta.minY) - 1, cy1 = Math.ceil(y1) + 1;
+      for (let i = latestFrom; i < step; ++i) {
+        const gx = L.xs[i], gy = L.ys[i];
+        if (gx < cx0 || gx > cx1 || gy < cy0 || gy > cy1) continue;
+        ctx.rect(sx(gx + L.meta.minX), sy(gy + L.meta.minY + 1), s, s);
+      }
+      ctx.fill();
+      return;
+    }
+    // Zoomed out: a pixel each, on a layer of the canvas's size.
+    const w = canvas.width, h = canvas.height;
+    if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+    const octx = overlay.getContext('2d');
+    const image = octx.createImageData(w, h);
+    const px = new Uint32Array(image.data.buffer);
+    const f = s * ratio;
+    const put = (i, colour) => {
+      const x = Math.floor((L.xs[i] - x0) * f), y = Math.floor((y1 - L.ys[i] - 1) * f);
+      if (x >= 0 && y >= 0 && x < w && y < h) px[y * w + x] = colour;
+    };
+    if (found) {
+      for (let j = 0; j < found.length; ++j) if (found[j] < step) put(found[j], L.colour(found[j]));
+    }
+    const mark = pack(...MARK);
+    for (let i = latestFrom; i < step; ++i) put(i, mark);
+    octx.putImageData(image, 0, 0);
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(overlay, 0, 0);
+    ctx.restore();
   }
 
   // Visible tiles one by one: edges, and from LABEL_SCALE on labels and glues.
@@ -932,8 +963,7 @@
       setHighlight(searchHighlight());
     } else {
       const t = typeOf(L, i);
-      let count = 0;
-      for (let j = 0; j < L.n; ++j) if (typeOf(L, j) === t) ++count;
+      const count = L.typeCount[t];
       const c = configurationAt(L, i);
       if (c && c.value >= 0) showTrace(c.value, c.step);
       $('selected').innerHTML = tileDetails(L, i) + `<p class="muted">${fmt(count)} tile${count === 1 ? '' : 's'} of this type: the others are dimmed, and zoomed in these are outlined in violet. Esc clears.</p>`;
@@ -948,20 +978,34 @@
     const L = state.layout, query = $('search').value.trim().toLowerCase();
     if (!query) { $('search-info').textContent = ''; return null; }
     const hl = new Uint8Array(L.types.length);
-    let types = 0;
+    const glues = L.meta.glues.map((g) => g.toLowerCase().includes(query));
+    let types = 0, tiles = 0;
     L.types.forEach((type, t) => {
-      if (type[0].toLowerCase().includes(query) || type[1].toLowerCase().includes(query)) { hl[t] = 1; ++types; }
+      if (type[0].toLowerCase().includes(query) || type[1].toLowerCase().includes(query) ||
+          glues[type[5]] || glues[type[6]] || glues[type[7]] || glues[type[8]]) {
+        hl[t] = 1; ++types; tiles += L.typeCount[t];
+      }
     });
-    let tiles = 0;
-    for (let i = 0; i < L.n; ++i) tiles += hl[typeOf(L, i)];
     $('search-info').textContent = `${fmt(types)} tile type${types === 1 ? '' : 's'} match, ${fmt(tiles)} tile${tiles === 1 ? '' : 's'} placed: the others are dimmed`;
     return hl;
   }
 
+  // Highlights the types marked in `hl` (or none): their tiles are listed
+  // for the overlay when few enough to draw one by one.
   function setHighlight(hl) {
+    const L = state.layout;
     state.highlight = hl;
-    state.layout.built = false;
-    requestDraw();
+    L.hlTiles = null;
+    if (hl) {
+      let count = 0;
+      for (let t = 0; t < hl.length; ++t) if (hl[t]) count += L.typeCount[t];
+      if (count > 0 && count <= OVERLAY_MOST) {
+        const found = new Int32Array(count), ts = L.ts;
+        for (let i = 0, j = 0; j < count; ++i) if (hl[ts[i]]) found[j++] = i;
+        L.hlTiles = found;
+      }
+    }
+    restyle(L);
   }
 
   function fillResults(L) {
@@ -1052,8 +1096,11 @@
     const L = state.layout;
     k = Math.max(0, Math.min(L.n, Math.round(k)));
     if (k === state.step) return;
+    const from = state.step;
     state.step = k;
-    L.built = false;
+    // Forward by a little, only the tiles that came are drawn.
+    if (k > from && k - from <= 1 << 18 && L.colour) replayForward(L, from, k, levelInView(L));
+    else restyle(L);
     updateStepInfo();
     viewChanged();
   }
@@ -1068,18 +1115,47 @@
       pin: state.selected >= 0 ? [xOf(state.layout, state.selected), yOf(state.layout, state.selected)] : undefined });
   }
 
-  function showLayout(index, view) {
+  // The loading screen: what the loader does, and a bar for how far it is.
+  const PHASES = { inflating: [0, 0.45, 'Inflating the tiles'], placing: [0.45, 0.6, 'Placing the tiles'],
+    'finding the tiles of the values asked for': [0.6, 0.65, 'Finding the tiles of the values asked for'],
+    'building the zoomed-out views': [0.65, 1, 'Building the zoomed-out views'] };
+  function showProgress(phase, done, total) {
+    const [from, to, text] = PHASES[phase] || [0, 1, phase];
+    const part = total > 0 ? Math.min(1, done / total) : 0;
+    $('loading-text').textContent = `${text}… ${Math.round(100 * part)}%`;
+    $('loading-bar').value = from + (to - from) * part;
+  }
+
+  let showing = 0;  // the latest tab asked for: a load that ends later is shown only if still wanted
+  async function showLayout(index, view) {
     if (!view) view = tabViews.get(index);
     keepTabView();
-    const L = prepare(layouts[index]);
+    const ticket = ++showing;
+    const L = layouts[index];
+    document.querySelectorAll('#tabs button').forEach((b, i) => b.setAttribute('aria-selected', i === index ? 'true' : 'false'));
+    if (!L.ready) {
+      window.bwViewer.loading = true;
+      $('loading').hidden = false;
+      showProgress('inflating', 0, 1);
+      try {
+        await load(L, showProgress);
+      } catch (error) {
+        $('loading-text').textContent = `This assembly could not be loaded: ${error.message}`;
+        window.bwViewer.loading = false;
+        return;
+      }
+      if (ticket !== showing) return;
+      $('loading').hidden = true;
+      window.bwViewer.loading = false;
+    }
     state.layout = L;
     state.index = index;
     state.selected = -1;
     state.hover = -1;
     state.step = L.n;
     state.highlight = null;
-    L.built = false;
-    document.querySelectorAll('#tabs button').forEach((b, i) => b.setAttribute('aria-selected', i === index ? 'true' : 'false'));
+    L.hlTiles = null;
+    L.colour = null;
     $('step').max = L.n;
     $('step-number').max = L.n;
     if (view && view.step !== undefined) state.step = Math.max(0, Math.min(L.n, view.step));
@@ -1143,7 +1219,7 @@
     if (index < 0) index = 0;
     if (view.q !== undefined) $('search').value = view.q;
     setColouring(view.colour || 'colour');
-    showLayout(index, view);
+    return showLayout(index, view);
   }
 
   // ---------------------------------------------------------------- input
@@ -1262,7 +1338,7 @@
   function setColouring(by) {
     state.colourBy = by;
     $('colour-by').value = by;
-    if (state.layout) { useColouring(state.layout); state.layout.built = false; }
+    if (state.layout && state.layout.ready) { useColouring(state.layout); restyle(state.layout); }
     fillLegend();
     viewChanged();
   }
@@ -1270,11 +1346,22 @@
   $('fit').addEventListener('click', fit);
   $('zoom-in').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1.5));
   $('zoom-out').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1 / 1.5));
-  function searchChanged() { select(-1); }
-  $('search').addEventListener('input', searchChanged);
+  // The search waits for the typing to pause.
+  let searchTimer = 0;
+  function searchChanged() {
+    clearTimeout(searchTimer);
+    window.bwViewer.searchPending = false;
+    window.bwViewer.searches += 1;
+    select(-1);
+  }
+  $('search').addEventListener('input', () => {
+    clearTimeout(searchTimer);
+    window.bwViewer.searchPending = true;
+    searchTimer = setTimeout(searchChanged, 250);
+  });
   $('step').addEventListener('input', () => { stopPlay(); setStep(+$('step').value); });
   $('step-number').addEventListener('change', () => { stopPlay(); setStep(+$('step-number').value); });
-  $('speed').addEventListener('change', () => { state.layout.built = false; updateStepInfo(); requestDraw(); });
+  $('speed').addEventListener('change', () => { updateStepInfo(); requestDraw(); });
   $('results').addEventListener('click', (e) => {
     const row = e.target.closest('tr[data-n]');
     if (!row) return;
@@ -1331,6 +1418,10 @@
     tileAt: (x, y) => tileAt(state.layout, x, y),
     tile: (i) => ({ x: xOf(state.layout, i), y: yOf(state.layout, i), type: state.layout.types[typeOf(state.layout, i)][0] }),
     drawNow: () => draw(),
+    loading: false,
+    // A search waits for the typing to pause; how many searches were made.
+    searchPending: false,
+    searches: 0,
     // The decoded machine: the first cell of each run, and the row through (x, y).
     runs: () => { const M = machineOf(state.layout); return M ? runsOf(state.layout, M) : null; },
     configurationAt: (x, y) => configurationAt(state.layout, tileAt(state.layout, x, y)),
@@ -1349,15 +1440,14 @@
   fillLegend();
   resize();
   if (layouts.length === 0) {
-    $('loading').textContent = 'This file holds no assembly.';
+    $('loading-text').textContent = 'This file holds no assembly.';
+    $('loading-bar').hidden = true;
     return;
   }
-  // Let the page paint its frame before the work of the first layout.
-  setTimeout(() => {
-    applyFragment();
+  layouts.forEach(prepareTypes);
+  applyFragment().then(() => {
     draw();
-    $('loading').hidden = true;
     window.bwViewer.readyMs = performance.now();
     window.bwViewer.ready = true;
-  }, 0);
+  });
 })();

@@ -1,0 +1,217 @@
+// The viewer's loader, run off the page's thread: it inflates a layout's
+// chunks of tiles, lays them into the cells of 128 x 128 pieces and builds the
+// level-of-detail pyramid above them (level k: one cell per 2^k x 2^k tiles,
+// keeping the highest-ranked tile of the block for each colouring and the
+// earliest, so that a replay shows every pixel from the step its first tile
+// attaches), works out which tiles no result read depends on, and finds the
+// first cell of each run of the machine. Everything goes back to the page as
+// transferred buffers, with progress on the way.
+'use strict';
+
+const PIECE = 128;
+const STEP_X = [0, 1, 0, -1], STEP_Y = [1, 0, -1, 0], OPPOSITE = [2, 3, 0, 1];
+
+function bytesOfBase64(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+async function inflate(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+let progressAt = 0;
+function progress(phase, done, total, force) {
+  const now = performance.now();
+  if (!force && now - progressAt < 50) return;
+  progressAt = now;
+  postMessage({ kind: 'progress', phase, done, total });
+}
+
+async function load(job) {
+  const { meta, chunks, ranks, machine } = job;
+  const n = meta.tiles, word = meta.word;
+  const Words = word === 2 ? Uint16Array : Uint32Array;
+  const xs = new Words(n), ys = new Words(n), ts = new Words(n);
+  // The chunks: per field, its bytes in planes, each the change from the
+  // tile before within the chunk.
+  let at = 0;
+  for (let c = 0; c < chunks.length; ++c) {
+    const count = chunks[c].tiles;
+    const bytes = await inflate(bytesOfBase64(chunks[c].text));
+    chunks[c].text = null;
+    if (bytes.length !== count * 3 * word) throw new Error(`chunk ${c} holds ${bytes.length} bytes, not ${count * 3 * word}`);
+    const fields = [xs, ys, ts];
+    const mask = word === 2 ? 0xffff : 0xffffffff;
+    for (let f = 0; f < 3; ++f) {
+      const out = fields[f];
+      let last = 0;
+      const base = f * word * count;
+      for (let i = 0; i < count; ++i) {
+        let delta = bytes[base + i] | bytes[base + count + i] << 8;
+        if (word === 4) delta = (delta | bytes[base + 2 * count + i] << 16 | bytes[base + 3 * count + i] << 24) >>> 0;
+        last = word === 2 ? (last + delta) & mask : (last + delta) >>> 0;
+        out[at + i] = last;
+      }
+    }
+    at += count;
+    progress('inflating', at, n, c === chunks.length - 1);
+  }
+  if (at !== n) throw new Error(`the chunks hold ${at} tiles, not ${n}`);
+
+  // Level 0: the index + 1 of the tile in each cell; and the tiles of each type.
+  const cols = Math.max(1, Math.ceil(meta.width / PIECE)), rows = Math.max(1, Math.ceil(meta.height / PIECE));
+  const level0 = new Map();
+  const typeCount = new Uint32Array(meta.types.length);
+  for (let i = 0; i < n; ++i) {
+    const gx = xs[i], gy = ys[i];
+    const key = Math.floor(gy / PIECE) * cols + Math.floor(gx / PIECE);
+    let cells = level0.get(key);
+    if (!cells) { cells = new Int32Array(PIECE * PIECE); level0.set(key, cells); }
+    cells[(gy % PIECE) * PIECE + (gx % PIECE)] = i + 1;
+    ++typeCount[ts[i]];
+    if ((i & 0xfffff) === 0) progress('placing', i, n);
+  }
+  const tileAt = (x, y) => {
+    const gx = x - meta.minX, gy = y - meta.minY;
+    if (gx < 0 || gy < 0 || gx >= meta.width || gy >= meta.height) return -1;
+    const cells = level0.get(Math.floor(gy / PIECE) * cols + Math.floor(gx / PIECE));
+    return cells ? cells[(gy % PIECE) * PIECE + (gx % PIECE)] - 1 : -1;
+  };
+
+  // Tiles that no result read depends on belong to values beyond those asked
+  // for: they are drawn faded, so as not to be taken for results. A tile is
+  // needed when a result tile is, or a needed tile bound to it on arrival:
+  // it came earlier and their facing glues hold.
+  progress('finding the tiles of the values asked for', 0, 1, true);
+  const faded = new Uint8Array(n);
+  if (meta.results.length > 0) {
+    faded.fill(1);
+    const stack = new Int32Array(Math.min(n, 1 << 24));
+    let top = 0;
+    let spill = [];
+    const need = (i) => {
+      if (i < 0 || !faded[i]) return;
+      faded[i] = 0;
+      if (top < stack.length) stack[top++] = i; else spill.push(i);
+    };
+    for (const [, x, y] of meta.results) need(tileAt(x, y));
+    need(tileAt(meta.seed[0], meta.seed[1]));
+    while (top > 0 || spill.length > 0) {
+      const i = spill.length > 0 ? spill.pop() : stack[--top];
+      const x = xs[i] + meta.minX, y = ys[i] + meta.minY, mine = meta.types[ts[i]];
+      for (let side = 0; side < 4; ++side) {
+        if (mine[9 + side] <= 0) continue;
+        const j = tileAt(x + STEP_X[side], y + STEP_Y[side]);
+        if (j < 0 || j > i || !faded[j]) continue;
+        const theirs = meta.types[ts[j]];
+        if (theirs[9 + OPPOSITE[side]] > 0 && theirs[5 + OPPOSITE[side]] === mine[5 + side]) need(j);
+      }
+    }
+    spill = null;
+  }
+
+  // The pyramid, one colouring's ranks a channel: best[c][cell] is the index
+  // + 1 of the highest-ranked tile of the block (the earliest among equals),
+  // first[cell] that of the earliest.
+  const rankOf = ranks.map((byType) => {
+    const r = new Uint8Array(n);
+    for (let i = 0; i < n; ++i) r[i] = faded[i] ? 1 : 2 + byType[ts[i]];
+    return r;
+  });
+  const levels = [{ cols, rows, pieces: level0 }];
+  let total = 0;
+  for (let lc = cols, lr = rows, k = 0; ; ++k) {
+    total += level0.size / 4 ** k;
+    if (lc === 1 && lr === 1 && 2 ** k >= job.deepest) break;
+    lc = Math.ceil(lc / 2);
+    lr = Math.ceil(lr / 2);
+  }
+  let built = 0;
+  for (let k = 1; ; ++k) {
+    const below = levels[k - 1];
+    if (below.cols === 1 && below.rows === 1 && 2 ** (k - 1) >= job.deepest) break;
+    const level = { cols: Math.ceil(below.cols / 2), rows: Math.ceil(below.rows / 2), pieces: new Map() };
+    for (const [key, child] of below.pieces) {
+      const ccol = key % below.cols, crow = Math.floor(key / below.cols);
+      const pkey = (crow >> 1) * level.cols + (ccol >> 1);
+      let piece = level.pieces.get(pkey);
+      if (!piece) {
+        piece = { best: ranks.map(() => new Int32Array(PIECE * PIECE)), first: new Int32Array(PIECE * PIECE) };
+        level.pieces.set(pkey, piece);
+      }
+      const ox = (ccol & 1) * (PIECE / 2), oy = (crow & 1) * (PIECE / 2);
+      const srcFirst = k === 1 ? child : child.first;
+      for (let c = 0; c < ranks.length; ++c) {
+        const src = k === 1 ? child : child.best[c], dst = piece.best[c], rank = rankOf[c];
+        for (let y = 0; y < PIECE; y += 2) {
+          const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
+          for (let x = 0; x < PIECE; x += 2) {
+            let best = 0, bestRank = 0;
+            const a = src[row + x], b = src[row + x + 1], d = src[row + PIECE + x], e = src[row + PIECE + x + 1];
+            if (a && (rank[a - 1] > bestRank || (rank[a - 1] === bestRank && a < best))) { best = a; bestRank = rank[a - 1]; }
+            if (b && (rank[b - 1] > bestRank || (rank[b - 1] === bestRank && b < best))) { best = b; bestRank = rank[b - 1]; }
+            if (d && (rank[d - 1] > bestRank || (rank[d - 1] === bestRank && d < best))) { best = d; bestRank = rank[d - 1]; }
+            if (e && (rank[e - 1] > bestRank || (rank[e - 1] === bestRank && e < best))) { best = e; bestRank = rank[e - 1]; }
+            dst[out + (x >> 1)] = best;
+          }
+        }
+      }
+      const dst = piece.first;
+      for (let y = 0; y < PIECE; y += 2) {
+        const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
+        for (let x = 0; x < PIECE; x += 2) {
+          let first = srcFirst[row + x];
+          const b = srcFirst[row + x + 1], d = srcFirst[row + PIECE + x], e = srcFirst[row + PIECE + x + 1];
+          if (b && (!first || b < first)) first = b;
+          if (d && (!first || d < first)) first = d;
+          if (e && (!first || e < first)) first = e;
+          dst[out + (x >> 1)] = first;
+        }
+      }
+      built += 1 / 4 ** (k - 1);
+      progress('building the zoomed-out views', built, total);
+    }
+    levels.push(level);
+  }
+
+  // The first cell of every run of the machine: a cell of a run's first row
+  // with no row cell before it along the tape.
+  let runs = null;
+  if (machine) {
+    const bx = STEP_X[OPPOSITE[machine.tape]], by = STEP_Y[OPPOSITE[machine.tape]];
+    const firsts = [];
+    for (let i = 0; i < n; ++i) {
+      if (!machine.start[ts[i]]) continue;
+      const x = xs[i] + meta.minX, y = ys[i] + meta.minY;
+      const before = tileAt(x + bx, y + by);
+      if (before >= 0 && machine.row[ts[before]]) continue;
+      firsts.push([x, y]);
+    }
+    const along = (p) => p[0] * STEP_X[machine.time] + p[1] * STEP_Y[machine.time];
+    const across = (p) => p[0] * STEP_X[machine.tape] + p[1] * STEP_Y[machine.tape];
+    firsts.sort((a, b) => along(a) - along(b) || across(a) - across(b));
+    runs = firsts;
+  }
+
+  const transfer = [xs.buffer, ys.buffer, ts.buffer, faded.buffer, typeCount.buffer];
+  const out = levels.map((level, k) => {
+    const keys = [...level.pieces.keys()];
+    const pieces = [...level.pieces.values()];
+    for (const p of pieces) {
+      if (k === 0) transfer.push(p.buffer);
+      else { for (const b of p.best) transfer.push(b.buffer); transfer.push(p.first.buffer); }
+    }
+    return { cols: level.cols, rows: level.rows, keys, pieces };
+  });
+  rankOf.length = 0;
+  postMessage({ kind: 'ready', xs, ys, ts, faded, typeCount, levels: out, runs }, transfer);
+}
+
+onmessage = (event) => {
+  load(event.data).catch((error) => postMessage({ kind: 'error', message: String(error && error.message || error) }));
+};
