@@ -8,6 +8,9 @@ import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+// For scripts outside this folder (bench/), which cannot import the package.
+export { chromium };
+
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const repo = resolve(here, '../..');
 export const fixtures = join(here, 'fixtures');

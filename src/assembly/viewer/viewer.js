@@ -108,20 +108,36 @@
     }
     layout.loading = new Promise((resolve, reject) => {
       const worker = new Worker(loaderUrl());
+      // Later runs of chunks go to helpers, which send their tiles to the
+      // loader through a port each: inflating is most of a large page's
+      // loading.
+      const helpers = Math.max(0, Math.min(4, (navigator.hardwareConcurrency || 2) - 2, chunks.length - 1));
+      const workers = [worker], shares = [];
+      let from = Math.round(chunks.length / (helpers + 1)), at = chunks.slice(0, from).reduce((sum, c) => sum + c.tiles, 0);
+      for (let h = 1; h <= helpers; ++h) {
+        const to = Math.round(chunks.length * (h + 1) / (helpers + 1));
+        const part = chunks.slice(from, to), channel = new MessageChannel(), helper = new Worker(loaderUrl());
+        helper.postMessage({ kind: 'share', chunks: part, word: layout.meta.word, port: channel.port2 }, [channel.port2]);
+        shares.push({ at, port: channel.port1 });
+        workers.push(helper);
+        at += part.reduce((sum, c) => sum + c.tiles, 0);
+        from = to;
+      }
+      const stop = () => workers.forEach((w) => w.terminate());
       worker.onmessage = (event) => {
         const d = event.data;
         if (d.kind === 'progress') { onProgress(d.phase, d.done, d.total); return; }
-        worker.terminate();
+        stop();
         if (d.kind === 'error') { reject(new Error(d.message)); return; }
         install(layout, d);
         resolve(layout);
       };
-      worker.onerror = (event) => { worker.terminate(); reject(new Error(event.message || 'the loader failed')); };
+      worker.onerror = (event) => { stop(); reject(new Error(event.message || 'the loader failed')); };
       worker.postMessage({
-        meta: layout.meta, chunks, deepest: 1 / MIN_SCALE,
+        meta: layout.meta, chunks: chunks.slice(0, Math.round(chunks.length / (helpers + 1))), shares, deepest: 1 / MIN_SCALE,
         ranks: [Array.from(layout.category, (c) => Math.min(3, c)), Array.from(layout.family, (f) => FAMILIES[f].rank)],
         machine: M && { time: M.time, tape: M.tape, start: M.start, row: M.row },
-      });
+      }, shares.map((share) => share.port));
     });
     return layout.loading;
   }
@@ -142,6 +158,7 @@
     });
     const M = machineOf(L);
     if (M) M.runs = d.runs;
+    L.timings = d.timings;
     L.stamp = 0;
     L.ready = true;
   }
@@ -445,12 +462,14 @@
   function requestDraw() {
     if (drawPending) return;
     drawPending = true;
-    requestAnimationFrame(() => { drawPending = false; draw(); });
+    requestAnimationFrame(() => { if (drawPending) { drawPending = false; draw(); } });
   }
 
   let lastDrawMs = 0;
   // When the input that the next frame answers came, for timing.
   let inputAt = null, lastInputMs = 0;
+  // When a search or a pin began, for timing to the end of its frame.
+  let actionAt = null, lastActionMs = 0;
   const noteInput = (e) => { if (inputAt === null) inputAt = e.timeStamp; };
   function draw() {
     const t0 = performance.now();
@@ -501,6 +520,7 @@
                                     : `1 px per ${fmt(Math.round(1 / s))} tiles across`;
     lastDrawMs = performance.now() - t0;
     if (inputAt !== null) { lastInputMs = performance.now() - inputAt; inputAt = null; }
+    if (actionAt !== null) { lastActionMs = performance.now() - actionAt; actionAt = null; }
     window.bwViewer.frames += 1;
   }
 
@@ -513,6 +533,7 @@
   // latest tiles of a replay in magenta.
   const OVERLAY_MOST = 400000;
   const overlay = document.createElement('canvas');
+  let overlayPixels = null;
   function drawOverlay(L, k) {
     const s = state.scale, step = state.step;
     const latestFrom = replaying() ? Math.max(0, step - latestCount(), step - OVERLAY_MOST) : step;
@@ -533,27 +554,39 @@
       ctx.fill();
       return;
     }
-    // Zoomed out: a pixel each, on a layer of the canvas's size.
+    // Zoomed out: a pixel each, on a layer of the canvas's size, of which
+    // only the part they cover is drawn (the latest tiles of a replay lie
+    // close together) and cleared after.
     const w = canvas.width, h = canvas.height;
-    if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
-    const octx = overlay.getContext('2d');
-    const image = octx.createImageData(w, h);
-    const px = new Uint32Array(image.data.buffer);
+    if (!overlayPixels || overlay.width !== w || overlay.height !== h) {
+      overlay.width = w; overlay.height = h;
+      overlayPixels = overlay.getContext('2d').createImageData(w, h);
+    }
+    const px = new Uint32Array(overlayPixels.data.buffer);
     const f = s * ratio;
+    let left = w, right = -1, top = h, bottom = -1;
     const put = (i, colour) => {
       const x = Math.floor((L.xs[i] - x0) * f), y = Math.floor((y1 - L.ys[i] - 1) * f);
-      if (x >= 0 && y >= 0 && x < w && y < h) px[y * w + x] = colour;
+      if (x < 0 || y < 0 || x >= w || y >= h) return;
+      px[y * w + x] = colour;
+      if (x < left) left = x;
+      if (x > right) right = x;
+      if (y < top) top = y;
+      if (y > bottom) bottom = y;
     };
     if (found) {
       for (let j = 0; j < found.length; ++j) if (found[j] < step) put(found[j], L.colour(found[j]));
     }
     const mark = pack(...MARK);
     for (let i = latestFrom; i < step; ++i) put(i, mark);
-    octx.putImageData(image, 0, 0);
+    if (right < 0) return;
+    const rw = right - left + 1, rh = bottom - top + 1;
+    overlay.getContext('2d').putImageData(overlayPixels, 0, 0, left, top, rw, rh);
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(overlay, 0, 0);
+    ctx.drawImage(overlay, left, top, rw, rh, left, top, rw, rh);
     ctx.restore();
+    for (let y = top; y <= bottom; ++y) px.fill(0, y * w + left, y * w + right + 1);
   }
 
   // Visible tiles one by one: edges, and from LABEL_SCALE on labels and glues.
@@ -956,6 +989,7 @@
   }
 
   function select(i) {
+    if (actionAt === null) actionAt = performance.now();
     const L = state.layout;
     state.selected = i;
     if (i < 0) {
@@ -1201,6 +1235,7 @@
     clearTimeout(fragmentTimer);
     fragmentTimer = setTimeout(() => {
       const L = state.layout;
+      if (!L) return;
       const round = (v) => Math.round(v * 100) / 100;
       let hash = `#layout=${encodeURIComponent(L.meta.name)}&x=${round(state.cx)}&y=${round(state.cy)}&z=${+state.scale.toPrecision(5)}`;
       if (state.step < L.n) hash += `&step=${state.step}`;
@@ -1390,6 +1425,8 @@
     lastTick = now;
     const next = Math.min(L.n, state.step + Math.max(1, Math.round(speed() * elapsed)));
     setStep(next);
+    // Drawn in this frame, not the next.
+    if (drawPending) { drawPending = false; draw(); }
     if (next >= L.n) { stopPlay(); return; }
     requestAnimationFrame(tick);
   }
@@ -1413,12 +1450,16 @@
     lastDrawMs: () => lastDrawMs,
     // From the last input event to the end of the frame drawn for it.
     lastInputMs: () => lastInputMs,
+    // From the start of the last search or pin to the end of its frame.
+    lastActionMs: () => lastActionMs,
     // Where the centre of cell (x, y) is on the canvas, in CSS pixels.
     screenOf: (x, y) => ({ x: sx(x + 0.5), y: sy(y + 0.5) }),
     tileAt: (x, y) => tileAt(state.layout, x, y),
     tile: (i) => ({ x: xOf(state.layout, i), y: yOf(state.layout, i), type: state.layout.types[typeOf(state.layout, i)][0] }),
     drawNow: () => draw(),
     loading: false,
+    // How long the loader's steps took for the layout shown, in ms.
+    timings: () => state.layout && state.layout.timings,
     // A search waits for the typing to pause; how many searches were made.
     searchPending: false,
     searches: 0,

@@ -32,88 +32,140 @@ function progress(phase, done, total, force) {
   postMessage({ kind: 'progress', phase, done, total });
 }
 
+// Inflates chunks and undoes their planes into `fields` (x, y, number) from
+// tile `at` on.
+async function unpack(chunks, word, fields, at) {
+  const inflated = chunks.map((chunk) => inflate(bytesOfBase64(chunk.text)));
+  for (const chunk of chunks) chunk.text = null;
+  for (let c = 0; c < chunks.length; ++c) {
+    const count = chunks[c].tiles;
+    const bytes = await inflated[c];
+    inflated[c] = null;
+    if (bytes.length !== count * 3 * word) throw new Error(`a chunk holds ${bytes.length} bytes, not ${count * 3 * word}`);
+    for (let f = 0; f < 3; ++f) {
+      const out = fields[f], base = f * word * count;
+      let last = 0;
+      if (word === 2) {
+        for (let i = 0; i < count; ++i) {
+          last = (last + (bytes[base + i] | bytes[base + count + i] << 8)) & 0xffff;
+          out[at + i] = last;
+        }
+      } else {
+        for (let i = 0; i < count; ++i) {
+          const delta = bytes[base + i] | bytes[base + count + i] << 8 | bytes[base + 2 * count + i] << 16 | bytes[base + 3 * count + i] << 24;
+          last = (last + delta) >>> 0;
+          out[at + i] = last;
+        }
+      }
+    }
+    at += count;
+    if (chunks.onChunk) chunks.onChunk(count);
+  }
+}
+
+// A helper's share of the chunks, unpacked into arrays of its own and sent
+// to the loader through the port it was given.
+async function unpackShare(job) {
+  const Words = job.word === 2 ? Uint16Array : Uint32Array;
+  const total = job.chunks.reduce((sum, chunk) => sum + chunk.tiles, 0);
+  const fields = [new Words(total), new Words(total), new Words(total)];
+  try {
+    await unpack(job.chunks, job.word, fields, 0);
+    job.port.postMessage({ kind: 'share', fields }, fields.map((f) => f.buffer));
+  } catch (error) {
+    job.port.postMessage({ kind: 'error', message: String(error && error.message || error) });
+  }
+}
+
 async function load(job) {
   const { meta, chunks, ranks, machine } = job;
   const n = meta.tiles, word = meta.word;
   const Words = word === 2 ? Uint16Array : Uint32Array;
   const xs = new Words(n), ys = new Words(n), ts = new Words(n);
-  // The chunks: per field, its bytes in planes, each the change from the
-  // tile before within the chunk.
+  const timings = {};
+  let clock = performance.now();
+  const lap = (name) => { const now = performance.now(); timings[name] = (timings[name] || 0) + now - clock; clock = now; };
+  // The chunks: the first run here, the later ones in helpers that the page
+  // started (inflating is most of a large page's loading), each sending
+  // its tiles through a port, to be put where their run starts.
   let at = 0;
-  for (let c = 0; c < chunks.length; ++c) {
-    const count = chunks[c].tiles;
-    const bytes = await inflate(bytesOfBase64(chunks[c].text));
-    chunks[c].text = null;
-    if (bytes.length !== count * 3 * word) throw new Error(`chunk ${c} holds ${bytes.length} bytes, not ${count * 3 * word}`);
-    const fields = [xs, ys, ts];
-    const mask = word === 2 ? 0xffff : 0xffffffff;
-    for (let f = 0; f < 3; ++f) {
-      const out = fields[f];
-      let last = 0;
-      const base = f * word * count;
-      for (let i = 0; i < count; ++i) {
-        let delta = bytes[base + i] | bytes[base + count + i] << 8;
-        if (word === 4) delta = (delta | bytes[base + 2 * count + i] << 16 | bytes[base + 3 * count + i] << 24) >>> 0;
-        last = word === 2 ? (last + delta) & mask : (last + delta) >>> 0;
-        out[at + i] = last;
-      }
-    }
-    at += count;
-    progress('inflating', at, n, c === chunks.length - 1);
-  }
+  const shares = job.shares.map((share) => new Promise((resolve, reject) => {
+    share.port.onmessage = (event) => {
+      share.port.close();
+      if (event.data.kind === 'error') { reject(new Error(event.data.message)); return; }
+      const [px, py, pt] = event.data.fields;
+      xs.set(px, share.at); ys.set(py, share.at); ts.set(pt, share.at);
+      at += px.length;
+      progress('inflating', at, n);
+      resolve();
+    };
+  }));
+  chunks.onChunk = (count) => { at += count; progress('inflating', at, n); };
+  await unpack(chunks, word, [xs, ys, ts], 0);
+  await Promise.all(shares);
+  lap('inflate');
+  progress('inflating', n, n, true);
   if (at !== n) throw new Error(`the chunks hold ${at} tiles, not ${n}`);
 
-  // Level 0: the index + 1 of the tile in each cell; and the tiles of each type.
+  // Level 0: the index + 1 of the tile in each cell, its pieces found
+  // through a table of the pieces' places; and the tiles of each type.
   const cols = Math.max(1, Math.ceil(meta.width / PIECE)), rows = Math.max(1, Math.ceil(meta.height / PIECE));
-  const level0 = new Map();
+  const width = meta.width, height = meta.height;
+  const placeOf = new Int32Array(cols * rows).fill(-1);
+  const cellsOf = [];
   const typeCount = new Uint32Array(meta.types.length);
   for (let i = 0; i < n; ++i) {
     const gx = xs[i], gy = ys[i];
-    const key = Math.floor(gy / PIECE) * cols + Math.floor(gx / PIECE);
-    let cells = level0.get(key);
-    if (!cells) { cells = new Int32Array(PIECE * PIECE); level0.set(key, cells); }
-    cells[(gy % PIECE) * PIECE + (gx % PIECE)] = i + 1;
+    const key = (gy >> 7) * cols + (gx >> 7);
+    let p = placeOf[key];
+    if (p < 0) { p = placeOf[key] = cellsOf.length; cellsOf.push(new Int32Array(PIECE * PIECE)); }
+    cellsOf[p][(gy & 127) << 7 | (gx & 127)] = i + 1;
     ++typeCount[ts[i]];
     if ((i & 0xfffff) === 0) progress('placing', i, n);
   }
-  const tileAt = (x, y) => {
-    const gx = x - meta.minX, gy = y - meta.minY;
-    if (gx < 0 || gy < 0 || gx >= meta.width || gy >= meta.height) return -1;
-    const cells = level0.get(Math.floor(gy / PIECE) * cols + Math.floor(gx / PIECE));
-    return cells ? cells[(gy % PIECE) * PIECE + (gx % PIECE)] - 1 : -1;
+  const level0 = new Map();
+  placeOf.forEach((p, key) => { if (p >= 0) level0.set(key, cellsOf[p]); });
+  // The tile index at (gx, gy) of the grid (x - minX, y - minY), or -1.
+  const indexAt = (gx, gy) => {
+    if (gx < 0 || gy < 0 || gx >= width || gy >= height) return -1;
+    const p = placeOf[(gy >> 7) * cols + (gx >> 7)];
+    return p < 0 ? -1 : cellsOf[p][(gy & 127) << 7 | (gx & 127)] - 1;
   };
+  const tileAt = (x, y) => indexAt(x - meta.minX, y - meta.minY);
+  lap('place');
 
   // Tiles that no result read depends on belong to values beyond those asked
   // for: they are drawn faded, so as not to be taken for results. A tile is
   // needed when a result tile is, or a needed tile bound to it on arrival:
   // it came earlier and their facing glues hold.
   progress('finding the tiles of the values asked for', 0, 1, true);
+  // Those links only go from a tile to earlier ones, so one pass from the
+  // last tile back settles every tile before it is reached.
   const faded = new Uint8Array(n);
   if (meta.results.length > 0) {
     faded.fill(1);
-    const stack = new Int32Array(Math.min(n, 1 << 24));
-    let top = 0;
-    let spill = [];
-    const need = (i) => {
-      if (i < 0 || !faded[i]) return;
-      faded[i] = 0;
-      if (top < stack.length) stack[top++] = i; else spill.push(i);
-    };
+    const typeTotal = meta.types.length;
+    const glue = new Int32Array(4 * typeTotal), strength = new Int32Array(4 * typeTotal);
+    meta.types.forEach((type, t) => {
+      for (let side = 0; side < 4; ++side) { glue[4 * t + side] = type[5 + side]; strength[4 * t + side] = type[9 + side]; }
+    });
+    const need = (i) => { if (i >= 0) faded[i] = 0; };
     for (const [, x, y] of meta.results) need(tileAt(x, y));
     need(tileAt(meta.seed[0], meta.seed[1]));
-    while (top > 0 || spill.length > 0) {
-      const i = spill.length > 0 ? spill.pop() : stack[--top];
-      const x = xs[i] + meta.minX, y = ys[i] + meta.minY, mine = meta.types[ts[i]];
+    for (let i = n - 1; i >= 0; --i) {
+      if (faded[i]) continue;
+      const gx = xs[i], gy = ys[i], mine = 4 * ts[i];
       for (let side = 0; side < 4; ++side) {
-        if (mine[9 + side] <= 0) continue;
-        const j = tileAt(x + STEP_X[side], y + STEP_Y[side]);
+        if (strength[mine + side] <= 0) continue;
+        const j = indexAt(gx + STEP_X[side], gy + STEP_Y[side]);
         if (j < 0 || j > i || !faded[j]) continue;
-        const theirs = meta.types[ts[j]];
-        if (theirs[9 + OPPOSITE[side]] > 0 && theirs[5 + OPPOSITE[side]] === mine[5 + side]) need(j);
+        const theirs = 4 * ts[j] + OPPOSITE[side];
+        if (strength[theirs] > 0 && glue[theirs] === glue[mine + side]) faded[j] = 0;
       }
+      if ((i & 0xfffff) === 0) progress('finding the tiles of the values asked for', n - i, n);
     }
-    spill = null;
   }
+  lap('faded');
 
   // The pyramid, one colouring's ranks a channel: best[c][cell] is the index
   // + 1 of the highest-ranked tile of the block (the earliest among equals),
@@ -178,6 +230,7 @@ async function load(job) {
     }
     levels.push(level);
   }
+  lap('pyramid');
 
   // The first cell of every run of the machine: a cell of a run's first row
   // with no row cell before it along the tape.
@@ -197,6 +250,7 @@ async function load(job) {
     firsts.sort((a, b) => along(a) - along(b) || across(a) - across(b));
     runs = firsts;
   }
+  lap('runs');
 
   const transfer = [xs.buffer, ys.buffer, ts.buffer, faded.buffer, typeCount.buffer];
   const out = levels.map((level, k) => {
@@ -209,9 +263,10 @@ async function load(job) {
     return { cols: level.cols, rows: level.rows, keys, pieces };
   });
   rankOf.length = 0;
-  postMessage({ kind: 'ready', xs, ys, ts, faded, typeCount, levels: out, runs }, transfer);
+  postMessage({ kind: 'ready', xs, ys, ts, faded, typeCount, levels: out, runs, timings }, transfer);
 }
 
 onmessage = (event) => {
-  load(event.data).catch((error) => postMessage({ kind: 'error', message: String(error && error.message || error) }));
+  const work = event.data.kind === 'share' ? unpackShare(event.data) : load(event.data);
+  work.catch((error) => postMessage({ kind: 'error', message: String(error && error.message || error) }));
 };
