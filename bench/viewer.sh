@@ -27,7 +27,8 @@ run() {
   local best_s= best_kb=
   for _ in 1 2; do
     local out
-    out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
+    out=$(tail -1 "$work/time.txt")
     best_s=$(awk -v a="${out% *}" -v b="$best_s" 'BEGIN {print (b == "" || a < b) ? a : b}')
     best_kb=$(awk -v a="${out#* }" -v b="$best_kb" 'BEGIN {print (b == "" || a < b) ? a : b}')
   done

@@ -106,8 +106,16 @@ console.log(`search "ACCEPT": ${searchMs.toFixed(1)} ms from the search to its f
   `(${searches} search for 6 keys)`);
 await page.keyboard.press('Escape');
 await settle(page);
-// The tile that attached halfway, clicked where it is drawn.
-const half = await page.evaluate((i) => { const t = window.bwViewer.tile(i); return window.bwViewer.screenOf(t.x, t.y); }, Math.floor(tiles / 2));
+// The tile that attached halfway, zoomed in on with the wheel until it is
+// a few pixels wide, and clicked.
+const where = () => page.evaluate((i) => { const t = window.bwViewer.tile(i); return window.bwViewer.screenOf(t.x, t.y); }, Math.floor(tiles / 2));
+for (let turn = 0; turn < 40 && (await page.evaluate(() => window.bwViewer.state.scale)) < 6; ++turn) {
+  const at = await where();
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.wheel(0, -240);
+  await settle(page);
+}
+const half = await where();
 await page.mouse.move(box.x + half.x, box.y + half.y);
 await page.mouse.down();
 await page.mouse.up();

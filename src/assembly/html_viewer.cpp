@@ -12,6 +12,7 @@
 #include "assembly/results.h"
 #include "assembly/tile_fill.h"
 #include "support/utf8.h"
+#include "support/whole_number.h"
 
 namespace brickweave {
 namespace {
@@ -321,6 +322,21 @@ void AppendHtmlText(std::string& out, std::string_view text) {
 
 }  // namespace
 
+bool ParseViewerRegion(std::string_view text, ViewerRegion& region) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  std::int64_t numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos ||
+        !ParseWholeNumber(text.substr(0, comma), -kFar, kFar, numbers[i])) {
+      return false;
+    }
+    text.remove_prefix(std::min(text.size(), comma + 1));
+  }
+  region = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  return region.x0 <= region.x1 && region.y0 <= region.y1;
+}
+
 void ForEachInAttachmentOrder(
     const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
     std::int32_t temperature,
@@ -388,21 +404,56 @@ HtmlViewerWriter::HtmlViewerWriter(OutputFile& file, std::string_view title) : f
 void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   const Assembly& assembly = *layout.assembly;
   const TileIndex& index = *layout.index;
-  const bool empty = assembly.Placed() == 0;
-  const std::int64_t minX = empty ? 0 : assembly.MinX();
-  const std::int64_t minY = empty ? 0 : assembly.MinY();
-  const std::int64_t width = empty ? 0 : assembly.MaxX() - minX + 1;
-  const std::int64_t height = empty ? 0 : assembly.MaxY() - minY + 1;
+  // The tiles written: all, or those inside the region, whose bounding box
+  // is then the page's.
+  const auto inside = [&layout](std::int64_t x, std::int64_t y) {
+    return !layout.region || layout.region->Holds(x, y);
+  };
+  std::uint64_t placed = 0;
+  std::int64_t boxX0 = std::numeric_limits<std::int64_t>::max();
+  std::int64_t boxY0 = boxX0;
+  std::int64_t boxX1 = std::numeric_limits<std::int64_t>::min();
+  std::int64_t boxY1 = boxX1;
+  if (layout.region) {
+    assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t) {
+      if (!inside(x, y)) return;
+      ++placed;
+      boxX0 = std::min(boxX0, x);
+      boxY0 = std::min(boxY0, y);
+      boxX1 = std::max(boxX1, x);
+      boxY1 = std::max(boxY1, y);
+    });
+  } else if (assembly.Placed() > 0) {
+    placed = assembly.Placed();
+    boxX0 = assembly.MinX();
+    boxY0 = assembly.MinY();
+    boxX1 = assembly.MaxX();
+    boxY1 = assembly.MaxY();
+  }
+  const bool empty = placed == 0;
+  const std::int64_t minX = empty ? 0 : boxX0;
+  const std::int64_t minY = empty ? 0 : boxY0;
+  const std::int64_t width = empty ? 0 : boxX1 - minX + 1;
+  const std::int64_t height = empty ? 0 : boxY1 - minY + 1;
   const GrowthReport noReport;
   const GrowthReport& report = layout.report != nullptr ? *layout.report : noReport;
   // The page holds the types placed or named by a conflict, numbered in tile
   // set order: a large tile set places few of its types.
   constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> shown(index.Size(), kUnused);
-  assembly.ForEachPlaced(
-      [&shown](std::int64_t, std::int64_t, std::uint32_t cell) { shown[cell - 1] = 0; });
-  for (const CompetingAttachment& c : report.competing) shown[c.placed] = shown[c.other] = 0;
-  for (const Mismatch& m : report.mismatches) shown[m.placed] = shown[m.neighbour] = 0;
+  assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    if (inside(x, y)) shown[cell - 1] = 0;
+  });
+  std::vector<CompetingAttachment> competing;
+  std::vector<Mismatch> mismatches;
+  for (const CompetingAttachment& c : report.competing) {
+    if (inside(c.x, c.y)) competing.push_back(c);
+  }
+  for (const Mismatch& m : report.mismatches) {
+    if (inside(m.x, m.y)) mismatches.push_back(m);
+  }
+  for (const CompetingAttachment& c : competing) shown[c.placed] = shown[c.other] = 0;
+  for (const Mismatch& m : mismatches) shown[m.placed] = shown[m.neighbour] = 0;
   std::uint32_t shownTypes = 0;
   for (std::uint32_t& number : shown) {
     if (number != kUnused) number = shownTypes++;
@@ -414,7 +465,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   out += "<script type=\"application/json\" class=\"bw-layout\">{\"name\":";
   AppendJsonString(out, layout.name);
   out += ",\"tiles\":";
-  AppendInteger(out, static_cast<std::int64_t>(assembly.Placed()));
+  AppendInteger(out, static_cast<std::int64_t>(placed));
   out += ",\"minX\":";
   AppendInteger(out, minX);
   out += ",\"minY\":";
@@ -437,6 +488,17 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, static_cast<std::int64_t>(layout.valuesRequested));
   out += ",\"typesInSet\":";
   AppendInteger(out, index.Size());
+  if (layout.region) {
+    out += ",\"region\":[";
+    AppendInteger(out, layout.region->x0);
+    out += ',';
+    AppendInteger(out, layout.region->y0);
+    out += ',';
+    AppendInteger(out, layout.region->x1);
+    out += ',';
+    AppendInteger(out, layout.region->y1);
+    out += ']';
+  }
 
   // Glue labels once each; a type's sides refer to them by number.
   std::unordered_map<std::string, std::size_t> glueNumbers;
@@ -480,9 +542,11 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   typeList.clear();
   typeList.shrink_to_fit();
   out += "],\"results\":[";
-  for (std::size_t i = 0; i < layout.results.size(); ++i) {
-    const ViewerLayout::Result& r = layout.results[i];
-    out += i == 0 ? "[" : ",[";
+  bool firstResult = true;
+  for (const ViewerLayout::Result& r : layout.results) {
+    if (!inside(r.x, r.y)) continue;
+    out += firstResult ? "[" : ",[";
+    firstResult = false;
     AppendInteger(out, static_cast<std::int64_t>(r.n));
     out += ',';
     AppendInteger(out, r.x);
@@ -491,8 +555,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     out += ']';
   }
   out += "],\"competing\":[";
-  for (std::size_t i = 0; i < report.competing.size(); ++i) {
-    const CompetingAttachment& c = report.competing[i];
+  for (std::size_t i = 0; i < competing.size(); ++i) {
+    const CompetingAttachment& c = competing[i];
     out += i == 0 ? "[" : ",[";
     for (const std::int64_t v : {c.x, c.y, std::int64_t{shown[c.placed]},
                                  std::int64_t{shown[c.other]}, std::int64_t{c.candidates}}) {
@@ -502,8 +566,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     out += ']';
   }
   out += "],\"mismatches\":[";
-  for (std::size_t i = 0; i < report.mismatches.size(); ++i) {
-    const Mismatch& m = report.mismatches[i];
+  for (std::size_t i = 0; i < mismatches.size(); ++i) {
+    const Mismatch& m = mismatches[i];
     out += i == 0 ? "[" : ",[";
     for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{shown[m.placed]},
                                  std::int64_t{shown[m.neighbour]}, std::int64_t{m.strengthOnly}}) {
@@ -521,9 +585,10 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   out += "]}</script>\n";
   file_.Drain();
 
-  TileChunks tiles(file_, layouts_, word, assembly.Placed());
+  TileChunks tiles(file_, layouts_, word, placed);
   ForEachInAttachmentOrder(assembly, index, layout.seedX, layout.seedY, layout.temperature,
                            [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+                             if (!inside(x, y)) return;
                              tiles.Add(static_cast<std::uint32_t>(x - minX),
                                        static_cast<std::uint32_t>(y - minY), shown[cell - 1]);
                            });

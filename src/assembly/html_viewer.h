@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,22 @@ void ForEachInAttachmentOrder(
     std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit);
 
+// A window of an assembly, corners included: the viewer of a huge assembly
+// may hold only the tiles inside it (-html-region).
+struct ViewerRegion {
+  std::int64_t x0 = 0;
+  std::int64_t y0 = 0;
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  bool Holds(std::int64_t x, std::int64_t y) const {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+  }
+};
+
+// Reads "X0,Y0,X1,Y1" (whole numbers, X0 <= X1 and Y0 <= Y1, at most 2^40
+// from 0) into `region`; false, leaving it unspecified, for anything else.
+bool ParseViewerRegion(std::string_view text, ViewerRegion& region);
+
 // One grown tile set, as the viewer shows it.
 struct ViewerLayout {
   struct Result {
@@ -43,6 +60,8 @@ struct ViewerLayout {
   std::uint64_t valuesRequested = 0;
   std::vector<Result> results;  // the result tiles found, by value
   const GrowthReport* report = nullptr;
+  // When set, only the tiles, results and conflicts inside it are written.
+  std::optional<ViewerRegion> region;
 };
 
 // Writes the interactive viewer: one HTML file holding the page (its script

@@ -446,8 +446,10 @@ test('the tooltip keeps clear of the Fit, + and - buttons', async () => {
   const box = await canvasBox(page);
   const tools = await page.locator('#tools').boundingBox();
   let checked = 0;
-  for (const [dx, dy] of [[-150, 20], [-60, 30], [-250, 10], [-40, 60]]) {
-    const px = tools.x + tools.width + dx - box.x, py = tools.y + dy - box.y;
+  // Just left of the buttons, at their height: a tooltip below and right of
+  // the pointer would cover them.
+  for (const [dx, dy] of [[-20, 5], [-60, 15], [-120, 25], [-40, 0]]) {
+    const px = tools.x + dx - box.x, py = tools.y + dy - box.y;
     const s = await viewState(page);
     const wxp = Math.floor(s.x + (px - box.width / 2) / s.scale), wyp = Math.floor(s.y - (py - box.height / 2) / s.scale);
     if (await page.evaluate(([x, y]) => window.bwViewer.tileAt(x, y), [wxp, wyp]) < 0) continue;
@@ -587,5 +589,101 @@ test('hovering a row shows its step, state, head and tape; a click on a configur
   const first = await screenOf(page, row.x, row.y), last = await screenOf(page, row.x + row.length - 1, row.y);
   assert.ok(near((first.x + last.x) / 2, box.width / 2, 1) && near(first.y, box.height / 2, 1), JSON.stringify([first, last]));
   assert.ok(first.x >= 0 && last.x <= box.width, 'the whole row in view');
+  await page.close();
+});
+
+// ---------------------------------------------------------------- research conveniences
+
+test('the view is saved as PNG and as SVG, and the link to it copied', async () => {
+  const page = await open(context, files.fromFiles, '#layout=odd_up.txt&x=0.5&y=0.5&z=40');
+  const [png] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
+  assert.equal(png.suggestedFilename(), 'brickweave-odd_up.txt.png');
+  const pngBytes = readFileSync(await png.path());
+  assert.deepEqual([...pngBytes.subarray(1, 4)], [0x50, 0x4e, 0x47]);  // "PNG"
+  const box = await canvasBox(page);
+  assert.equal(pngBytes.readUInt32BE(16), Math.round(box.width));
+  // Zoomed in, the SVG holds a rectangle and a label per tile in view.
+  const [svg] = await Promise.all([page.waitForEvent('download'), page.click('#export-svg')]);
+  const text = readFileSync(await svg.path(), 'utf8');
+  assert.ok(text.startsWith('<svg xmlns="http://www.w3.org/2000/svg"'), text.slice(0, 80));
+  assert.ok(text.includes('>SEED<') || text.includes('> SEED <'), 'the seed labelled');
+  assert.ok(!text.includes('<image'));
+  assert.ok((text.match(/<rect /g) || []).length > 100);
+  // Far out, the picture as drawn, inside.
+  await page.keyboard.press('F');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('-');
+  await settle(page);
+  const [far] = await Promise.all([page.waitForEvent('download'), page.click('#export-svg')]);
+  assert.match(readFileSync(await far.path(), 'utf8'), /<image width="[\d.]+" height="[\d.]+" href="data:image\/png;base64,/);
+
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']).catch(() => {});
+  await page.fill('#search', 'ACCEPT');
+  await settle(page);
+  await page.click('#copy-link');
+  await page.waitForFunction(() => window.bwViewer.copiedLink);
+  const link = await page.evaluate(() => window.bwViewer.copiedLink);
+  assert.ok(link.includes('#layout=odd_up.txt&') && link.includes('q=ACCEPT'), link);
+  assert.equal(link, page.url());
+  assert.match(await page.locator('#copy-note').innerText(), /^Link copied$|^file:/);
+  await page.close();
+});
+
+test('go to (x, y) frames that tile; the minimap moves the view', async () => {
+  const page = await open(context, files.all, '#layout=norotate&x=0.5&y=0.5&z=20');
+  await page.fill('#goto-x', '3');
+  await page.fill('#goto-y', '120');
+  await page.click('#goto');
+  await settle(page);
+  const box = await canvasBox(page);
+  const at = await screenOf(page, 3, 120);
+  assert.ok(near(at.x, box.width / 2, 1) && near(at.y, box.height / 2, 1), JSON.stringify(at));
+  // Zoomed in, the minimap shows the whole assembly: its middle is the
+  // middle of the assembly's box.
+  const minimap = await page.locator('#minimap').boundingBox();
+  assert.ok(minimap, 'the minimap shows when part of the assembly is in view');
+  await page.mouse.click(minimap.x + minimap.width / 2, minimap.y + minimap.height / 2);
+  await settle(page);
+  const s = await viewState(page);
+  // norotate: x -5 to 164, y -15 to 268.
+  assert.ok(near(s.x, -5 + 170 / 2, 2) && near(s.y, -15 + 284 / 2, 2), JSON.stringify(s));
+  // At fit there is nothing to find on it.
+  await page.keyboard.press('F');
+  await settle(page);
+  assert.equal(await page.locator('#minimap').isVisible(), false);
+  await page.close();
+});
+
+test('search finds types by glue label too, and waits for the typing to pause', async () => {
+  const page = await open(context, files.conflict);
+  const before = await page.evaluate(() => window.bwViewer.searches);
+  // "b" is in no name nor label, only in glues: of SEED, EVEN, ODD and ALSO EVEN.
+  await page.click('#search');
+  await page.keyboard.type('b', { delay: 20 });
+  await settle(page);
+  assert.match(await page.locator('#search-info').innerText(), /^4 tile types match, 5 tiles placed/);
+  await page.keyboard.type('xyz', { delay: 40 });
+  await settle(page);
+  assert.equal(await page.evaluate(() => window.bwViewer.searches), before + 2, 'one search for "b", one for "bxyz"');
+  assert.match(await page.locator('#search-info').innerText(), /^0 tile types match/);
+  await page.close();
+});
+
+test('-html-region writes only the tiles inside the window', async () => {
+  const file = join(outDir, 'odd_region.html');
+  assert.equal(sim(['-tiles', 'odd_up.txt', '-seed', 'odd_up_seed.txt', '-tm', odd, '-values', '4',
+    '-html', file, '-html-region', '-1,-3,3,4']), 0);
+  const page = await open(context, file);
+  const totals = await page.locator('#totals').innerText();
+  // The window's box: no tile stands at x = -1.
+  assert.match(totals, /x 0 to 3, y -3 to 4 \(4 × 8\)/);
+  const count = (await viewState(page)).tiles;
+  const whole = await open(context, files.fromFiles);
+  let inside = 0;
+  for (let x = -1; x <= 3; ++x) for (let y = -3; y <= 4; ++y) if (await whole.evaluate(([a, b]) => window.bwViewer.tileAt(a, b), [x, y]) >= 0) ++inside;
+  assert.equal(count, inside);
+  // Results outside the window are not listed as its result tiles.
+  for (let y = -3; y <= 0; ++y) assert.ok(await page.evaluate(([a, b]) => window.bwViewer.tileAt(a, b), [0, y]) >= 0);
+  assert.deepEqual(page.errors, []);
+  await whole.close();
   await page.close();
 });

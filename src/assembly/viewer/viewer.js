@@ -316,6 +316,7 @@
     playing: false,
     colourBy: 'colour',  // or 'family'
     trace: -1,           // the value whose run the trace panel lists
+    goto: null,          // the cell framed by Go to, outlined
   };
 
   function speed() { return +$('speed').value; }
@@ -332,6 +333,9 @@
     const dim = Uint32Array.from(L.rgb, (c) => pack(...towardWhite(c, 0.72)));
     const fade = Uint32Array.from(L.rgb, (c) => pack(...towardWhite(c, 0.6)));
     const ts = L.ts, faded = L.faded;
+    // By type, the colour of its tiles and of its faded tiles, as drawn now.
+    L.shown = hl ? plain.map((c, t) => (hl[t] ? c : dim[t])) : plain;
+    L.shownFaded = hl ? fade.map((c, t) => (hl[t] ? c : dim[t])) : fade;
     return (i) => {
       const t = ts[i];
       if (hl && !hl[t]) return dim[t];
@@ -384,10 +388,19 @@
       }
     }
     cached.delete(piece); cached.add(piece);
+    // cellColour, written out: this loop draws every piece that comes into view.
     const out = new Uint32Array(piece.pixels.data.buffer), step = state.step;
+    const ts = L.ts, faded = L.faded, shown = L.shown, shownFaded = L.shownFaded;
+    const best = k === 0 ? piece.cells : piece.best[state.colourBy === 'family' ? 1 : 0];
+    const first = k === 0 ? piece.cells : piece.first;
     for (let y = 0; y < PIECE; ++y) {
       const row = y * PIECE, flipped = (PIECE - 1 - y) * PIECE;
-      for (let x = 0; x < PIECE; ++x) out[flipped + x] = cellColour(L, k, piece, row + x, step);
+      for (let x = 0; x < PIECE; ++x) {
+        let v = best[row + x];
+        if (v > step) v = first[row + x];
+        if (v === 0 || v > step) { out[flipped + x] = 0; continue; }
+        out[flipped + x] = faded[v - 1] ? shownFaded[ts[v - 1]] : shown[ts[v - 1]];
+      }
     }
     piece.image.getContext('2d').putImageData(piece.pixels, 0, 0);
     piece.stamp = L.stamp;
@@ -516,6 +529,7 @@
     if (s >= GRID_SCALE) drawCells(L);
     drawMarks(L);
     drawRulers(L);
+    drawMinimap(L);
     $('scale').textContent = s >= 1 ? `${s.toFixed(s >= 10 ? 0 : 1)} px per tile`
                                     : `1 px per ${fmt(Math.round(1 / s))} tiles across`;
     lastDrawMs = performance.now() - t0;
@@ -588,6 +602,53 @@
     ctx.restore();
     for (let y = top; y <= bottom; ++y) px.fill(0, y * w + left, y * w + right + 1);
   }
+
+  // The whole assembly in the corner, with the part in view outlined, once
+  // the view holds only part of it; drawn from the level whose pieces fit.
+  const minimap = $('minimap'), mctx = minimap.getContext('2d');
+  function minimapFrame(L) {
+    const m = L.meta, w = minimap.width, h = minimap.height;
+    const scale = Math.min(w / Math.max(1, m.width), h / Math.max(1, m.height));
+    return { scale, left: (w - m.width * scale) / 2, top: (h - m.height * scale) / 2 };
+  }
+  function drawMinimap(L) {
+    const m = L.meta;
+    const whole = wx(0) <= m.minX && wx(width) >= m.minX + m.width && wy(height) <= m.minY && wy(0) >= m.minY + m.height;
+    minimap.hidden = whole || m.tiles === 0;
+    if (minimap.hidden) return;
+    const f = minimapFrame(L);
+    let k = 0;
+    while (k < L.levels.length - 1 && f.scale * 2 ** k < 0.5) ++k;
+    const level = L.levels[k], span = PIECE * 2 ** k;
+    mctx.setTransform(1, 0, 0, 1, 0, 0);
+    mctx.clearRect(0, 0, minimap.width, minimap.height);
+    mctx.imageSmoothingEnabled = true;
+    for (const [key, piece] of level.pieces) {
+      const c = key % level.cols, r = Math.floor(key / level.cols);
+      const size = span * f.scale;
+      mctx.drawImage(pieceImage(L, k, piece), f.left + c * size, f.top + m.height * f.scale - (r + 1) * size, size, size);
+    }
+    // The view, at least a few pixels across.
+    const vx0 = f.left + (wx(0) - m.minX) * f.scale, vx1 = f.left + (wx(width) - m.minX) * f.scale;
+    const vy0 = f.top + (m.minY + m.height - wy(0)) * f.scale, vy1 = f.top + (m.minY + m.height - wy(height)) * f.scale;
+    const vw = Math.max(4, vx1 - vx0), vh = Math.max(4, vy1 - vy0);
+    mctx.strokeStyle = '#e11d48';
+    mctx.lineWidth = 1.5;
+    mctx.strokeRect((vx0 + vx1 - vw) / 2, (vy0 + vy1 - vh) / 2, vw, vh);
+  }
+  function minimapMove(e) {
+    const L = state.layout, m = L.meta, f = minimapFrame(L);
+    const rect = minimap.getBoundingClientRect();
+    const px = (e.clientX - rect.left) * minimap.width / rect.width, py = (e.clientY - rect.top) * minimap.height / rect.height;
+    state.cx = m.minX + (px - f.left) / f.scale;
+    state.cy = m.minY + m.height - (py - f.top) / f.scale;
+    viewChanged();
+  }
+  let minimapDrag = false;
+  minimap.addEventListener('pointerdown', (e) => { minimapDrag = true; minimap.setPointerCapture(e.pointerId); minimapMove(e); });
+  minimap.addEventListener('pointermove', (e) => { if (minimapDrag) minimapMove(e); });
+  minimap.addEventListener('pointerup', () => { minimapDrag = false; });
+  minimap.addEventListener('pointercancel', () => { minimapDrag = false; });
 
   // Visible tiles one by one: edges, and from LABEL_SCALE on labels and glues.
   function drawCells(L) {
@@ -738,6 +799,11 @@
           if (i >= 0 && i < state.step && state.highlight[typeOf(L, i)]) ring(x, y, '#7c3aed', Math.min(3, s / 8 + 0.5), 0);
         }
       }
+    }
+    if (state.goto) {
+      ctx.setLineDash([5, 3]);
+      ring(state.goto[0], state.goto[1], '#111827', 2, 12);
+      ctx.setLineDash([]);
     }
     if (state.selected >= 0) ring(xOf(L, state.selected), yOf(L, state.selected), '#7c3aed', 3, 12);
     if (state.hover >= 0 && state.hover !== state.selected) ring(xOf(L, state.hover), yOf(L, state.hover), '#111827', 1.5, 8);
@@ -1189,6 +1255,7 @@
     state.step = L.n;
     state.highlight = null;
     L.hlTiles = null;
+    state.goto = null;
     L.colour = null;
     $('step').max = L.n;
     $('step-number').max = L.n;
@@ -1233,19 +1300,21 @@
   function viewChanged() {
     requestDraw();
     clearTimeout(fragmentTimer);
-    fragmentTimer = setTimeout(() => {
-      const L = state.layout;
-      if (!L) return;
-      const round = (v) => Math.round(v * 100) / 100;
-      let hash = `#layout=${encodeURIComponent(L.meta.name)}&x=${round(state.cx)}&y=${round(state.cy)}&z=${+state.scale.toPrecision(5)}`;
-      if (state.step < L.n) hash += `&step=${state.step}`;
-      if (state.selected >= 0) hash += `&pin=${xOf(L, state.selected)},${yOf(L, state.selected)}`;
-      const query = $('search').value.trim();
-      if (query) hash += `&q=${encodeURIComponent(query)}`;
-      if (state.colourBy !== 'colour') hash += `&colour=${state.colourBy}`;
-      writtenFragment = hash;
-      history.replaceState(null, '', hash);
-    }, 120);
+    fragmentTimer = setTimeout(writeFragment, 120);
+  }
+  function writeFragment() {
+    clearTimeout(fragmentTimer);
+    const L = state.layout;
+    if (!L) return;
+    const round = (v) => Math.round(v * 100) / 100;
+    let hash = `#layout=${encodeURIComponent(L.meta.name)}&x=${round(state.cx)}&y=${round(state.cy)}&z=${+state.scale.toPrecision(5)}`;
+    if (state.step < L.n) hash += `&step=${state.step}`;
+    if (state.selected >= 0) hash += `&pin=${xOf(L, state.selected)},${yOf(L, state.selected)}`;
+    const query = $('search').value.trim();
+    if (query) hash += `&q=${encodeURIComponent(query)}`;
+    if (state.colourBy !== 'colour') hash += `&colour=${state.colourBy}`;
+    writtenFragment = hash;
+    history.replaceState(null, '', hash);
   }
 
   function applyFragment() {
@@ -1364,7 +1433,7 @@
       case 'ArrowDown': state.cy -= pan * height; viewChanged(); break;
       case 'f': case 'F': case '0': fit(); break;
       case ' ': togglePlay(); break;
-      case 'Escape': $('search').value = ''; select(-1); break;
+      case 'Escape': $('search').value = ''; state.goto = null; select(-1); break;
       default: return;
     }
     e.preventDefault();
@@ -1378,6 +1447,97 @@
     viewChanged();
   }
   $('colour-by').addEventListener('change', () => setColouring($('colour-by').value));
+
+  // ---------------------------------------------------------------- exports
+
+  const fileStem = () => `brickweave-${state.layout.meta.name.replace(/[^A-Za-z0-9._-]+/g, '_')}`;
+  function download(name, blob) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+  // The view as drawn, rulers and marks included.
+  $('export-png').addEventListener('click', () => {
+    draw();
+    canvas.toBlob((blob) => download(fileStem() + '.png', blob), 'image/png');
+  });
+  // The view as SVG: each tile in view a rectangle (with its label when the
+  // view shows labels) when there are few enough, else the drawn picture
+  // inside; the seed and the result tiles outlined on top.
+  const SVG_TILES = 40000;
+  function viewSvg() {
+    const L = state.layout, s = state.scale, m = L.meta;
+    const esc = (t) => String(t).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+    const num = (v) => +v.toFixed(2);
+    const hex = (c) => '#' + [c & 255, (c >> 8) & 255, (c >> 16) & 255].map((v) => v.toString(16).padStart(2, '0')).join('');
+    const x0 = Math.floor(wx(0)), x1 = Math.ceil(wx(width)), y0 = Math.floor(wy(height)), y1 = Math.ceil(wy(0));
+    const parts = [`<svg xmlns="http://www.w3.org/2000/svg" width="${num(width)}" height="${num(height)}" viewBox="0 0 ${num(width)} ${num(height)}">`,
+      `<title>${esc(document.title)}: ${esc(m.name)}</title>`, `<rect width="100%" height="100%" fill="#ffffff"/>`];
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) <= SVG_TILES) {
+      const labels = s >= LABEL_SCALE;
+      for (let y = y0; y <= y1; ++y) {
+        for (let x = x0; x <= x1; ++x) {
+          const i = tileAt(L, x, y);
+          if (i < 0 || i >= state.step) continue;
+          const t = typeOf(L, i);
+          parts.push(`<rect x="${num(sx(x))}" y="${num(sy(y + 1))}" width="${num(s)}" height="${num(s)}" fill="${hex(L.colour(i))}"` +
+            (s >= GRID_SCALE ? ' stroke="#ffffff" stroke-width="1"' : '') + '/>');
+          if (labels && L.types[t][1]) {
+            parts.push(`<text x="${num(sx(x + 0.5))}" y="${num(sy(y + 0.5))}" font-family="sans-serif" font-size="${num(Math.min(s * 0.22, 14))}" ` +
+              `text-anchor="middle" dominant-baseline="middle" fill="${L.dark[t] ? '#ffffff' : '#111827'}">${esc(L.types[t][1])}</text>`);
+          }
+        }
+      }
+    } else {
+      draw();
+      parts.push(`<image width="${num(width)}" height="${num(height)}" href="${canvas.toDataURL('image/png')}"/>`);
+    }
+    const box = (x, y, colour) => parts.push(`<rect x="${num(sx(x))}" y="${num(sy(y + 1))}" width="${num(s)}" height="${num(s)}" fill="none" stroke="${colour}" stroke-width="2"/>`);
+    box(m.seed[0], m.seed[1], '#000000');
+    for (const [, x, y] of m.results) if (x >= x0 && x <= x1 && y >= y0 && y <= y1) box(x, y, '#2563eb');
+    parts.push('</svg>');
+    return parts.join('\n');
+  }
+  $('export-svg').addEventListener('click', () => download(fileStem() + '.svg', new Blob([viewSvg()], { type: 'image/svg+xml' })));
+
+  // Copy link: the address with the view's fragment written now.
+  function note(text) {
+    $('copy-note').textContent = text;
+    $('copy-note').hidden = false;
+    setTimeout(() => { $('copy-note').hidden = true; }, 2500);
+  }
+  $('copy-link').addEventListener('click', async () => {
+    writeFragment();
+    const link = location.href;
+    window.bwViewer.copiedLink = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      note('Link copied');
+    } catch (error) {
+      // Without the clipboard (a page from disk may lack it): the old way.
+      const area = document.createElement('textarea');
+      area.value = link;
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      note(copied ? 'Link copied' : link);
+    }
+  });
+
+  // Go to (x, y).
+  function goTo() {
+    const x = Math.round(+$('goto-x').value), y = Math.round(+$('goto-y').value);
+    if (!Number.isFinite(x) || !Number.isFinite(y)) return;
+    state.goto = [x, y];
+    frame(x, y);
+  }
+  $('goto').addEventListener('click', goTo);
+  for (const id of ['goto-x', 'goto-y']) $(id).addEventListener('keydown', (e) => { if (e.key === 'Enter') goTo(); });
   $('fit').addEventListener('click', fit);
   $('zoom-in').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1.5));
   $('zoom-out').addEventListener('click', () => zoomAbout(width / 2, height / 2, 1 / 1.5));

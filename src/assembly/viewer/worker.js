@@ -141,8 +141,10 @@ async function load(job) {
   progress('finding the tiles of the values asked for', 0, 1, true);
   // Those links only go from a tile to earlier ones, so one pass from the
   // last tile back settles every tile before it is reached.
+  // A window of the assembly (-html-region) lacks what lies outside it, so
+  // it fades nothing.
   const faded = new Uint8Array(n);
-  if (meta.results.length > 0) {
+  if (meta.results.length > 0 && !meta.region) {
     faded.fill(1);
     const typeTotal = meta.types.length;
     const glue = new Int32Array(4 * typeTotal), strength = new Int32Array(4 * typeTotal);
