@@ -233,7 +233,12 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
     EXPECT_NE(page.find(kViewerCss), std::string::npos);
     EXPECT_NE(page.find(kViewerJs), std::string::npos);
     EXPECT_EQ(page.find("<!--data-->"), std::string::npos);
-    EXPECT_EQ(page.find("http"), std::string::npos);
+    // The one address is the SVG namespace of the view's export, a name
+    // that nothing fetches.
+    for (std::size_t at = page.find("http"); at != std::string::npos;
+         at = page.find("http", at + 1)) {
+      EXPECT_EQ(page.compare(at, 26, "http://www.w3.org/2000/svg"), 0) << page.substr(at, 60);
+    }
     EXPECT_EQ(page.find("src="), std::string::npos);
     // One closing tag per script: the layout, its one chunk of tiles, the
     // table, the loader and the code.
