@@ -81,12 +81,15 @@ console.log(`slowest pan or zoom frame: ${worstDraw.toFixed(1)} ms drawing, ${wo
 await page.keyboard.press('F');
 await settle(page);
 await page.selectOption('#speed', '1000000');
-await page.fill('#step-number', String(Math.floor(tiles / 3)));
+// From a step that leaves the replay running for the whole measure.
+const start = Math.max(0, Math.min(Math.floor(tiles / 3), tiles - 3500000));
+const measureMs = Math.min(3000, (tiles - start) / 1000 - 300);
+await page.fill('#step-number', String(start));
 await page.press('#step-number', 'Enter');
 await settle(page);
 const before = await page.evaluate(() => [window.bwViewer.frames, performance.now(), window.bwViewer.state.step]);
 await page.click('#play');
-await page.waitForTimeout(3000);
+await page.waitForTimeout(measureMs);
 const after = await page.evaluate(() => [window.bwViewer.frames, performance.now(), window.bwViewer.state.step, window.bwViewer.lastDrawMs()]);
 await page.click('#play');
 const fps = (after[0] - before[0]) / ((after[1] - before[1]) / 1000);

@@ -124,12 +124,18 @@
         from = to;
       }
       const stop = () => workers.forEach((w) => w.terminate());
+      const received = [];  // by level, the pieces' cells by key
       worker.onmessage = (event) => {
         const d = event.data;
         if (d.kind === 'progress') { onProgress(d.phase, d.done, d.total); return; }
+        if (d.kind === 'pieces') {
+          const level = received[d.level] || (received[d.level] = new Map());
+          d.keys.forEach((key, j) => level.set(key, d.pieces[j]));
+          return;
+        }
         stop();
         if (d.kind === 'error') { reject(new Error(d.message)); return; }
-        install(layout, d);
+        install(layout, d, received);
         resolve(layout);
       };
       worker.onerror = (event) => { stop(); reject(new Error(event.message || 'the loader failed')); };
@@ -144,16 +150,15 @@
 
   // The loader's results: the tiles as three arrays in attachment order, and
   // the pyramid; a piece keeps the image it was last drawn as.
-  function install(L, d) {
+  function install(L, d, received) {
     L.xs = d.xs; L.ys = d.ys; L.ts = d.ts;
     L.faded = d.faded;
     L.typeCount = d.typeCount;
     L.levels = d.levels.map((level, k) => {
       const pieces = new Map();
-      level.keys.forEach((key, j) => {
-        const data = level.pieces[j];
+      for (const [key, data] of received[k] || []) {
         pieces.set(key, k === 0 ? { cells: data, image: null, stamp: -1 } : { best: data.best, first: data.first, image: null, stamp: -1 });
-      });
+      }
       return { k, cols: level.cols, rows: level.rows, pieces };
     });
     const M = machineOf(L);
@@ -367,6 +372,11 @@
     return first && first <= step ? L.colour(first - 1) : 0;
   }
 
+  // How long a frame may spend drawing pieces anew before it leaves the
+  // rest to the next frames.
+  const FRAME_SHARE_MS = 8;
+  const upToDate = (L, piece) => piece.image && piece.stamp === L.stamp;
+
   // The piece as an image, north up, drawn anew when its stamp is old. At
   // most IMAGE_CACHE images are kept, the least recently drawn let go first.
   const IMAGE_CACHE = 1200;
@@ -522,6 +532,19 @@
         // Whole pixels, so that neighbouring pieces meet without a seam.
         const l = Math.round(left * ratio) / ratio, t = Math.round(top * ratio) / ratio;
         const rr = Math.round((left + size) * ratio) / ratio, b = Math.round((top + size) * ratio) / ratio;
+        // A piece not drawn yet, once this frame has spent its share, shows
+        // for now as its quarter of the coarser piece above, if that one is
+        // ready; the next frames draw it.
+        if (!upToDate(L, piece) && performance.now() - t0 > FRAME_SHARE_MS) {
+          const above = k + 1 < L.levels.length ? L.levels[k + 1] : null;
+          const parent = above && above.pieces.get((r >> 1) * above.cols + (c >> 1));
+          if (parent && upToDate(L, parent)) {
+            const half = PIECE / 2;
+            ctx.drawImage(parent.image, (c & 1) * half, (1 - (r & 1)) * half, half, half, l, t, rr - l, b - t);
+          }
+          requestDraw();
+          continue;
+        }
         ctx.drawImage(pieceImage(L, k, piece), l, t, rr - l, b - t);
       }
     }
@@ -1261,7 +1284,10 @@
     $('step-number').max = L.n;
     if (view && view.step !== undefined) state.step = Math.max(0, Math.min(L.n, view.step));
     updateStepInfo();
-    fillResults(L);
+    // The table of results, a row per value, is filled in a task of its own,
+    // after the picture's first frame.
+    $('results').innerHTML = '';
+    setTimeout(() => { if (state.layout === L) fillResults(L); }, 0);
     fillProblems(L);
     fillTotals(L);
     useColouring(L);
@@ -1646,7 +1672,7 @@
     return;
   }
   layouts.forEach(prepareTypes);
-  applyFragment().then(() => {
+  applyFragment().then(() => new Promise((done) => setTimeout(done, 0))).then(() => {
     draw();
     window.bwViewer.readyMs = performance.now();
     window.bwViewer.ready = true;

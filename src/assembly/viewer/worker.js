@@ -77,6 +77,24 @@ async function unpackShare(job) {
   }
 }
 
+// Of four cells (tile index + 1, or 0), the highest-ranked tile, the
+// earliest among equals; and the earliest.
+function pick(rank, a, b, d, e) {
+  let best = 0, bestRank = 0;
+  if (a && rank[a - 1] > bestRank) { best = a; bestRank = rank[a - 1]; }
+  if (b && (rank[b - 1] > bestRank || (rank[b - 1] === bestRank && b < best))) { best = b; bestRank = rank[b - 1]; }
+  if (d && (rank[d - 1] > bestRank || (rank[d - 1] === bestRank && d < best))) { best = d; bestRank = rank[d - 1]; }
+  if (e && (rank[e - 1] > bestRank || (rank[e - 1] === bestRank && e < best))) best = e;
+  return best;
+}
+function earliest(a, b, d, e) {
+  let first = a;
+  if (b && (!first || b < first)) first = b;
+  if (d && (!first || d < first)) first = d;
+  if (e && (!first || e < first)) first = e;
+  return first;
+}
+
 async function load(job) {
   const { meta, chunks, ranks, machine } = job;
   const n = meta.tiles, word = meta.word;
@@ -154,12 +172,17 @@ async function load(job) {
     const need = (i) => { if (i >= 0) faded[i] = 0; };
     for (const [, x, y] of meta.results) need(tileAt(x, y));
     need(tileAt(meta.seed[0], meta.seed[1]));
+    // The step to the neighbour across each side within a piece's cells.
+    const within = [PIECE, 1, -PIECE, -1];
     for (let i = n - 1; i >= 0; --i) {
       if (faded[i]) continue;
       const gx = xs[i], gy = ys[i], mine = 4 * ts[i];
+      const lx = gx & 127, ly = gy & 127, cells = cellsOf[placeOf[(gy >> 7) * cols + (gx >> 7)]], here = ly << 7 | lx;
       for (let side = 0; side < 4; ++side) {
         if (strength[mine + side] <= 0) continue;
-        const j = indexAt(gx + STEP_X[side], gy + STEP_Y[side]);
+        const nx = lx + STEP_X[side], ny = ly + STEP_Y[side];
+        const j = nx >= 0 && nx < PIECE && ny >= 0 && ny < PIECE ? cells[here + within[side]] - 1
+          : indexAt(gx + STEP_X[side], gy + STEP_Y[side]);
         if (j < 0 || j > i || !faded[j]) continue;
         const theirs = 4 * ts[j] + OPPOSITE[side];
         if (strength[theirs] > 0 && glue[theirs] === glue[mine + side]) faded[j] = 0;
@@ -199,32 +222,19 @@ async function load(job) {
         level.pieces.set(pkey, piece);
       }
       const ox = (ccol & 1) * (PIECE / 2), oy = (crow & 1) * (PIECE / 2);
-      const srcFirst = k === 1 ? child : child.first;
-      for (let c = 0; c < ranks.length; ++c) {
-        const src = k === 1 ? child : child.best[c], dst = piece.best[c], rank = rankOf[c];
-        for (let y = 0; y < PIECE; y += 2) {
-          const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
-          for (let x = 0; x < PIECE; x += 2) {
-            let best = 0, bestRank = 0;
-            const a = src[row + x], b = src[row + x + 1], d = src[row + PIECE + x], e = src[row + PIECE + x + 1];
-            if (a && (rank[a - 1] > bestRank || (rank[a - 1] === bestRank && a < best))) { best = a; bestRank = rank[a - 1]; }
-            if (b && (rank[b - 1] > bestRank || (rank[b - 1] === bestRank && b < best))) { best = b; bestRank = rank[b - 1]; }
-            if (d && (rank[d - 1] > bestRank || (rank[d - 1] === bestRank && d < best))) { best = d; bestRank = rank[d - 1]; }
-            if (e && (rank[e - 1] > bestRank || (rank[e - 1] === bestRank && e < best))) { best = e; bestRank = rank[e - 1]; }
-            dst[out + (x >> 1)] = best;
-          }
-        }
-      }
-      const dst = piece.first;
+      // One pass over the block of four cells under each cell: the best of
+      // each colouring and the earliest. Level 1 reads the tiles' cells for
+      // all three; higher levels read each from its own channel below.
+      const c0 = k === 1 ? child : child.best[0], c1 = k === 1 ? child : child.best[1], cf = k === 1 ? child : child.first;
+      const d0 = piece.best[0], d1 = piece.best[1], df = piece.first;
+      const r0 = rankOf[0], r1 = rankOf[1];
       for (let y = 0; y < PIECE; y += 2) {
         const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
         for (let x = 0; x < PIECE; x += 2) {
-          let first = srcFirst[row + x];
-          const b = srcFirst[row + x + 1], d = srcFirst[row + PIECE + x], e = srcFirst[row + PIECE + x + 1];
-          if (b && (!first || b < first)) first = b;
-          if (d && (!first || d < first)) first = d;
-          if (e && (!first || e < first)) first = e;
-          dst[out + (x >> 1)] = first;
+          const p = row + x, q = p + PIECE, o = out + (x >> 1);
+          d0[o] = pick(r0, c0[p], c0[p + 1], c0[q], c0[q + 1]);
+          d1[o] = pick(r1, c1[p], c1[p + 1], c1[q], c1[q + 1]);
+          df[o] = earliest(cf[p], cf[p + 1], cf[q], cf[q + 1]);
         }
       }
       built += 1 / 4 ** (k - 1);
@@ -254,18 +264,25 @@ async function load(job) {
   }
   lap('runs');
 
-  const transfer = [xs.buffer, ys.buffer, ts.buffer, faded.buffer, typeCount.buffer];
-  const out = levels.map((level, k) => {
-    const keys = [...level.pieces.keys()];
-    const pieces = [...level.pieces.values()];
-    for (const p of pieces) {
-      if (k === 0) transfer.push(p.buffer);
-      else { for (const b of p.best) transfer.push(b.buffer); transfer.push(p.first.buffer); }
+  // The pieces go in batches, each a message of its own, so that the page
+  // takes them in short tasks rather than one long one.
+  const BATCH = 1024;
+  levels.forEach((level, k) => {
+    const keys = [...level.pieces.keys()], pieces = [...level.pieces.values()];
+    for (let from = 0; from < keys.length; from += BATCH) {
+      const part = pieces.slice(from, from + BATCH);
+      const transfer = [];
+      for (const p of part) {
+        if (k === 0) transfer.push(p.buffer);
+        else { for (const b of p.best) transfer.push(b.buffer); transfer.push(p.first.buffer); }
+      }
+      postMessage({ kind: 'pieces', level: k, keys: keys.slice(from, from + BATCH), pieces: part }, transfer);
     }
-    return { cols: level.cols, rows: level.rows, keys, pieces };
   });
   rankOf.length = 0;
-  postMessage({ kind: 'ready', xs, ys, ts, faded, typeCount, levels: out, runs, timings }, transfer);
+  const shape = levels.map((level) => ({ cols: level.cols, rows: level.rows }));
+  postMessage({ kind: 'ready', xs, ys, ts, faded, typeCount, levels: shape, runs, timings },
+    [xs.buffer, ys.buffer, ts.buffer, faded.buffer, typeCount.buffer]);
 }
 
 onmessage = (event) => {
