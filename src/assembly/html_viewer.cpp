@@ -17,13 +17,13 @@
 namespace brickweave {
 namespace {
 
-// Which tiles of an assembly a replay has placed, beside the assembly's own
+// Which tiles of an assembly a replay has placed, beside the assembly's
 // cells: a bit per site of the bounding box when the assembly fills enough of
 // it, a hash set of sites otherwise (a hand-made tile set may grow far
 // apart), so that a replay costs a small part of the grid's memory.
 class ReplayMarks {
  public:
-  explicit ReplayMarks(const Assembly& assembly) : assembly_(assembly) {
+  explicit ReplayMarks(const Assembly& assembly) {
     minX_ = assembly.MinX();
     minY_ = assembly.MinY();
     width_ = assembly.MaxX() - minX_ + 1;
@@ -37,8 +37,6 @@ class ReplayMarks {
     }
   }
 
-  // The assembly's cell at (x, y).
-  std::uint32_t At(std::int64_t x, std::int64_t y) const { return assembly_.At(x, y); }
   // Whether Mark() was called at (x, y), a site of a placed tile.
   bool Marked(std::int64_t x, std::int64_t y) const {
     if (dense_) {
@@ -61,7 +59,6 @@ class ReplayMarks {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
   }
 
-  const Assembly& assembly_;
   bool dense_ = true;
   std::int64_t minX_ = 0;
   std::int64_t minY_ = 0;
@@ -337,24 +334,30 @@ bool ParseViewerRegion(std::string_view text, ViewerRegion& region) {
   return region.x0 <= region.x1 && region.y0 <= region.y1;
 }
 
-void ForEachInAttachmentOrder(
-    const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
-    std::int32_t temperature,
+namespace {
+
+// The replay on the grid itself: a placed tile's neighbours are read at
+// their offsets from its cell (the grid keeps a rim of each block's
+// neighbours), a block lookup per tile and per site weighed instead of one
+// per cell read.
+template <typename GridType>
+void ReplayOn(
+    const GridType& grid, const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
+    std::int64_t seedY, std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
-  if (assembly.Placed() == 0) return;
-  ReplayMarks cells(assembly);
+  using Cell = typename GridType::Cell;
+  constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
+  ReplayMarks marks(assembly);
   std::deque<std::pair<std::int64_t, std::int64_t>> sites;
   std::uint64_t replayed = 0;
-  // Whether the final tile `cell` at (x, y) binds to the tiles replayed so
-  // far, as Grow weighs a site.
-  const auto binds = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+  // Whether the final tile `cell` at (x, y), whose cell is at `at`, binds to
+  // the tiles replayed so far, as Grow weighs a site.
+  const auto binds = [&](std::int64_t x, std::int64_t y, const Cell* at, std::uint32_t cell) {
     const GlueSides& mine = index.Sides(cell - 1);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
-      const std::int64_t nx = x + kStepX[side];
-      const std::int64_t ny = y + kStepY[side];
-      const std::uint32_t next = cells.At(nx, ny);
-      if (next == Assembly::kEmpty || !cells.Marked(nx, ny)) continue;
+      const std::uint32_t next = at[kNext[side]];
+      if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
       const GlueSides& theirs = index.Sides(next - 1);
       const std::int32_t offered = theirs.strength[kOpposite[side]];
       if (offered > 0 && theirs.glue[kOpposite[side]] == mine.glue[side]) {
@@ -364,30 +367,42 @@ void ForEachInAttachmentOrder(
     return total >= temperature;
   };
   const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    cells.Mark(x, y);
+    marks.Mark(x, y);
     ++replayed;
     visit(x, y, cell);
+    const Cell* at = grid.CellNear(x, y);
     const GlueSides& mine = index.Sides(cell - 1);
     for (int side = 0; side < 4; ++side) {
       if (mine.strength[side] <= 0 || mine.glue[side] == kNoGlueId) continue;
+      const std::uint32_t next = at[kNext[side]];
       const std::int64_t sx = x + kStepX[side];
       const std::int64_t sy = y + kStepY[side];
-      const std::uint32_t next = cells.At(sx, sy);
-      if (next == Assembly::kEmpty || cells.Marked(sx, sy)) continue;
-      if (binds(sx, sy, next)) sites.emplace_back(sx, sy);
+      if (next == Assembly::kEmpty || marks.Marked(sx, sy)) continue;
+      if (binds(sx, sy, grid.CellNear(sx, sy), next)) sites.emplace_back(sx, sy);
     }
   };
-  const std::uint32_t seed = cells.At(seedX, seedY);
+  const std::uint32_t seed = assembly.At(seedX, seedY);
   if (seed != Assembly::kEmpty) place(seedX, seedY, seed);
   while (!sites.empty()) {
     const auto [x, y] = sites.front();
     sites.pop_front();
-    if (!cells.Marked(x, y)) place(x, y, cells.At(x, y));
+    if (!marks.Marked(x, y)) place(x, y, *grid.CellNear(x, y));
   }
   if (replayed == assembly.Placed()) return;
   assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    if (!cells.Marked(x, y)) visit(x, y, cell);
+    if (!marks.Marked(x, y)) visit(x, y, cell);
   });
+}
+
+}  // namespace
+
+void ForEachInAttachmentOrder(
+    const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
+    std::int32_t temperature,
+    const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
+  if (assembly.Placed() == 0) return;
+  assembly.WithGrid(
+      [&](const auto& grid) { ReplayOn(grid, assembly, index, seedX, seedY, temperature, visit); });
 }
 
 HtmlViewerWriter::HtmlViewerWriter(OutputFile& file, std::string_view title) : file_(file) {
