@@ -66,9 +66,8 @@ for (let level = 0; level < zoomLevels; ++level) {
     zoomWall = Math.max(zoomWall, await inputMs());
     zoom = Math.max(zoom, await drawMs());
   }
-  // The first frame at a new level makes its pieces' images; the others
-  // show what panning and zooming cost once there.
-  if (level > 0) { worstDraw = Math.max(worstDraw, pan, zoom); worstInput = Math.max(worstInput, panWall, zoomWall); }
+  worstDraw = Math.max(worstDraw, pan, zoom);
+  worstInput = Math.max(worstInput, panWall, zoomWall);
   const cell = (a, b) => `${a.toFixed(1).padStart(6)} ms (${b.toFixed(1).padStart(5)} ms)`;
   console.log(`${scale.toPrecision(3).padStart(19)}  ${cell(pan, panWall)}  ${cell(zoom, zoomWall)}`);
   await page.mouse.move(cx, cy);
