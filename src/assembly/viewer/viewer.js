@@ -1,8 +1,11 @@
-// The assembly viewer: reads the layouts packed into this page, keeps each
-// as a level-of-detail pyramid of 128 x 128 pixel pieces (level k: one pixel
-// per 2^k x 2^k cells, showing the highest-ranked tile among them, so that no
-// tile is ever dropped from a zoomed-out view), and draws only the pieces in
-// view, with labels and glues once the tiles are large enough to read.
+// The assembly viewer: has the layouts packed into this page loaded by a
+// worker (worker.js, in the page as text), which hands back each as its
+// tiles and a level-of-detail pyramid of 128 x 128 pixel pieces (level k: one
+// pixel per 2^k x 2^k cells, showing the highest-ranked tile among them, so
+// that no tile is ever dropped from a zoomed-out view), and draws only the
+// pieces in view, anew only where something changed, with labels and glues
+// once the tiles are large enough to read. For a tile set generated from a
+// definition it also reads the machine's rows from the tiles' labels.
 (() => {
   'use strict';
 
