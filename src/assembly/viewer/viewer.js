@@ -104,11 +104,8 @@
     if (layout.loading) return layout.loading;
     prepareTypes(layout);
     const M = machineOf(layout);
-    const chunks = [];
-    for (const node of document.querySelectorAll(`script.bw-chunk[data-layout="${layout.index}"]`)) {
-      chunks.push({ tiles: +node.dataset.tiles, text: node.textContent });
-      node.textContent = '';  // the text is the worker's now
-    }
+    const chunks = Array.from(document.querySelectorAll(`script.bw-chunk[data-layout="${layout.index}"]`),
+      (node) => ({ tiles: +node.dataset.tiles, node }));
     layout.loading = new Promise((resolve, reject) => {
       const worker = new Worker(loaderUrl());
       // Later runs of chunks go to helpers, which send their tiles to the
@@ -120,20 +117,28 @@
       for (let h = 1; h <= helpers; ++h) {
         const to = Math.round(chunks.length * (h + 1) / (helpers + 1));
         const part = chunks.slice(from, to), channel = new MessageChannel(), helper = new Worker(loaderUrl());
-        helper.postMessage({ kind: 'share', chunks: part, word: layout.meta.word, port: channel.port2 }, [channel.port2]);
+        const tiles = part.reduce((sum, c) => sum + c.tiles, 0);
+        helper.postMessage({ kind: 'share', chunks: part.length, tiles, word: layout.meta.word, port: channel.port2 }, [channel.port2]);
+        part.forEach((c, index) => { c.worker = helper; c.index = index; });
         shares.push({ at, port: channel.port1 });
         workers.push(helper);
-        at += part.reduce((sum, c) => sum + c.tiles, 0);
+        at += tiles;
         from = to;
       }
+      const own = Math.round(chunks.length / (helpers + 1));
+      chunks.slice(0, own).forEach((c, index) => { c.worker = worker; c.index = index; });
       const stop = () => workers.forEach((w) => w.terminate());
-      const received = [];  // by level, the pieces' cells by key
+      const received = [];  // by level, the pieces by key, as they come
       worker.onmessage = (event) => {
         const d = event.data;
         if (d.kind === 'progress') { onProgress(d.phase, d.done, d.total); return; }
         if (d.kind === 'pieces') {
           const level = received[d.level] || (received[d.level] = new Map());
-          d.keys.forEach((key, j) => level.set(key, d.pieces[j]));
+          d.keys.forEach((key, j) => {
+            const data = d.pieces[j];
+            level.set(key, d.level === 0 ? { cells: data, image: null, stamp: -1 }
+              : { best: data.best, first: data.first, image: null, stamp: -1 });
+          });
           return;
         }
         stop();
@@ -143,10 +148,20 @@
       };
       worker.onerror = (event) => { stop(); reject(new Error(event.message || 'the loader failed')); };
       worker.postMessage({
-        meta: layout.meta, chunks: chunks.slice(0, Math.round(chunks.length / (helpers + 1))), shares, deepest: 1 / MIN_SCALE,
+        meta: layout.meta, chunks: own, shares, deepest: 1 / MIN_SCALE,
         ranks: [Array.from(layout.category, (c) => Math.min(3, c)), Array.from(layout.family, (f) => FAMILIES[f].rank)],
         machine: M && { time: M.time, tape: M.tape, start: M.start, row: M.row },
       }, shares.map((share) => share.port));
+      // The chunks' text, a few chunks a task, so that the page answers
+      // while a large file's tens of megabytes are handed over.
+      (async () => {
+        for (let c = 0; c < chunks.length; ++c) {
+          const { node, tiles, index } = chunks[c];
+          chunks[c].worker.postMessage({ kind: 'chunk', index, tiles, text: node.textContent });
+          node.textContent = '';  // the text is the worker's now
+          if (c % 8 === 7) await new Promise((done) => setTimeout(done, 0));
+        }
+      })();
     });
     return layout.loading;
   }
@@ -157,13 +172,7 @@
     L.xs = d.xs; L.ys = d.ys; L.ts = d.ts;
     L.faded = d.faded;
     L.typeCount = d.typeCount;
-    L.levels = d.levels.map((level, k) => {
-      const pieces = new Map();
-      for (const [key, data] of received[k] || []) {
-        pieces.set(key, k === 0 ? { cells: data, image: null, stamp: -1 } : { best: data.best, first: data.first, image: null, stamp: -1 });
-      }
-      return { k, cols: level.cols, rows: level.rows, pieces };
-    });
+    L.levels = d.levels.map((level, k) => ({ k, cols: level.cols, rows: level.rows, pieces: received[k] || new Map() }));
     const M = machineOf(L);
     if (M) M.runs = d.runs;
     L.timings = d.timings;

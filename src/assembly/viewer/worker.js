@@ -32,15 +32,25 @@ function progress(phase, done, total, force) {
   postMessage({ kind: 'progress', phase, done, total });
 }
 
-// Inflates chunks and undoes their planes into `fields` (x, y, number) from
-// tile `at` on.
-async function unpack(chunks, word, fields, at) {
-  const inflated = chunks.map((chunk) => inflate(bytesOfBase64(chunk.text)));
-  for (const chunk of chunks) chunk.text = null;
-  for (let c = 0; c < chunks.length; ++c) {
-    const count = chunks[c].tiles;
-    const bytes = await inflated[c];
-    inflated[c] = null;
+// The chunks come from the page one message each, a few at a time between
+// its other work; each is inflated as soon as it comes.
+const arrived = [], waiting = [];
+function chunkArrived(index, tiles, text) {
+  const chunk = { tiles, bytes: inflate(bytesOfBase64(text)) };
+  if (waiting[index]) { waiting[index](chunk); waiting[index] = null; } else arrived[index] = chunk;
+}
+function chunk(index) {
+  const got = arrived[index];
+  arrived[index] = null;
+  return got ? Promise.resolve(got) : new Promise((resolve) => { waiting[index] = resolve; });
+}
+
+// Inflates this worker's `chunks` chunks and undoes their planes into
+// `fields` (x, y, number) from tile `at` on.
+async function unpack(chunks, word, fields, at, onChunk) {
+  for (let c = 0; c < chunks; ++c) {
+    const { tiles: count, bytes: inflated } = await chunk(c);
+    const bytes = await inflated;
     if (bytes.length !== count * 3 * word) throw new Error(`a chunk holds ${bytes.length} bytes, not ${count * 3 * word}`);
     for (let f = 0; f < 3; ++f) {
       const out = fields[f], base = f * word * count;
@@ -59,7 +69,7 @@ async function unpack(chunks, word, fields, at) {
       }
     }
     at += count;
-    if (chunks.onChunk) chunks.onChunk(count);
+    if (onChunk) onChunk(count);
   }
 }
 
@@ -67,8 +77,7 @@ async function unpack(chunks, word, fields, at) {
 // to the loader through the port it was given.
 async function unpackShare(job) {
   const Words = job.word === 2 ? Uint16Array : Uint32Array;
-  const total = job.chunks.reduce((sum, chunk) => sum + chunk.tiles, 0);
-  const fields = [new Words(total), new Words(total), new Words(total)];
+  const fields = [new Words(job.tiles), new Words(job.tiles), new Words(job.tiles)];
   try {
     await unpack(job.chunks, job.word, fields, 0);
     job.port.postMessage({ kind: 'share', fields }, fields.map((f) => f.buffer));
@@ -118,8 +127,7 @@ async function load(job) {
       resolve();
     };
   }));
-  chunks.onChunk = (count) => { at += count; progress('inflating', at, n); };
-  await unpack(chunks, word, [xs, ys, ts], 0);
+  await unpack(chunks, word, [xs, ys, ts], 0, (count) => { at += count; progress('inflating', at, n); });
   await Promise.all(shares);
   lap('inflate');
   progress('inflating', n, n, true);
@@ -286,6 +294,8 @@ async function load(job) {
 }
 
 onmessage = (event) => {
-  const work = event.data.kind === 'share' ? unpackShare(event.data) : load(event.data);
+  const d = event.data;
+  if (d.kind === 'chunk') { chunkArrived(d.index, d.tiles, d.text); return; }
+  const work = d.kind === 'share' ? unpackShare(d) : load(d);
   work.catch((error) => postMessage({ kind: 'error', message: String(error && error.message || error) }));
 };
