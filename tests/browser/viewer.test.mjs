@@ -687,3 +687,31 @@ test('-html-region writes only the tiles inside the window', async () => {
   await whole.close();
   await page.close();
 });
+
+// ---------------------------------------------------------------- scale
+
+test('a page of several chunks, shared among the loader and its helpers, holds every tile where it lies', async () => {
+  // 2.9 million tiles: three chunks of a million.
+  const file = join(outDir, 'odd128_norotate.html');
+  assert.equal(sim(['-tm', odd, '-layout', 'norotate', '-values', '128', '-html', file]), 0);
+  const html = readFileSync(file, 'utf8');
+  assert.equal((html.match(/class="bw-chunk"/g) || []).length, 3);
+  const page = await open(context, file);
+  const total = (await viewState(page)).tiles;
+  assert.equal(total, 2940930);
+  // Tiles on both sides of each chunk's edge, and the last: each stands where
+  // the cells say, and the answers are where the results are.
+  const edges = [0, 1, (1 << 20) - 1, 1 << 20, (1 << 21) - 1, 1 << 21, total - 1];
+  const back = await page.evaluate((list) => list.map((i) => {
+    const t = window.bwViewer.tile(i);
+    return window.bwViewer.tileAt(t.x, t.y);
+  }), edges);
+  assert.deepEqual(back, edges);
+  await page.click('#results tbody tr[data-n="127"]');
+  await settle(page);
+  const at = await screenOf(page, 0, -127);
+  const s = (await viewState(page)).scale;
+  assert.deepEqual(await pixel(page, at.x + s * 0.3, at.y + s * 0.3), RED);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
