@@ -597,6 +597,10 @@ class Assembly {
   decltype(auto) WithGrid(Use&& use) {
     return std::visit(std::forward<Use>(use), grid_);
   }
+  template <typename Use>
+  decltype(auto) WithGrid(Use&& use) const {
+    return std::visit(std::forward<Use>(use), grid_);
+  }
 
   std::uint64_t Placed() const {
     return std::visit([](const auto& grid) { return grid.Placed(); }, grid_);

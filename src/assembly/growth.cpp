@@ -357,7 +357,11 @@ class LevelBarrier {
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
       arrived_.store(0, std::memory_order_relaxed);
       last();
-      generation_.store(generation + 1, std::memory_order_release);
+      // Sequentially consistent, as the sleepers' count and their look at the
+      // generation are: with a release store alone, this thread may read no
+      // sleeper while a sleeper still reads the old generation, and nobody
+      // wakes it.
+      generation_.store(generation + 1, std::memory_order_seq_cst);
       if (sleeping_.load(std::memory_order_seq_cst) != 0) generation_.notify_all();
       return;
     }

@@ -4,60 +4,52 @@
 #include <deque>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "assembly/results.h"
 #include "assembly/tile_fill.h"
 #include "support/utf8.h"
+#include "support/whole_number.h"
+#include "support/zlib_stream.h"
 
 namespace brickweave {
 namespace {
 
-// A replayed tile keeps its cell with this bit set.
-constexpr std::uint32_t kReplayed = 0x8000'0000u;
-
-// The cells of an assembly with room to mark the replayed ones: a dense
-// array over the bounding box when the assembly fills enough of it, a hash
-// map otherwise (a hand-made tile set may grow far apart).
-class ReplayCells {
+// Which tiles of an assembly a replay has placed, beside the assembly's
+// cells: a bit per site of the bounding box when the assembly fills enough of
+// it, a hash set of sites otherwise (a hand-made tile set may grow far
+// apart), so that a replay costs a small part of the grid's memory.
+class ReplayMarks {
  public:
-  explicit ReplayCells(const Assembly& assembly) {
+  explicit ReplayMarks(const Assembly& assembly) {
     minX_ = assembly.MinX();
     minY_ = assembly.MinY();
     width_ = assembly.MaxX() - minX_ + 1;
     const std::int64_t height = assembly.MaxY() - minY_ + 1;
     const double area = static_cast<double>(width_) * static_cast<double>(height);
-    dense_ = area <= std::max(4.0 * static_cast<double>(assembly.Placed()), double{1 << 20});
+    dense_ = area <= std::max(64.0 * static_cast<double>(assembly.Placed()), double{1 << 24});
     if (dense_) {
-      cells_.assign(static_cast<std::size_t>(width_ * height), Assembly::kEmpty);
-      assembly.ForEachPlaced([this](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-        cells_[Offset(x, y)] = cell;
-      });
+      bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
     } else {
       sparse_.reserve(assembly.Placed());
-      assembly.ForEachPlaced([this](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-        sparse_.emplace(PackedSite(x, y), cell);
-      });
     }
   }
 
-  // The cell at (x, y), kReplayed set once Mark() was called there.
-  std::uint32_t At(std::int64_t x, std::int64_t y) const {
+  // Whether Mark() was called at (x, y), a site of a placed tile.
+  bool Marked(std::int64_t x, std::int64_t y) const {
     if (dense_) {
-      if (x < minX_ || x >= minX_ + width_ || y < minY_ ||
-          static_cast<std::size_t>((y - minY_) * width_) >= cells_.size()) {
-        return Assembly::kEmpty;
-      }
-      return cells_[Offset(x, y)];
+      const std::size_t bit = Offset(x, y);
+      return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
     }
-    const auto it = sparse_.find(PackedSite(x, y));
-    return it == sparse_.end() ? Assembly::kEmpty : it->second;
+    return sparse_.contains(PackedSite(x, y));
   }
   void Mark(std::int64_t x, std::int64_t y) {
     if (dense_) {
-      cells_[Offset(x, y)] |= kReplayed;
+      const std::size_t bit = Offset(x, y);
+      bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     } else {
-      sparse_[PackedSite(x, y)] |= kReplayed;
+      sparse_.insert(PackedSite(x, y));
     }
   }
 
@@ -70,8 +62,8 @@ class ReplayCells {
   std::int64_t minX_ = 0;
   std::int64_t minY_ = 0;
   std::int64_t width_ = 0;
-  std::vector<std::uint32_t> cells_;
-  std::unordered_map<std::uint64_t, std::uint32_t> sparse_;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<std::uint64_t> sparse_;
 };
 
 // Text for a JSON string inside a script element: quotes, backslashes and
@@ -135,6 +127,49 @@ int CategoryOf(const Tile& tile) {
   }
 }
 
+// The part a tile plays in a tile set generated from a definition, read from
+// its label, glues and colour (a tile set file keeps nothing else), in the
+// order of the viewer's family legend; kOther for what fits none, as in a
+// hand-made tile set.
+enum class Family : int {
+  kCounter = 0,  // a counter row and the marks carried up to the next one
+  kMachineRow,   // a tape cell of the machine's run
+  kHead,         // the cell under the head, "[state],symbol"
+  kAnswer,       // the result row that takes the halting state's answer east
+  kOutput,       // the answer carried to the right edge and down to the results
+  kDiagonal,     // the diagonal that leads the answer to the result column
+  kOther,        // the seed and anything the rules above do not know
+};
+
+Family FamilyOf(const Tile& tile) {
+  const auto anyGlue = [&tile](auto&& test) {
+    for (const TileSide& side : tile.sides) {
+      if (side.label != kNoGlue && test(std::string_view(side.label))) return true;
+    }
+    return false;
+  };
+  const auto holds = [](std::string_view text) {
+    return [text](std::string_view glue) { return glue.find(text) != std::string_view::npos; };
+  };
+  const std::string_view label = tile.label;
+  if (label.find("SEED") != std::string_view::npos) return Family::kOther;
+  if (anyGlue(holds("DIAG"))) return Family::kDiagonal;
+  if (!tile.colour.empty()) {
+    // The result row's cells carry the tape's marks "(...)" or the right
+    // edge's "_*"; the output tiles carry nothing of the tape.
+    const bool ofTheTape = anyGlue(holds("(")) || label.ends_with("_*");
+    return ofTheTape ? Family::kAnswer : Family::kOutput;
+  }
+  if (label.starts_with('[')) return Family::kHead;
+  const std::string_view north = tile.sides[kNorth].label;
+  if (north.starts_with("~(") || label.starts_with("CTR") || label.starts_with("__")) {
+    return Family::kCounter;
+  }
+  if (anyGlue(holds("(")) || anyGlue(holds("_*"))) return Family::kMachineRow;
+  if (anyGlue(holds("END")) || anyGlue(holds("DROP"))) return Family::kOutput;
+  return Family::kOther;
+}
+
 // Base64 of a stream of bytes, appended to a file's buffer as it comes.
 class Base64Stream {
  public:
@@ -147,9 +182,6 @@ class Base64Stream {
     count_ = 0;
     pending_ = 0;
     if (out_.size() >= kDrainAt) file_.Drain();
-  }
-  void Word(std::uint32_t word, int bytes) {
-    for (int i = 0; i < bytes; ++i) Byte(static_cast<std::uint8_t>(word >> (8 * i)));
   }
   // Writes the last bytes with '=' padding.
   void End() {
@@ -174,11 +206,89 @@ class Base64Stream {
   int count_ = 0;
 };
 
+// A layout's tiles in attachment order, written as chunks of kChunkTiles
+// tiles, each a script element of its own holding base64 of zlib data (the
+// browser's DecompressionStream("deflate") reads it), so that no string of
+// the page nears the longest a browser allows. A chunk holds three fields
+// of `word` bytes a tile, x - minX, y - minY and the tile's number, each as
+// its change from the tile before (modulo 2^(8 word); the chunk's first from
+// 0), spread in planes of one byte of every tile: rows of the assembly are
+// alike, so the planes are long runs that deflate shrinks to a small part of
+// a byte a tile.
+class TileChunks {
+ public:
+  static constexpr std::uint64_t kChunkTiles = 1 << 20;
+
+  TileChunks(OutputFile& file, int layout, int word, std::uint64_t tiles)
+      : file_(file), layout_(layout), word_(word) {
+    chunk_ = static_cast<std::size_t>(std::min(tiles, kChunkTiles));
+    planes_.resize(chunk_ * 3 * static_cast<std::size_t>(word));
+  }
+
+  void Add(std::uint32_t x, std::uint32_t y, std::uint32_t number) {
+    const std::uint32_t fields[3] = {x - last_[0], y - last_[1], number - last_[2]};
+    last_[0] = x;
+    last_[1] = y;
+    last_[2] = number;
+    for (std::size_t f = 0; f < 3; ++f) {
+      for (int b = 0; b < word_; ++b) {
+        planes_[(f * static_cast<std::size_t>(word_) + static_cast<std::size_t>(b)) * chunk_ +
+                count_] = static_cast<std::uint8_t>(fields[f] >> (8 * b));
+      }
+    }
+    if (++count_ == chunk_) Flush();
+  }
+
+  // Writes the last chunk.
+  void End() {
+    if (count_ > 0) Flush();
+  }
+
+ private:
+  void Flush();
+
+  OutputFile& file_;
+  int layout_;
+  int word_;
+  std::size_t chunk_ = 0;
+  std::size_t count_ = 0;
+  std::uint32_t last_[3] = {0, 0, 0};
+  std::vector<std::uint8_t> planes_;
+  std::vector<std::uint8_t> packed_;
+};
+
+void TileChunks::Flush() {
+  // A short last chunk keeps its planes where a full one has them, so only
+  // each plane's first count_ bytes are packed.
+  if (count_ < chunk_) {
+    for (std::size_t plane = 1; plane < 3 * static_cast<std::size_t>(word_); ++plane) {
+      std::copy_n(planes_.begin() + static_cast<std::ptrdiff_t>(plane * chunk_), count_,
+                  planes_.begin() + static_cast<std::ptrdiff_t>(plane * count_));
+    }
+  }
+  const std::size_t bytes = count_ * 3 * static_cast<std::size_t>(word_);
+  packed_ = ZlibStream(planes_.data(), bytes);
+  std::string& out = file_.Buffer();
+  out += "<script type=\"application/octet-stream\" class=\"bw-chunk\" data-layout=\"";
+  AppendInteger(out, layout_);
+  out += "\" data-tiles=\"";
+  AppendInteger(out, static_cast<std::int64_t>(count_));
+  out += "\">";
+  Base64Stream text(file_);
+  for (const std::uint8_t byte : packed_) text.Byte(byte);
+  text.End();
+  file_.Buffer() += "</script>\n";
+  file_.Drain();
+  count_ = 0;
+  last_[0] = last_[1] = last_[2] = 0;
+}
+
 // The page source around the marks where the writer puts the title, style,
 // data and script.
 constexpr std::string_view kTitleMark = "<!--title-->";
 constexpr std::string_view kStyleMark = "/*style*/";
 constexpr std::string_view kDataMark = "<!--data-->";
+constexpr std::string_view kWorkerMark = "/*worker*/";
 constexpr std::string_view kScriptMark = "/*script*/";
 
 std::string_view Between(std::string_view text, std::string_view from, std::string_view to) {
@@ -201,23 +311,46 @@ void AppendHtmlText(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void ForEachInAttachmentOrder(
-    const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
-    std::int32_t temperature,
+bool ParseViewerRegion(std::string_view text, ViewerRegion& region) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  std::int64_t numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos ||
+        !ParseWholeNumber(text.substr(0, comma), -kFar, kFar, numbers[i])) {
+      return false;
+    }
+    text.remove_prefix(std::min(text.size(), comma + 1));
+  }
+  region = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  return region.x0 <= region.x1 && region.y0 <= region.y1;
+}
+
+namespace {
+
+// The replay on the grid itself: a placed tile's neighbours are read at
+// their offsets from its cell (the grid keeps a rim of each block's
+// neighbours), a block lookup per tile and per site weighed instead of one
+// per cell read.
+template <typename GridType>
+void ReplayOn(
+    const GridType& grid, const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
+    std::int64_t seedY, std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
-  if (assembly.Placed() == 0) return;
-  ReplayCells cells(assembly);
+  using Cell = typename GridType::Cell;
+  constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
+  ReplayMarks marks(assembly);
   std::deque<std::pair<std::int64_t, std::int64_t>> sites;
   std::uint64_t replayed = 0;
-  // Whether the final tile `cell` at (x, y) binds to the tiles replayed so
-  // far, as Grow weighs a site.
-  const auto binds = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+  // Whether the final tile `cell` at (x, y), whose cell is at `at`, binds to
+  // the tiles replayed so far, as Grow weighs a site.
+  const auto binds = [&](std::int64_t x, std::int64_t y, const Cell* at, std::uint32_t cell) {
     const GlueSides& mine = index.Sides(cell - 1);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
-      const std::uint32_t next = cells.At(x + kStepX[side], y + kStepY[side]);
-      if ((next & kReplayed) == 0) continue;
-      const GlueSides& theirs = index.Sides((next & ~kReplayed) - 1);
+      const std::uint32_t next = at[kNext[side]];
+      if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
+      const GlueSides& theirs = index.Sides(next - 1);
       const std::int32_t offered = theirs.strength[kOpposite[side]];
       if (offered > 0 && theirs.glue[kOpposite[side]] == mine.glue[side]) {
         total += std::min(offered, mine.strength[side]);
@@ -226,31 +359,42 @@ void ForEachInAttachmentOrder(
     return total >= temperature;
   };
   const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    cells.Mark(x, y);
+    marks.Mark(x, y);
     ++replayed;
     visit(x, y, cell);
+    const Cell* at = grid.CellNear(x, y);
     const GlueSides& mine = index.Sides(cell - 1);
     for (int side = 0; side < 4; ++side) {
       if (mine.strength[side] <= 0 || mine.glue[side] == kNoGlueId) continue;
+      const std::uint32_t next = at[kNext[side]];
       const std::int64_t sx = x + kStepX[side];
       const std::int64_t sy = y + kStepY[side];
-      const std::uint32_t next = cells.At(sx, sy);
-      if (next == Assembly::kEmpty || (next & kReplayed) != 0) continue;
-      if (binds(sx, sy, next)) sites.emplace_back(sx, sy);
+      if (next == Assembly::kEmpty || marks.Marked(sx, sy)) continue;
+      if (binds(sx, sy, grid.CellNear(sx, sy), next)) sites.emplace_back(sx, sy);
     }
   };
-  const std::uint32_t seed = cells.At(seedX, seedY);
+  const std::uint32_t seed = assembly.At(seedX, seedY);
   if (seed != Assembly::kEmpty) place(seedX, seedY, seed);
   while (!sites.empty()) {
     const auto [x, y] = sites.front();
     sites.pop_front();
-    const std::uint32_t cell = cells.At(x, y);
-    if ((cell & kReplayed) == 0) place(x, y, cell);
+    if (!marks.Marked(x, y)) place(x, y, *grid.CellNear(x, y));
   }
   if (replayed == assembly.Placed()) return;
   assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    if ((cells.At(x, y) & kReplayed) == 0) visit(x, y, cell);
+    if (!marks.Marked(x, y)) visit(x, y, cell);
   });
+}
+
+}  // namespace
+
+void ForEachInAttachmentOrder(
+    const Assembly& assembly, const TileIndex& index, std::int64_t seedX, std::int64_t seedY,
+    std::int32_t temperature,
+    const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
+  if (assembly.Placed() == 0) return;
+  assembly.WithGrid(
+      [&](const auto& grid) { ReplayOn(grid, assembly, index, seedX, seedY, temperature, visit); });
 }
 
 HtmlViewerWriter::HtmlViewerWriter(OutputFile& file, std::string_view title) : file_(file) {
@@ -267,21 +411,56 @@ HtmlViewerWriter::HtmlViewerWriter(OutputFile& file, std::string_view title) : f
 void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   const Assembly& assembly = *layout.assembly;
   const TileIndex& index = *layout.index;
-  const bool empty = assembly.Placed() == 0;
-  const std::int64_t minX = empty ? 0 : assembly.MinX();
-  const std::int64_t minY = empty ? 0 : assembly.MinY();
-  const std::int64_t width = empty ? 0 : assembly.MaxX() - minX + 1;
-  const std::int64_t height = empty ? 0 : assembly.MaxY() - minY + 1;
+  // The tiles written: all, or those inside the region, whose bounding box
+  // is then the page's.
+  const auto inside = [&layout](std::int64_t x, std::int64_t y) {
+    return !layout.region || layout.region->Holds(x, y);
+  };
+  std::uint64_t placed = 0;
+  std::int64_t boxX0 = std::numeric_limits<std::int64_t>::max();
+  std::int64_t boxY0 = boxX0;
+  std::int64_t boxX1 = std::numeric_limits<std::int64_t>::min();
+  std::int64_t boxY1 = boxX1;
+  if (layout.region) {
+    assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t) {
+      if (!inside(x, y)) return;
+      ++placed;
+      boxX0 = std::min(boxX0, x);
+      boxY0 = std::min(boxY0, y);
+      boxX1 = std::max(boxX1, x);
+      boxY1 = std::max(boxY1, y);
+    });
+  } else if (assembly.Placed() > 0) {
+    placed = assembly.Placed();
+    boxX0 = assembly.MinX();
+    boxY0 = assembly.MinY();
+    boxX1 = assembly.MaxX();
+    boxY1 = assembly.MaxY();
+  }
+  const bool empty = placed == 0;
+  const std::int64_t minX = empty ? 0 : boxX0;
+  const std::int64_t minY = empty ? 0 : boxY0;
+  const std::int64_t width = empty ? 0 : boxX1 - minX + 1;
+  const std::int64_t height = empty ? 0 : boxY1 - minY + 1;
   const GrowthReport noReport;
   const GrowthReport& report = layout.report != nullptr ? *layout.report : noReport;
   // The page holds the types placed or named by a conflict, numbered in tile
   // set order: a large tile set places few of its types.
   constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> shown(index.Size(), kUnused);
-  assembly.ForEachPlaced(
-      [&shown](std::int64_t, std::int64_t, std::uint32_t cell) { shown[cell - 1] = 0; });
-  for (const CompetingAttachment& c : report.competing) shown[c.placed] = shown[c.other] = 0;
-  for (const Mismatch& m : report.mismatches) shown[m.placed] = shown[m.neighbour] = 0;
+  assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    if (inside(x, y)) shown[cell - 1] = 0;
+  });
+  std::vector<CompetingAttachment> competing;
+  std::vector<Mismatch> mismatches;
+  for (const CompetingAttachment& c : report.competing) {
+    if (inside(c.x, c.y)) competing.push_back(c);
+  }
+  for (const Mismatch& m : report.mismatches) {
+    if (inside(m.x, m.y)) mismatches.push_back(m);
+  }
+  for (const CompetingAttachment& c : competing) shown[c.placed] = shown[c.other] = 0;
+  for (const Mismatch& m : mismatches) shown[m.placed] = shown[m.neighbour] = 0;
   std::uint32_t shownTypes = 0;
   for (std::uint32_t& number : shown) {
     if (number != kUnused) number = shownTypes++;
@@ -293,7 +472,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   out += "<script type=\"application/json\" class=\"bw-layout\">{\"name\":";
   AppendJsonString(out, layout.name);
   out += ",\"tiles\":";
-  AppendInteger(out, static_cast<std::int64_t>(assembly.Placed()));
+  AppendInteger(out, static_cast<std::int64_t>(placed));
   out += ",\"minX\":";
   AppendInteger(out, minX);
   out += ",\"minY\":";
@@ -304,6 +483,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, height);
   out += ",\"word\":";
   AppendInteger(out, word);
+  out += ",\"chunkTiles\":";
+  AppendInteger(out, static_cast<std::int64_t>(TileChunks::kChunkTiles));
   out += ",\"seed\":[";
   AppendInteger(out, layout.seedX);
   out += ',';
@@ -314,6 +495,17 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, static_cast<std::int64_t>(layout.valuesRequested));
   out += ",\"typesInSet\":";
   AppendInteger(out, index.Size());
+  if (layout.region) {
+    out += ",\"region\":[";
+    AppendInteger(out, layout.region->x0);
+    out += ',';
+    AppendInteger(out, layout.region->y0);
+    out += ',';
+    AppendInteger(out, layout.region->x1);
+    out += ',';
+    AppendInteger(out, layout.region->y1);
+    out += ']';
+  }
 
   // Glue labels once each; a type's sides refer to them by number.
   std::unordered_map<std::string, std::size_t> glueNumbers;
@@ -343,6 +535,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
       types += ',';
       AppendInteger(types, side.strength);
     }
+    types += ',';
+    AppendInteger(types, static_cast<int>(FamilyOf(tile)));
     types += ']';
   }
   out += ",\"glues\":[";
@@ -355,9 +549,11 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   typeList.clear();
   typeList.shrink_to_fit();
   out += "],\"results\":[";
-  for (std::size_t i = 0; i < layout.results.size(); ++i) {
-    const ViewerLayout::Result& r = layout.results[i];
-    out += i == 0 ? "[" : ",[";
+  bool firstResult = true;
+  for (const ViewerLayout::Result& r : layout.results) {
+    if (!inside(r.x, r.y)) continue;
+    out += firstResult ? "[" : ",[";
+    firstResult = false;
     AppendInteger(out, static_cast<std::int64_t>(r.n));
     out += ',';
     AppendInteger(out, r.x);
@@ -366,8 +562,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     out += ']';
   }
   out += "],\"competing\":[";
-  for (std::size_t i = 0; i < report.competing.size(); ++i) {
-    const CompetingAttachment& c = report.competing[i];
+  for (std::size_t i = 0; i < competing.size(); ++i) {
+    const CompetingAttachment& c = competing[i];
     out += i == 0 ? "[" : ",[";
     for (const std::int64_t v : {c.x, c.y, std::int64_t{shown[c.placed]},
                                  std::int64_t{shown[c.other]}, std::int64_t{c.candidates}}) {
@@ -377,8 +573,8 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     out += ']';
   }
   out += "],\"mismatches\":[";
-  for (std::size_t i = 0; i < report.mismatches.size(); ++i) {
-    const Mismatch& m = report.mismatches[i];
+  for (std::size_t i = 0; i < mismatches.size(); ++i) {
+    const Mismatch& m = mismatches[i];
     out += i == 0 ? "[" : ",[";
     for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{shown[m.placed]},
                                  std::int64_t{shown[m.neighbour]}, std::int64_t{m.strengthOnly}}) {
@@ -393,19 +589,17 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, static_cast<std::int64_t>(report.mismatchCount));
   out += ',';
   AppendInteger(out, static_cast<std::int64_t>(report.strengthCount));
-  out += "]}</script>\n<script type=\"application/octet-stream\" class=\"bw-tiles\">";
+  out += "]}</script>\n";
   file_.Drain();
 
-  Base64Stream tiles(file_);
+  TileChunks tiles(file_, layouts_, word, placed);
   ForEachInAttachmentOrder(assembly, index, layout.seedX, layout.seedY, layout.temperature,
                            [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-                             tiles.Word(static_cast<std::uint32_t>(x - minX), word);
-                             tiles.Word(static_cast<std::uint32_t>(y - minY), word);
-                             tiles.Word(shown[cell - 1], word);
+                             if (!inside(x, y)) return;
+                             tiles.Add(static_cast<std::uint32_t>(x - minX),
+                                       static_cast<std::uint32_t>(y - minY), shown[cell - 1]);
                            });
   tiles.End();
-  file_.Buffer() += "</script>\n";
-  file_.Drain();
   ++layouts_;
 }
 
@@ -433,7 +627,9 @@ void HtmlViewerWriter::Finish(const Table& table, const std::vector<std::string>
   }
   out += "]}</script>\n";
   const std::string_view page = kViewerHtml;
-  out += Between(page, kDataMark, kScriptMark);
+  out += Between(page, kDataMark, kWorkerMark);
+  out += kViewerWorkerJs;
+  out += Between(page, kWorkerMark, kScriptMark);
   out += kViewerJs;
   out += Between(page, kScriptMark, "");
   file_.Drain();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,22 @@ void ForEachInAttachmentOrder(
     std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit);
 
+// A window of an assembly, corners included: the viewer of a huge assembly
+// may hold only the tiles inside it (-html-region).
+struct ViewerRegion {
+  std::int64_t x0 = 0;
+  std::int64_t y0 = 0;
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  bool Holds(std::int64_t x, std::int64_t y) const {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+  }
+};
+
+// Reads "X0,Y0,X1,Y1" (whole numbers, X0 <= X1 and Y0 <= Y1, at most 2^40
+// from 0) into `region`; false, leaving it unspecified, for anything else.
+bool ParseViewerRegion(std::string_view text, ViewerRegion& region);
+
 // One grown tile set, as the viewer shows it.
 struct ViewerLayout {
   struct Result {
@@ -43,15 +60,19 @@ struct ViewerLayout {
   std::uint64_t valuesRequested = 0;
   std::vector<Result> results;  // the result tiles found, by value
   const GrowthReport* report = nullptr;
+  // When set, only the tiles, results and conflicts inside it are written.
+  std::optional<ViewerRegion> region;
 };
 
 // Writes the interactive viewer: one HTML file holding the page (its script
 // and style built into the program) and the data of every layout added, so
 // that it opens from disk without a network. A layout's tiles are written as
-// soon as it is added, in attachment order, packed as base64 of
-// little-endian words (x - minX, y - minY, tile id; 16 bits each where the
-// assembly and its tile set allow, 32 otherwise), so memory stays that of
-// the replay and the file about 8 bytes a tile.
+// soon as it is added, in attachment order, in chunks of a million tiles,
+// each deflated and in base64 (x - minX, y - minY and the tile's number, 16
+// bits each where the assembly and its tile set allow, 32 otherwise, each as
+// its change from the tile before, a byte plane at a time), so that memory
+// stays that of the replay and the file well under a byte a tile for a
+// generated tile set.
 class HtmlViewerWriter {
  public:
   // Writes into `file`, which must be open; `title` names the run.
@@ -68,9 +89,11 @@ class HtmlViewerWriter {
   int layouts_ = 0;
 };
 
-// The page's own HTML, style and script, as built into the library.
+// The page's own HTML, style and script, and the script of the worker that
+// loads the tiles, as built into the library.
 extern const char* const kViewerHtml;
 extern const char* const kViewerCss;
 extern const char* const kViewerJs;
+extern const char* const kViewerWorkerJs;
 
 }  // namespace brickweave

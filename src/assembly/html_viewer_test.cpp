@@ -1,7 +1,11 @@
 #include "assembly/html_viewer.h"
 
 #include <gtest/gtest.h>
+#if BRICKWEAVE_ZLIB
+#include <zlib.h>
+#endif
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +128,68 @@ std::string Between(const std::string& text, const std::string& from, const std:
   return text.substr(a + from.size(), b - a - from.size());
 }
 
+// Inflates a zlib stream into `out`, returning the bytes it held: with zlib
+// where the build has it, and otherwise from the stored blocks that the page
+// then holds.
+std::size_t Inflate(const std::string& packed, std::vector<std::uint8_t>& out) {
+#if BRICKWEAVE_ZLIB
+  uLongf size = out.size();
+  EXPECT_EQ(
+      uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+      Z_OK);
+  return size;
+#else
+  std::size_t size = 0;
+  for (std::size_t at = 2; at + 5 <= packed.size();) {
+    const bool last = (packed[at] & 1) != 0;
+    const std::size_t length = static_cast<std::uint8_t>(packed[at + 1]) |
+                               static_cast<std::size_t>(static_cast<std::uint8_t>(packed[at + 2]))
+                                   << 8;
+    for (std::size_t i = 0; i < length && size < out.size(); ++i) {
+      out[size++] = static_cast<std::uint8_t>(packed[at + 5 + i]);
+    }
+    at += 5 + length;
+    if (last) break;
+  }
+  return size;
+#endif
+}
+
+// The tiles of the page's first layout, (x - minX, y - minY, number) each,
+// read back from its chunks as the page's loader reads them; the tile count
+// of each chunk in `chunkTiles`.
+std::vector<std::array<std::uint32_t, 3>> PageTiles(const std::string& page, int word,
+                                                    std::vector<std::size_t>& chunkTiles) {
+  std::vector<std::array<std::uint32_t, 3>> tiles;
+  const std::string open = "class=\"bw-chunk\" data-layout=\"0\" data-tiles=\"";
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    const std::size_t count = std::stoul(page.substr(at + open.size()));
+    chunkTiles.push_back(count);
+    const std::string packed = FromBase64(Between(page, "\">", "</script>", at));
+    std::vector<std::uint8_t> planes(count * 3 * static_cast<std::size_t>(word));
+    EXPECT_EQ(Inflate(packed, planes), planes.size());
+    std::uint32_t last[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+      std::array<std::uint32_t, 3> tile{};
+      for (std::size_t f = 0; f < 3; ++f) {
+        std::uint32_t delta = 0;
+        for (int b = 0; b < word; ++b) {
+          delta |=
+              std::uint32_t{
+                  planes[(f * static_cast<std::size_t>(word) + static_cast<std::size_t>(b)) *
+                             count +
+                         i]}
+              << (8 * b);
+        }
+        last[f] = word == 2 ? (last[f] + delta) & 0xffff : last[f] + delta;
+        tile[f] = last[f];
+      }
+      tiles.push_back(tile);
+    }
+  }
+  return tiles;
+}
+
 class HtmlViewerTest : public ::testing::Test {
  protected:
   std::string Write(const std::vector<ViewerLayout>& layouts, const Table& table) {
@@ -192,15 +258,22 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
     EXPECT_NE(page.find(kViewerCss), std::string::npos);
     EXPECT_NE(page.find(kViewerJs), std::string::npos);
     EXPECT_EQ(page.find("<!--data-->"), std::string::npos);
-    EXPECT_EQ(page.find("http"), std::string::npos);
+    // The one address is the SVG namespace of the view's export, a name
+    // that nothing fetches.
+    for (std::size_t at = page.find("http"); at != std::string::npos;
+         at = page.find("http", at + 1)) {
+      EXPECT_EQ(page.compare(at, 26, "http://www.w3.org/2000/svg"), 0) << page.substr(at, 60);
+    }
     EXPECT_EQ(page.find("src="), std::string::npos);
-    // One closing tag per script: the layout, its tiles, the table, the code.
+    // One closing tag per script: the layout, its one chunk of tiles, the
+    // table, the loader and the code.
     std::size_t scripts = 0;
     for (std::size_t at = page.find("</script>"); at != std::string::npos;
          at = page.find("</script>", at + 1)) {
       ++scripts;
     }
-    EXPECT_EQ(scripts, 4u);
+    EXPECT_EQ(scripts, 5u);
+    EXPECT_NE(page.find(kViewerWorkerJs), std::string::npos);
     const std::string meta = Between(page, "class=\"bw-layout\">", "</script>");
     EXPECT_NE(meta.find("\"minX\":-2,\"minY\":5,\"width\":" + std::to_string(c.far + 3) +
                         ",\"height\":1,\"word\":" + std::to_string(c.word)),
@@ -219,21 +292,50 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
               std::string::npos);
 
     // Seed first, its neighbour next, the loose tile last: x - minX, y - minY, id.
-    const std::string bytes = FromBase64(Between(page, "class=\"bw-tiles\">", "</script>"));
-    ASSERT_EQ(bytes.size(), 9u * static_cast<std::size_t>(c.word));
-    std::vector<std::uint32_t> words;
-    for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(c.word)) {
-      std::uint32_t word = 0;
-      for (int b = c.word - 1; b >= 0; --b)
-        word = word << 8 | static_cast<std::uint8_t>(bytes[i + b]);
-      words.push_back(word);
-    }
-    EXPECT_EQ(words, (std::vector<std::uint32_t>{0, 0, 0, 1, 0, 1,
-                                                 static_cast<std::uint32_t>(c.far + 2), 0, 1}));
+    std::vector<std::size_t> chunks;
+    const auto tiles = PageTiles(page, c.word, chunks);
+    EXPECT_EQ(chunks, std::vector<std::size_t>{3});
+    EXPECT_EQ(tiles, (std::vector<std::array<std::uint32_t, 3>>{
+                         {0, 0, 0}, {1, 0, 1}, {static_cast<std::uint32_t>(c.far + 2), 0, 1}}));
     EXPECT_NE(page.find("{\"headings\":[\"n\",\"binary\",\"rotated\"],\"rows\":[[\"0\",\"0\","
                         "\"accept\"],[\"1\",\"1\",\"stalled\"]],\"notes\":[\"n = 3: a note\"]}"),
               std::string::npos);
   }
+}
+
+// Past a chunk's million tiles the next chunk starts afresh: the tiles read
+// back from both are those of the replay, in its order, the short last
+// chunk's planes packed as tight as a full one's.
+TEST_F(HtmlViewerTest, TilesPastAChunkGoOnInTheNext) {
+  Tile seed("SEED");
+  Tile a("A");
+  Tile b("B");
+  const TileIndex index({seed, a, b});
+  Assembly assembly;
+  constexpr std::int64_t kWidth = 1031;
+  constexpr std::int64_t kHeight = 1019;  // 1,050,589 tiles: a full chunk and 1,013 more
+  for (std::int64_t y = 0; y < kHeight; ++y) {
+    for (std::int64_t x = 0; x < kWidth; ++x) {
+      assembly.Place(x - 7, y + 3,
+                     x == 0 && y == 0 ? 0 : 1 + static_cast<std::uint32_t>((x * y) % 2));
+    }
+  }
+  ViewerLayout layout;
+  layout.name = "block";
+  layout.assembly = &assembly;
+  layout.index = &index;
+  layout.seedX = -7;
+  layout.seedY = 3;
+  const std::string page = Write({layout}, Table{});
+  std::vector<std::size_t> chunks;
+  const auto tiles = PageTiles(page, 2, chunks);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{1u << 20, kWidth * kHeight - (1u << 20)}));
+  std::vector<std::array<std::uint32_t, 3>> expected;
+  for (const auto& [x, y, cell] : Order(assembly, index, -7, 3)) {
+    expected.push_back(
+        {static_cast<std::uint32_t>(x + 7), static_cast<std::uint32_t>(y - 3), cell - 1});
+  }
+  EXPECT_TRUE(tiles == expected);
 }
 
 }  // namespace

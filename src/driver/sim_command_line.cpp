@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "assembly/html_viewer.h"
 #include "driver/sim_outputs.h"
 #include "support/fatal.h"
 #include "support/whole_number.h"
@@ -89,6 +90,8 @@ const SimOptionRow kOptions[] = {
      .help = "write an interactive viewer of the grown assembly: one HTML file\n"
              "that opens offline (with -tm alone, every layout in one file)",
      .file = SimFile::kOutput},
+    {"-html-region", "X0,Y0,X1,Y1", &SimOptions::htmlRegion,
+     "with -html, only the tiles inside this window, corners included"},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
     {"-threads", "N", &SimOptions::threads,
@@ -178,6 +181,13 @@ std::string CheckCombination(const SimOptions& options) {
     if (Layout::Named(options.layout) == Layout::kUnknown) {
       return "-layout is rotated, norotate, quadopt or none, not '" + EscapedInput(options.layout) +
              "'";
+    }
+  }
+  if (ViewerRegion region; !options.htmlRegion.empty()) {
+    if (options.htmlFile.empty()) return "-html-region needs -html";
+    if (!ParseViewerRegion(options.htmlRegion, region)) {
+      return "-html-region is X0,Y0,X1,Y1, whole numbers with X0 <= X1 and Y0 <= Y1, not '" +
+             EscapedInput(options.htmlRegion) + "'";
     }
   }
   if (options.check && (files || !SimOutputFiles(options).empty())) {

@@ -20,6 +20,7 @@ struct SimOptions {
   std::string rgrowFile;       // -rgrow
   std::string htmlFile;        // -html
   std::string boardFile;       // -board
+  std::string htmlRegion;      // -html-region X0,Y0,X1,Y1: only this window in the viewer
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
   // "quadopt"); empty for all three. With -tiles, kNoLayout: no results read.
   std::string layout;

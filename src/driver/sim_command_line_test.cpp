@@ -50,6 +50,10 @@ TEST(SimCommandLineTest, EveryOptionRowIsScannedAndHelped) {
     if (name == "-tiles") args.insert(args.end(), {"-seed", "s.txt"});
     if (name == "-seed") args.insert(args.end(), {"-tiles", "t.txt"});
     if (name == "-layout") args[1] = "rotated";
+    if (name == "-html-region") {
+      args[1] = "-2,0,5,3";
+      args.insert(args.end(), {"-html", "v.html"});
+    }
     const SimCommand command = ParseSimCommandLine(args);
     EXPECT_NE(command.kind, SimCommand::Kind::kUsageError) << command.error;
   }
@@ -111,6 +115,15 @@ TEST(SimCommandLineTest, UsageErrors) {
       {"check with an output",
        {"-check", "-tm", "m", "-csv", "r.csv"},
        "-check reads the definition (-tm) alone; it grows and writes nothing"},
+      {"region without a viewer",
+       {"-tm", "m", "-html-region", "0,0,1,1"},
+       "-html-region needs -html"},
+      {"region of three numbers",
+       {"-tm", "m", "-html", "v.html", "-html-region", "0,0,1"},
+       "-html-region is X0,Y0,X1,Y1, whole numbers with X0 <= X1 and Y0 <= Y1, not '0,0,1'"},
+      {"region with a fifth number",
+       {"-tm", "m", "-html", "v.html", "-html-region", "0,0,1,1,2"},
+       "-html-region is X0,Y0,X1,Y1, whole numbers with X0 <= X1 and Y0 <= Y1, not '0,0,1,1,2'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,9 @@ import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+// For scripts outside this folder (bench/), which cannot import the package.
+export { chromium };
+
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const repo = resolve(here, '../..');
 export const fixtures = join(here, 'fixtures');
@@ -69,8 +72,10 @@ export async function open(context, file, fragment = '') {
   return page;
 }
 
-// Waits until the page has drawn what the last input asked for.
+// Waits until the page has drawn what the last input asked for, a layout
+// being loaded included.
 export async function settle(page) {
+  await page.waitForFunction(() => !window.bwViewer.loading && !window.bwViewer.searchPending);
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
