@@ -11,9 +11,7 @@
 namespace brickweave {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(ZlibStreamTest, StoredBlocksAreAZlibStream) {
   // "abc": header, one last stored block of 3 bytes, Adler-32 0x024d0127.
