@@ -41,7 +41,7 @@ struct ViewerRegion {
 };
 
 // Reads "X0,Y0,X1,Y1" (whole numbers, X0 <= X1 and Y0 <= Y1, at most 2^40
-// from 0) into `region`; false, leaving it unspecified, for anything else.
+// from 0) into `region`; false for anything else, with `region` then of no use.
 bool ParseViewerRegion(std::string_view text, ViewerRegion& region);
 
 // One grown tile set, as the viewer shows it.

@@ -99,7 +99,7 @@ constexpr const char* kTextAfterTransitions =
 constexpr const char* kHaltingState =
     "'Halting state:' is read and used by nothing: a run halts on entering the accepting or the "
     "rejecting state";
-constexpr const char* kExtraSpecialStates =
+constexpr const char* kExtraStatesOnTheLine =
     "the generator takes the first state alone and ignores '%s'; a machine has one accepting and "
     "one rejecting state";
 constexpr const char* kEmptyItem =
@@ -346,8 +346,8 @@ void KeywordLineFindings(Quotes& quotes, const DefinitionLines& lines,
       } else if (keyword != "Start state:") {
         const std::string_view extra = ItemsAfter(value, 1);
         if (!extra.empty()) {
-          findings.push_back(
-              quotes.At(keywordLine.line, Format(kExtraSpecialStates, EscapedInput(extra)), true));
+          findings.push_back(quotes.At(keywordLine.line,
+                                       Format(kExtraStatesOnTheLine, EscapedInput(extra)), true));
         }
       }
       const DefinitionLines::KeywordLine*& last = lastOf[keyword];
