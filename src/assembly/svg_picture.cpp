@@ -87,6 +87,42 @@ void AppendText(std::string& out, double x, double y, const char* anchor, std::s
   out += "</text>\n";
 }
 
+}  // namespace
+
+void AppendXmlText(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        default:
+          out += c < 0x20 ? '?' : static_cast<char>(c);
+      }
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      out += '?';
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length - 1;
+  }
+}
+
+namespace {
+
 // A rectangle of result tiles, corners inclusive.
 struct ResultRun {
   std::int64_t x0, x1, y0, y1;
@@ -828,38 +864,6 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
 }
 
 }  // namespace
-
-void AppendXmlText(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        default:
-          out += c < 0x20 ? '?' : static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += '?';
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length - 1;
-  }
-}
 
 // The layers bottom up: the axes and the result frames, the tiles with
 // their labels, the bars of the mismatched sides, which must cover part of

@@ -27,9 +27,7 @@ class MismatchRule {
   }
 
  private:
-  static std::uint64_t Key(std::uint32_t a, std::uint32_t b) {
-    return std::uint64_t{a} << 32 | b;
-  }
+  static std::uint64_t Key(std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; }
   std::size_t types_;
   std::unordered_map<std::uint64_t, double> joins_;
 };

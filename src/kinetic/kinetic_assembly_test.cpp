@@ -77,9 +77,13 @@ TEST(KineticBoardAssembly, RefusesABoardItCannotPlace) {
   };
   const Case cases[] = {
       {"short board", Board(3, {1, 2, 3}), {}, "the board is not size by size cells"},
-      {"tile beyond the set", Board(2, {1, 5, 0, 0}), {},
+      {"tile beyond the set",
+       Board(2, {1, 5, 0, 0}),
+       {},
        "the board holds a tile that is not in the tile set"},
-      {"tile beyond the ids", Board(2, {1, 3, 0, 0}), {7, 8},
+      {"tile beyond the ids",
+       Board(2, {1, 3, 0, 0}),
+       {7, 8},
        "the board holds a tile that is not in the tile set"},
   };
   for (const Case& c : cases) {
