@@ -78,8 +78,9 @@ struct Axis {
   double to = 1;
 
   double At(double value) const {
-    const double t = log ? (std::log10(value) - std::log10(low)) / (std::log10(high) - std::log10(low))
-                         : (value - low) / (high - low);
+    const double t =
+        log ? (std::log10(value) - std::log10(low)) / (std::log10(high) - std::log10(low))
+            : (value - low) / (high - low);
     return from + (to - from) * t;
   }
   // A value's pixel, held to the axis's ends; 0 on a logarithmic axis is
@@ -437,11 +438,12 @@ std::string Subtitle(const std::vector<SweepSeries>& series) {
   if (sameGmc) {
     line = G("mc") + " = " + Shortest(gmc);
   } else if (sameDelta) {
-    line = G("mc") + " = 2 " + G("se") + (delta < 0 ? " + " : " \u2212 ") +
-           Shortest(std::abs(delta));
+    line =
+        G("mc") + " = 2 " + G("se") + (delta < 0 ? " + " : " \u2212 ") + Shortest(std::abs(delta));
   }
   if (!line.empty()) line += " \u00b7 ";
-  line += fewest == most ? std::to_string(most) : std::to_string(fewest) + " to " + std::to_string(most);
+  line += fewest == most ? std::to_string(most)
+                         : std::to_string(fewest) + " to " + std::to_string(most);
   line += most == 1 ? " trial a point" : " trials a point";
   return line;
 }

@@ -22,8 +22,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 // A point at Gse g, Gmc 2g - 1, 100 trials, its intervals 20 % either side.
 SweepPoint At(double gse, double wrong, double rate) {
-  return {gse, 2 * gse - 1, 100, wrong, wrong * 0.8, wrong * 1.2 + 0.01, rate, rate * 0.8,
-          rate * 1.2};
+  return {gse,  2 * gse - 1, 100,       wrong, wrong * 0.8, wrong * 1.2 + 0.01,
+          rate, rate * 0.8,  rate * 1.2};
 }
 
 // The figure of a small sweep, byte for byte: two variants over three
@@ -90,7 +90,11 @@ TEST(SweepPlotTest, EdgeCasesGiveAWholeReadableFigure) {
        SweepAxis::kAuto,
        {">a&lt;b&amp;&quot;c&quot;?<"},
        {"nan", "inf"}},
-      {"nothing to draw", {}, "", SweepAxis::kAuto, {"<title>Wrong answers and growth rate against Gse</title>"},
+      {"nothing to draw",
+       {},
+       "",
+       SweepAxis::kAuto,
+       {"<title>Wrong answers and growth rate against Gse</title>"},
        {"nan", "inf", "trials a point"}},
       {"Gmc the same at every point",
        {{"plain", {{8, 17, 5, 0.1, 0.05, 0.2, 10, 9, 11}, {9, 17, 6, 0.1, 0.05, 0.2, 10, 9, 11}}}},

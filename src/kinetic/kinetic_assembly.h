@@ -29,8 +29,10 @@ struct KineticAssembly {
 // of the tile set it came from. Board row r, column c lands at
 // (c - board.originColumn, board.originRow - r), as BoardPlacement places an
 // export: pass the KineticExport's board for a system made by
-// ToKineticSystem, or a placement with the origin at the seed's row and
-// column for a system read from a file. Kinetic tile n becomes id ids[n - 1]
+// ToKineticSystem, and a default BoardPlacement (origin 0, 0) for a system
+// read from an xgrow file, which then lands where the abstract growth of
+// that file puts its tiles (x the column, y minus the row). Kinetic tile n
+// becomes id ids[n - 1]
 // of the tile set's index, or n - 1 when `ids` is empty (an export numbers
 // its tiles as the index does, and a kinetic file read with copies kept as
 // well). Throws std::invalid_argument naming the fault for a result whose
