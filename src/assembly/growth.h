@@ -86,6 +86,18 @@ struct Mismatch {
   bool operator==(const Mismatch&) const = default;
 };
 
+// A side of a placed tile that faces a neighbour's side across a bond that
+// does not hold: both glued, with different binding types that are not
+// joined (a kinetic assembly's mismatch, as xgrow counts them). Each pair of
+// facing sides is two of these, one on each tile, so that the pictures mark
+// both tiles.
+struct MismatchedSide {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  int side = 0;  // kNorth, kEast, kSouth or kWest
+  bool operator==(const MismatchedSide&) const = default;
+};
+
 // What a growth did. Only the first kKeptConflicts conflicts of each kind
 // are kept; the counts are complete.
 struct GrowthReport {

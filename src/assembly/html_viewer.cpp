@@ -589,7 +589,22 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   AppendInteger(out, static_cast<std::int64_t>(report.mismatchCount));
   out += ',';
   AppendInteger(out, static_cast<std::int64_t>(report.strengthCount));
-  out += "]}</script>\n";
+  out += ']';
+  // The mismatched sides as one flat list, x, y and side each, as they come.
+  bool firstSide = true;
+  for (const MismatchedSide& m : layout.mismatchedSides) {
+    if (!inside(m.x, m.y)) continue;
+    out += firstSide ? ",\"mismatchedSides\":[" : ",";
+    firstSide = false;
+    AppendInteger(out, m.x);
+    out += ',';
+    AppendInteger(out, m.y);
+    out += ',';
+    AppendInteger(out, m.side);
+    if (out.size() >= (1 << 20)) file_.Drain();
+  }
+  if (!firstSide) out += ']';
+  out += "}</script>\n";
   file_.Drain();
 
   TileChunks tiles(file_, layouts_, word, placed);

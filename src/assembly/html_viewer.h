@@ -60,6 +60,11 @@ struct ViewerLayout {
   std::uint64_t valuesRequested = 0;
   std::vector<Result> results;  // the result tiles found, by value
   const GrowthReport* report = nullptr;
+  // The sides marked as mismatched, a kinetic assembly's
+  // (KineticBoardAssembly): drawn as red bars, named when a tile is hovered
+  // or pinned, and explained in the legend. None for an abstract growth,
+  // whose page then holds no trace of them.
+  std::vector<MismatchedSide> mismatchedSides;
   // When set, only the tiles, results and conflicts inside it are written.
   std::optional<ViewerRegion> region;
 };

@@ -303,6 +303,30 @@ TEST_F(HtmlViewerTest, PageHoldsTypesResultsConflictsAndPackedTiles) {
   }
 }
 
+// A kinetic assembly's mismatched sides reach the page as one flat list
+// (those inside the region only); an abstract page holds no such list.
+TEST_F(HtmlViewerTest, MismatchedSidesReachThePageOnlyWhenMarked) {
+  const TileIndex index({Tile("A"), Tile("B")});
+  Assembly assembly;
+  for (std::int64_t x = 0; x < 3; ++x) assembly.Place(x, 0, x == 1 ? 1 : 0);
+  ViewerLayout layout;
+  layout.name = "kinetic";
+  layout.assembly = &assembly;
+  layout.index = &index;
+  const std::string plain = Between(Write({layout}, Table{}), "class=\"bw-layout\">", "</script>");
+  EXPECT_EQ(plain.find("mismatchedSides"), std::string::npos);
+  EXPECT_TRUE(plain.ends_with(",\"counts\":[0,0,0]}")) << plain;
+
+  layout.mismatchedSides = {{0, 0, kEast}, {1, 0, kWest}, {1, 0, kEast}, {2, 0, kWest}};
+  const std::string marked = Between(Write({layout}, Table{}), "class=\"bw-layout\">", "</script>");
+  EXPECT_NE(marked.find("\"counts\":[0,0,0],\"mismatchedSides\":[0,0,1,1,0,3,1,0,1,2,0,3]}"),
+            std::string::npos)
+      << marked;
+  layout.region = ViewerRegion{1, 0, 2, 0};
+  const std::string window = Between(Write({layout}, Table{}), "class=\"bw-layout\">", "</script>");
+  EXPECT_NE(window.find("\"mismatchedSides\":[1,0,3,1,0,1,2,0,3]}"), std::string::npos) << window;
+}
+
 // Past a chunk's million tiles the next chunk starts afresh: the tiles read
 // back from both are those of the replay, in its order, the short last
 // chunk's planes packed as tight as a full one's.

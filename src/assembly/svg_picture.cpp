@@ -53,6 +53,15 @@ constexpr double kResultFontPixels = 12;
 constexpr double kDigitWidth = 0.62;
 // Tiles beyond the values asked for are drawn this opaque.
 constexpr const char* kFadedOpacity = "0.3";
+// A mismatched side's bar: a red darker than the accept tiles' and the
+// picture's other marks, so that it shows on every tile; its width is a
+// share of the tile, at least a few pixels while tiles are large, and the
+// bars go out in paths of so many.
+constexpr const char* kMismatchColour = "#b4002d";
+constexpr double kMismatchPixels = 2.5;
+constexpr double kMismatchLeast = 0.14;
+constexpr double kMismatchMost = 0.45;
+constexpr std::size_t kMismatchesAPath = 20'000;
 
 void AppendNumber(std::string& out, double value) {
   char text[32];
@@ -78,8 +87,8 @@ void AppendText(std::string& out, double x, double y, const char* anchor, std::s
   out += "</text>\n";
 }
 
-// Text for an XML document: markup characters escaped, control bytes and
-// bytes that are not part of valid UTF-8 replaced by '?'.
+}  // namespace
+
 void AppendXmlText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -111,6 +120,8 @@ void AppendXmlText(std::string& out, std::string_view text) {
     i += length - 1;
   }
 }
+
+namespace {
 
 // A rectangle of result tiles, corners inclusive.
 struct ResultRun {
@@ -157,13 +168,14 @@ struct Frame {
   std::int64_t axisX, axisY;  // where the axes cross: the origin, or the edge nearest it
   std::int64_t width, height;
   double tilePixels;
-  bool labels;  // tiles large and few enough to carry their labels
+  bool labels;      // tiles large and few enough to carry their labels
+  int legendLines;  // the most the legend may hold
 
   // The picture's size in its own units, the legend's column included.
   double PictureWidth() const { return static_cast<double>(width) + kLegendPixels / tilePixels; }
   double PictureHeight() const {
     return std::max(static_cast<double>(height),
-                    (kLegendMostLines + 1) * kLegendLinePixels / tilePixels);
+                    (legendLines + 1) * kLegendLinePixels / tilePixels);
   }
 
   // Picture coordinates: one unit per tile, north up.
@@ -171,7 +183,7 @@ struct Frame {
   std::int64_t Py(std::int64_t y) const { return maxY - y; }
 };
 
-Frame FrameOf(const Assembly& assembly) {
+Frame FrameOf(const Assembly& assembly, bool mismatches) {
   // The drawn area holds every tile and, when it is near, the origin, where
   // the axes cross; an assembly grown far out is drawn with its axes along
   // the edges nearest the origin, so that the picture stays the size of the
@@ -216,8 +228,10 @@ Frame FrameOf(const Assembly& assembly) {
   minY -= margin;
   maxY += margin;
   const bool labels = tilePixels >= kMinLabelPixels && assembly.Placed() <= kMaxLabelledTiles;
-  return {minX,       maxX,  minY, maxY, axisX, axisY, maxX - minX + 1, maxY - minY + 1,
-          tilePixels, labels};
+  // The mismatched sides' line comes on top of the most there are otherwise.
+  const int legendLines = kLegendMostLines + (mismatches ? 1 : 0);
+  return {minX,       maxX,   minY,       maxY, axisX, axisY, maxX - minX + 1, maxY - minY + 1,
+          tilePixels, labels, legendLines};
 }
 
 // A placed tile of one row.
@@ -546,6 +560,38 @@ DrawnFills AppendTiles(std::string& out, const std::function<void()>& flush, con
   return result;
 }
 
+// A bar inside each mismatched side's tile along that side, over the tiles:
+// the two sides of a pair meet in one bar across their edge.
+void AppendMismatches(std::string& out, const std::function<void()>& flush, const Frame& frame,
+                      const std::vector<MismatchedSide>& mismatches) {
+  const double t = std::clamp(kMismatchPixels / frame.tilePixels, kMismatchLeast, kMismatchMost);
+  for (std::size_t from = 0; from < mismatches.size(); from += kMismatchesAPath) {
+    out += "<path fill=\"";
+    out += kMismatchColour;
+    out += "\" d=\"";
+    const std::size_t to = std::min(mismatches.size(), from + kMismatchesAPath);
+    for (std::size_t i = from; i < to; ++i) {
+      const MismatchedSide& m = mismatches[i];
+      const double px = static_cast<double>(frame.Px(m.x));
+      const double py = static_cast<double>(frame.Py(m.y));
+      const bool across = m.side == kNorth || m.side == kSouth;
+      out += 'M';
+      AppendNumber(out, m.side == kEast ? px + 1 - t : px);
+      out += ' ';
+      AppendNumber(out, m.side == kSouth ? py + 1 - t : py);
+      out += across ? "h1v" : "h";
+      AppendNumber(out, t);
+      out += across ? "h-1z" : "v1h-";
+      if (!across) {
+        AppendNumber(out, t);
+        out += 'z';
+      }
+    }
+    out += "\"/>\n";
+    flush();
+  }
+}
+
 // The seed tile outlined in black, inside its own square.
 void AppendSeedMark(std::string& out, const Frame& frame, const PictureMarks& marks) {
   out += "<rect x=\"";
@@ -735,13 +781,14 @@ void AppendRulers(std::string& out, const Frame& frame, LabelBoxes& boxes) {
 // line for each kind of tile drawn, the seed's outline and the results'
 // frame. Drawn last, it covers nothing.
 void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
-                  const PictureMarks& marks) {
+                  const PictureMarks& marks, bool mismatches) {
   struct Entry {
     std::string fill;  // a swatch of this fill, or "" for a mark below
     const char* text;
     bool faded = false;
     bool seed = false;
     bool result = false;
+    bool mismatch = false;
   };
   Tile accept, reject, plain, head;
   accept.colour = kAcceptColour;
@@ -770,6 +817,7 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
   if (!marks.results.empty()) {
     entries.push_back({"", "result for n, n beside it", false, false, true});
   }
+  if (mismatches) entries.push_back({"", "mismatched side", false, false, false, true});
 
   out += "<g transform=\"translate(";
   AppendNumber(out, static_cast<double>(frame.width));
@@ -799,6 +847,15 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
       out +=
           "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
           "stroke-width=\"2\"/>\n";
+    } else if (entry.mismatch) {
+      // A tile's swatch with the bar along its east side.
+      out += "<rect x=\"8\" y=\"";
+      AppendNumber(out, top);
+      out += "\" width=\"14\" height=\"14\" fill=\"#e8e8e8\"/>\n<rect x=\"18\" y=\"";
+      AppendNumber(out, top);
+      out += "\" width=\"4\" height=\"14\" fill=\"";
+      out += kMismatchColour;
+      out += "\"/>\n";
     }
     AppendText(out, 30, y, "start", entry.text);
     y += kLegendLinePixels;
@@ -809,31 +866,35 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
 }  // namespace
 
 // The layers bottom up: the axes and the result frames, the tiles with
-// their labels, and on top only what covers no tile: the seed's outline
+// their labels, the bars of the mismatched sides, which must cover part of
+// their tiles, and on top only what covers no tile: the seed's outline
 // inside its square, the values beside the results, the rulers in the
 // margin, and the legend east of it all. The tiles go out a band of rows at
 // a time, so that memory stays that of a band and of the answers' paths.
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
-                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks) {
-  const Frame frame = FrameOf(assembly);
+                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks,
+                      const std::vector<MismatchedSide>& mismatches) {
+  const Frame frame = FrameOf(assembly, !mismatches.empty());
   AppendHeader(out, frame, assembly.Placed());
   AppendAxisLines(out, frame);
   AppendResultFrames(out, frame, marks);
   const DrawnFills drawn = AppendTiles(out, flush, frame, assembly, index, marks);
+  AppendMismatches(out, flush, frame, mismatches);
   AppendSeedMark(out, frame, marks);
   // Labels are placed in this order, each where no earlier one stands.
   LabelBoxes boxes(static_cast<double>(frame.width), static_cast<double>(frame.height));
   AppendResultLabels(out, frame, assembly, marks, boxes);
   AppendRulers(out, frame, boxes);
-  AppendLegend(out, frame, drawn, marks);
+  AppendLegend(out, frame, drawn, marks, !mismatches.empty());
   out += "</svg>\n";
   flush();
 }
 
 void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& assembly,
-                     const TileIndex& index, const PictureMarks& marks) {
+                     const TileIndex& index, const PictureMarks& marks,
+                     const std::vector<MismatchedSide>& mismatches) {
   AppendSvgPicture(
-      file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks);
+      file.Buffer(), [&file] { file.Drain(); }, assembly, index, marks, mismatches);
   if (!file.Close()) throw Fatal(Format(kWriteError, path));
 }
 

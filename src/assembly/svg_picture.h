@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "assembly/assembly.h"
+#include "assembly/growth.h"
 #include "assembly/tile_index.h"
 #include "support/output_file.h"
 
@@ -38,14 +40,25 @@ struct PictureMarks {
 // than 20,000, so that large assemblies stay light. The tiles are read and
 // written a band of rows at a time, so that memory does not grow with the
 // assembly (only with its answers' paths); `flush` is called after each band
-// so that the caller can write out what is in `out`.
+// so that the caller can write out what is in `out`. Each side in
+// `mismatches` (a kinetic assembly's, KineticBoardAssembly) is marked by a
+// dark red bar inside its tile along that side, over the tiles, and the
+// legend says "mismatched side"; without any, the picture is what it was
+// before such marks existed, byte for byte.
 void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
-                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks);
+                      const Assembly& assembly, const TileIndex& index, const PictureMarks& marks,
+                      const std::vector<MismatchedSide>& mismatches = {});
 
 // Writes the picture into `file`, opened beforehand, and closes it; `path`
 // names it in the message. Throws Fatal with "Error:  Failed to write the
 // picture file '<path>'\n".
 void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& assembly,
-                     const TileIndex& index, const PictureMarks& marks);
+                     const TileIndex& index, const PictureMarks& marks,
+                     const std::vector<MismatchedSide>& mismatches = {});
+
+// Appends text for an XML document (an SVG picture or plot): markup
+// characters escaped, control bytes and bytes that are not part of valid
+// UTF-8 replaced by '?'.
+void AppendXmlText(std::string& out, std::string_view text);
 
 }  // namespace brickweave

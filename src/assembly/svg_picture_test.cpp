@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,42 @@ TEST(SvgPictureTest, LegendNamesWhatIsDrawn) {
   const std::string coloured = Picture(assembly, index, {-1, 0, {}});
   EXPECT_NE(coloured.find(">a tile's own colour<"), std::string::npos);
   EXPECT_EQ(coloured.find(">result for n, n beside it<"), std::string::npos);
+}
+
+// A kinetic assembly's mismatched sides: a bar inside each tile along the
+// side, the two of a pair meeting across their edge, drawn over the tiles
+// and named in the legend; none of it without mismatches.
+TEST(SvgPictureTest, MismatchedSidesAreBarsOverTheirTiles) {
+  const TileIndex index({Named("p", "", ""), Named("g", "", "#00ff00")});
+  Assembly assembly;
+  assembly.Place(0, 0, 1);
+  assembly.Place(1, 0, 0);
+  assembly.Place(0, 1, 0);
+  assembly.Place(1, 1, 0);
+  const std::vector<MismatchedSide> mismatches = {
+      {0, 0, kEast}, {1, 0, kWest}, {0, 0, kNorth}, {0, 1, kSouth}};
+  std::string svg;
+  AppendSvgPicture(
+      svg, [] {}, assembly, index, {0, 0, {}}, mismatches);
+  // The green tile at (0, 0) gives the picture's place of the site.
+  const std::string green = "fill=\"#00ff00\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"M";
+  const std::size_t tile = svg.find(green);
+  ASSERT_NE(tile, std::string::npos);
+  std::size_t end = 0;
+  const double px = std::stod(svg.substr(tile + green.size()), &end);
+  const double py = std::stod(svg.substr(tile + green.size() + end + 1));
+  std::ostringstream bars;
+  bars << "<path fill=\"#b4002d\" d=\"M" << px + 0.86 << ' ' << py << "h0.14v1h-0.14zM" << px + 1
+       << ' ' << py << "h0.14v1h-0.14zM" << px << ' ' << py << "h1v0.14h-1zM" << px << ' '
+       << py - 1 + 0.86 << "h1v0.14h-1z\"/>\n";
+  const std::size_t drawn = svg.find(bars.str());
+  ASSERT_NE(drawn, std::string::npos) << bars.str();
+  EXPECT_GT(drawn, tile);
+  EXPECT_NE(svg.find(">mismatched side<", drawn), std::string::npos);
+
+  const std::string plain = Picture(assembly, index, {0, 0, {}});
+  EXPECT_EQ(plain.find("#b4002d"), std::string::npos);
+  EXPECT_EQ(plain.find(">mismatched side<"), std::string::npos);
 }
 
 // The texts of the value labels and the rulers with the boxes they cover,

@@ -3,7 +3,9 @@
 # playwright-core (npm ci in tests/browser) are here; otherwise says in one
 # line why they were skipped and exits 77, which CTest reports as a skip.
 # With BRICKWEAVE_REQUIRE_BROWSER=1 (as in CI) a skip is a failure.
-# Usage: run.sh BIN_DIR OUT_DIR, or run.sh --prepare, which installs the
+# Usage: run.sh BIN_DIR OUT_DIR [KINETIC_PAGE], the last the program that
+# writes a kinetic assembly's page (tests/kinetic_page.cpp; without it that
+# test is skipped), or run.sh --prepare, which installs the
 # locked library where node, npm and Chromium are here, and otherwise prints
 # only the line that says why the tests will be skipped.
 set -euo pipefail
@@ -36,5 +38,6 @@ fi
 [ "$1" = --prepare ] && exit 0
 
 export BRICKWEAVE_BIN_DIR=$1 BRICKWEAVE_BROWSER_OUT=$2 BRICKWEAVE_CHROMIUM=$chromium
+export BRICKWEAVE_KINETIC_PAGE=${3:-}
 cd "$here"
 exec node --test --test-concurrency=1 viewer.test.mjs

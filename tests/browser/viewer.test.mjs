@@ -2,6 +2,7 @@
 // real mouse, wheel and key events in headless Chromium, on files written
 // by the built programs. Each test leaves a screenshot in the output folder.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -688,6 +689,54 @@ test('-html-region writes only the tiles inside the window', async () => {
   await whole.close();
   await page.close();
 });
+
+// ---------------------------------------------------------------- kinetic assemblies
+
+// odd.tm's set at 8 values, exported to xgrow and grown in the kinetic model
+// by tests/kinetic_page.cpp, which writes the page the way brickweave-sim's
+// own kinetic runs are to write it.
+const kineticPage = process.env.BRICKWEAVE_KINETIC_PAGE;
+test('a kinetic assembly marks both sides of a mismatch, says so on hover, and the legend explains it',
+  { skip: !kineticPage && 'no kinetic_page program given' }, async () => {
+    const tiles = join(outDir, 'odd8_norotate.tiles'), file = join(outDir, 'kinetic.html');
+    assert.equal(sim(['-tm', odd, '-values', '8', '-layout', 'norotate', '-xgrow', tiles]), 0);
+    execFileSync(kineticPage, [tiles, '10', '19', '2000000', file, join(outDir, 'kinetic.svg')],
+      { stdio: 'ignore' });
+    const page = await open(context, file);
+    const sides = await page.evaluate(() =>
+      JSON.parse(document.querySelector('script.bw-layout').textContent).mismatchedSides);
+    assert.ok(sides.length >= 6, `${sides.length / 3} mismatched sides`);
+    const [x, y, side] = sides;
+    await page.fill('#goto-x', String(x));
+    await page.fill('#goto-y', String(y));
+    await page.click('#goto');
+    await settle(page);
+    const at = await screenOf(page, x, y);
+    const s = (await viewState(page)).scale;
+    // The bar lies inside the tile along that side, and the neighbour's
+    // across the edge: both tiles are marked; the tile's middle is not.
+    const STEP_X = [0, 1, 0, -1], STEP_Y = [1, 0, -1, 0], BAR = [180, 0, 45];
+    for (const reach of [s / 2 - 3, s / 2 + 3]) {
+      assert.deepEqual(await pixel(page, at.x + STEP_X[side] * reach, at.y - STEP_Y[side] * reach), BAR,
+        `at ${reach} pixels from the middle of (${x}, ${y}) towards side ${side}`);
+    }
+    assert.notDeepEqual(await pixel(page, at.x, at.y), BAR);
+    await hoverCell(page, x, y);
+    const tip = await page.locator('#tooltip').innerText();
+    const sideName = ['north', 'east', 'south', 'west'][side];
+    assert.match(tip, new RegExp(`mismatch\\s+the ${sideName} glue \\S+ faces \\S+, which it does not bond to`), tip);
+    await shot(page, 'kinetic-mismatch');
+    assert.ok((await page.locator('#legend').innerText()).includes('mismatched side'));
+    assert.ok((await page.locator('#totals').innerText()).includes(`${(sides.length / 3).toLocaleString('en-US')} mismatched sides`));
+    const items = await page.locator('#problems li').allInnerTexts();
+    assert.ok(items.some((t) => t.includes('mismatched side')), items.join('\n'));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+    // An abstract page has no such mark to explain.
+    const plain = await open(context, files.all);
+    assert.ok(!(await plain.locator('#legend').innerText()).includes('mismatched side'));
+    await plain.close();
+  });
 
 // ---------------------------------------------------------------- scale
 

@@ -34,6 +34,11 @@
   const GRID_SCALE = 7;     // pixels per tile from which tile edges show
   const MARK = [214, 40, 160];       // the tiles that came last in a replay
   const CONFLICT_RING = '#e11d48', STRENGTH_RING = '#d97706';
+  // A kinetic assembly's mismatched side: a bar inside the tile along it,
+  // darker than the accept tiles' red, as in the SVG picture.
+  const MISMATCH_BAR = '#b4002d';
+  // At most so many bars a frame: past them, a view shows a smear anyway.
+  const MISMATCH_MOST = 200000;
   const $ = (id) => document.getElementById(id);
   const canvas = $('view');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -86,7 +91,33 @@
     layout.rows = Math.max(1, Math.ceil(m.height / PIECE));
     layout.resultAt = new Map();
     for (const [value, x, y] of m.results) layout.resultAt.set(value, [x, y]);
+    prepareMismatches(layout);
     useColouring(layout);
+  }
+
+  // A kinetic assembly's mismatched sides (x, y, side each, in one flat
+  // list): by cell, a bit per side, and by piece of the finest level, so
+  // that a frame draws only those in view.
+  function prepareMismatches(L) {
+    const list = L.meta.mismatchedSides || [];
+    L.mismatchCount = list.length / 3;
+    L.sidesAt = new Map();
+    L.sidesByPiece = new Map();
+    for (let j = 0; j + 2 < list.length; j += 3) {
+      const x = list[j], y = list[j + 1], side = list[j + 2];
+      const gx = x - L.meta.minX, gy = y - L.meta.minY;
+      const cell = gy * L.meta.width + gx;
+      L.sidesAt.set(cell, (L.sidesAt.get(cell) || 0) | (1 << side));
+      const key = Math.floor(gy / PIECE) * L.cols + Math.floor(gx / PIECE);
+      let piece = L.sidesByPiece.get(key);
+      if (!piece) L.sidesByPiece.set(key, piece = []);
+      piece.push(x, y, side);
+    }
+  }
+  // The sides of the tile at (x, y) that are mismatched, a bit each.
+  function mismatchesAt(L, x, y) {
+    if (!L.mismatchCount) return 0;
+    return L.sidesAt.get((y - L.meta.minY) * L.meta.width + (x - L.meta.minX)) || 0;
   }
 
   // The loader runs in a worker made from its source in the page, so that
@@ -754,6 +785,40 @@
     }
   }
 
+  // The mismatched sides in view whose tiles are shown: a bar inside the
+  // tile along each, the two of a pair meeting across their edge; a dot at
+  // the tile once tiles are too small for bars.
+  function drawMismatches(L) {
+    const s = state.scale, m = L.meta;
+    const gx0 = wx(0) - m.minX, gx1 = wx(width) - m.minX, gy0 = wy(height) - m.minY, gy1 = wy(0) - m.minY;
+    const c0 = Math.max(0, Math.floor(gx0 / PIECE)), c1 = Math.min(L.cols - 1, Math.floor(gx1 / PIECE));
+    const r0 = Math.max(0, Math.floor(gy0 / PIECE)), r1 = Math.min(L.rows - 1, Math.floor(gy1 / PIECE));
+    const bars = s >= 4, w = Math.min(Math.max(1.5, s * 0.16), s * 0.45), dot = Math.max(2, s);
+    ctx.fillStyle = MISMATCH_BAR;
+    ctx.beginPath();
+    let drawn = 0;
+    for (let r = r0; r <= r1 && drawn < MISMATCH_MOST; ++r) {
+      for (let c = c0; c <= c1 && drawn < MISMATCH_MOST; ++c) {
+        const sides = L.sidesByPiece.get(r * L.cols + c);
+        if (!sides) continue;
+        for (let j = 0; j < sides.length && drawn < MISMATCH_MOST; j += 3) {
+          const x = sides[j], y = sides[j + 1], side = sides[j + 2];
+          const i = tileAt(L, x, y);
+          if (i < 0 || i >= state.step) continue;
+          const left = sx(x), top = sy(y + 1);
+          if (left > width || top > height || left + s < 0 || top + s < 0) continue;
+          ++drawn;
+          if (!bars) { ctx.rect(left + s / 2 - dot / 2, top + s / 2 - dot / 2, dot, dot); continue; }
+          if (side === 0) ctx.rect(left, top, s, w);
+          else if (side === 1) ctx.rect(left + s - w, top, w, s);
+          else if (side === 2) ctx.rect(left, top + s - w, s, w);
+          else ctx.rect(left, top, w, s);
+        }
+      }
+    }
+    ctx.fill();
+  }
+
   // An outline around cell (x, y), at least `min` pixels across.
   function ring(x, y, colour, lineWidth, min) {
     const s = state.scale;
@@ -812,6 +877,7 @@
       if (i >= 0 && i >= state.step) continue;
       ring(x, y, strengthOnly ? STRENGTH_RING : CONFLICT_RING, 2.5, 14);
     }
+    if (L.mismatchCount) drawMismatches(L);
     // Values without a result: where their result tile would lie.
     for (const [, x, y] of missingResults(L)) {
       ctx.setLineDash([4, 3]);
@@ -976,6 +1042,11 @@
           `${typeName(L, placed)} faces '${glue(neighbour, OPPOSITE[side])}' of ${typeName(L, neighbour)} at ${at}`]);
       }
     }
+    if (L.mismatchCount) {
+      const [x, y] = m.mismatchedSides;
+      items.push([x, y, `${fmt(L.mismatchCount)} mismatched side${L.mismatchCount === 1 ? '' : 's'}: ` +
+        'glues that meet and do not bond, each marked by a bar on its side']);
+    }
     const [competing, mismatches, strengths] = m.counts;
     const listed = m.competing.length + m.mismatches.length;
     if (competing + mismatches + strengths > listed) {
@@ -1004,6 +1075,14 @@
     for (let side = 0; side < 4; ++side) {
       const label = L.meta.glues[type[5 + side]];
       rows += `<tr><td>${SIDE_NAMES[side]}</td><td class="mono">${label === '-99' ? '<span class="muted">no glue</span>' : esc(label) + ' / ' + type[9 + side]}</td></tr>`;
+    }
+    const mismatched = mismatchesAt(L, x, y);
+    for (let side = 0; side < 4; ++side) {
+      if (!(mismatched & (1 << side))) continue;
+      const next = tileAt(L, x + STEP_X[side], y + STEP_Y[side]);
+      const theirs = next >= 0 ? L.meta.glues[L.types[typeOf(L, next)][5 + OPPOSITE[side]]] : '';
+      rows += `<tr class="mismatch"><td>mismatch</td><td>the ${SIDE_NAMES[side]} glue <span class="mono">${esc(L.meta.glues[type[5 + side]])}</span> ` +
+        `faces <span class="mono">${esc(theirs)}</span>, which it does not bond to</td></tr>`;
     }
     rows += `<tr><td>attached</td><td>#${fmt(i + 1)} of ${fmt(L.n)}</td></tr>`;
     rows += `<tr><td>family</td><td>${FAMILIES[L.family[t]].name}</td></tr>`;
@@ -1194,10 +1273,13 @@
       ['ring', CONFLICT_RING, 'competing attachment or mismatch'], ['ring', STRENGTH_RING, 'strength disagreement'],
       ['ring', '#7c3aed', 'selected or found type'], ['swatch', cssOf(MARK), 'latest tiles in a replay'],
       ['bar', '#1f2937', 'glue of strength 2'], ['bar', '#6b7280', 'glue of strength 1'],
+      ...(state.layout && state.layout.mismatchCount ? [['side', MISMATCH_BAR, 'mismatched side']] : []),
     ];
     $('legend').innerHTML = entries.map(([kind, colour, text]) => {
       const style = kind === 'swatch' ? `background:${colour};border:1px solid #0002`
-        : kind === 'ring' ? `border:2px solid ${colour}` : kind === 'dashed' ? `border:2px dashed ${colour}` : `background:linear-gradient(${colour} 0 ${colour === '#1f2937' ? 5 : 2}px, #e8e8e8 0)`;
+        : kind === 'ring' ? `border:2px solid ${colour}` : kind === 'dashed' ? `border:2px dashed ${colour}`
+        : kind === 'side' ? `background:linear-gradient(90deg, #e8e8e8 0 8px, ${colour} 0)`
+        : `background:linear-gradient(${colour} 0 ${colour === '#1f2937' ? 5 : 2}px, #e8e8e8 0)`;
       return `<li><span class="mark" style="${style}"></span>${text}</li>`;
     }).join('');
   }
@@ -1215,7 +1297,8 @@
       : `${fmt(m.typesInSet)} tile types`;
     $('totals').textContent = `${fmt(L.n)} tiles · ${types} · ` +
       `x ${fmt(m.minX)} to ${fmt(m.minX + m.width - 1)}, y ${fmt(m.minY)} to ${fmt(m.minY + m.height - 1)} ` +
-      `(${fmt(m.width)} × ${fmt(m.height)})${agreeing} · ${fmt(competing + mismatches + strengths)} conflicts`;
+      `(${fmt(m.width)} × ${fmt(m.height)})${agreeing} · ${fmt(competing + mismatches + strengths)} conflicts` +
+      (L.mismatchCount ? ` · ${fmt(L.mismatchCount)} mismatched sides` : '');
   }
 
   function updateStepInfo() {
@@ -1302,6 +1385,7 @@
     setTimeout(() => { if (state.layout === L) fillResults(L); }, 0);
     fillProblems(L);
     fillTotals(L);
+    fillLegend();
     useColouring(L);
     $('trace-box').hidden = !machineOf(L);
     $('trace').innerHTML = '';
@@ -1537,6 +1621,15 @@
     const box = (x, y, colour) => parts.push(`<rect x="${num(sx(x))}" y="${num(sy(y + 1))}" width="${num(s)}" height="${num(s)}" fill="none" stroke="${colour}" stroke-width="2"/>`);
     box(m.seed[0], m.seed[1], '#000000');
     for (const [, x, y] of m.results) if (x >= x0 && x <= x1 && y >= y0 && y <= y1) box(x, y, '#2563eb');
+    // The mismatched sides in view, as bars inside their tiles.
+    const list = m.mismatchedSides || [], w = Math.min(Math.max(1.5, s * 0.16), s * 0.45);
+    for (let j = 0; j + 2 < list.length; j += 3) {
+      const x = list[j], y = list[j + 1], side = list[j + 2], i = tileAt(L, x, y);
+      if (x < x0 || x > x1 || y < y0 || y > y1 || i < 0 || i >= state.step) continue;
+      const left = sx(x) + (side === 1 ? s - w : 0), top = sy(y + 1) + (side === 2 ? s - w : 0);
+      const across = side === 0 || side === 2;
+      parts.push(`<rect x="${num(left)}" y="${num(top)}" width="${num(across ? s : w)}" height="${num(across ? w : s)}" fill="${MISMATCH_BAR}"/>`);
+    }
     parts.push('</svg>');
     return parts.join('\n');
   }
@@ -1664,6 +1757,8 @@
     // The decoded machine: the first cell of each run, and the row through (x, y).
     runs: () => { const M = machineOf(state.layout); return M ? runsOf(state.layout, M) : null; },
     configurationAt: (x, y) => configurationAt(state.layout, tileAt(state.layout, x, y)),
+    // The mismatched sides of the tile at (x, y), a bit each (north 1, east 2, south 4, west 8).
+    mismatchesAt: (x, y) => mismatchesAt(state.layout, x, y),
     ready: false,
   };
 
