@@ -40,7 +40,8 @@ struct InputSides {
 // (seedX, seedY) at `temperature` first come first served (so that its
 // attachment order can be replayed): at each placement, the sides bonded to a
 // tile placed before it. A type placed with different sides at two places is
-// listed in `disagreements` with both. Cannot fail.
+// listed in `disagreements` with both. Tiles that the replay from the seed
+// does not reach (those of further seeds) are not counted. Cannot fail.
 InputSides FindInputSides(const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
                           std::int64_t seedY, std::int32_t temperature);
 

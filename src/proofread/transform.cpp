@@ -207,7 +207,7 @@ class Transformer {
   Plan PlanOf(std::uint32_t id, SideMask inputs) const;
   void ChooseOppositeFrames(std::vector<Plan>& plans);
   Design DesignOf(const Plan& plan) const;
-  void Need(std::uint32_t id, int side, int place, int strength);
+  void AddNeed(std::uint32_t id, int side, int place, int strength);
   std::string SubGlue(std::uint32_t glue, int place) const {
     return index_.GlueLabel(glue) + "~" + std::to_string(place);
   }
@@ -220,10 +220,18 @@ class Transformer {
   std::int32_t temperature_;
   ProofreadVariant variant_;
   ProofreadSet set_;
-  // The strength of each sub-glue that some block reads, by axis (0 for
-  // north-south bonds, 1 for east-west), glue and place, and who reads it so.
-  std::map<std::tuple<int, std::uint32_t, int>, std::pair<int, std::uint32_t>> needs_;
-  std::vector<std::pair<std::uint32_t, int>> needsSide_;
+  // What the blocks that read a sub-glue need of its strength, by axis (0
+  // for north-south bonds, 1 for east-west), glue and place: at least `low`
+  // (to hold alone) and at most `high` (to hold only with a second bond),
+  // and who needs each. Every side presents it at that strength or its own
+  // plain strength, the weaker, so a side that is weak already needs nothing.
+  struct Need {
+    int low = 1;
+    int high = 2;
+    std::uint32_t lowBy = 0;
+    std::uint32_t highBy = 0;
+  };
+  std::map<std::tuple<int, std::uint32_t, int>, Need> needs_;
   // The generic sub-tiles made, by their key.
   std::map<std::tuple<std::uint32_t, int, int, int>, std::uint32_t> generics_;
   // What placed types do with each glue on each side: 1 read it, 2 present
@@ -403,17 +411,30 @@ Design Transformer::DesignOf(const Plan& plan) const {
   }
 }
 
-void Transformer::Need(std::uint32_t id, int side, int place, int strength) {
+void Transformer::AddNeed(std::uint32_t id, int side, int place, int strength) {
   const std::uint32_t glue = index_.Sides(id).glue[side];
   if (glue == kNoGlueId) return;
-  const auto key = std::make_tuple(side % 2, glue, place);
-  const auto [at, added] = needs_.try_emplace(key, strength, id);
-  if (added || at->second.first == strength) return;
+  Need& need = needs_[std::make_tuple(side % 2, glue, place)];
+  Need changed = need;
+  if (strength >= StrengthOf(id, side)) {
+    if (strength > changed.low) changed = {strength, changed.high, id, changed.highBy};
+  } else if (strength < changed.high) {
+    changed = {changed.low, strength, changed.lowBy, id};
+  }
+  if (changed.low <= changed.high) {
+    need = changed;
+    return;
+  }
+  // A type never placed yields to those placed: its block is made all the
+  // same, and reads what they present.
+  if (found_.seen[id] == 0) return;
+  const bool raised = changed.low != need.low;
+  const std::uint32_t other = raised ? need.highBy : need.lowBy;
   Refuse(kStrengthClash,
          Format(kStrengthClashTile, EscapedInput(NameOf(id)), EscapedInput(SubGlue(glue, place)),
                 std::to_string(strength), kSideNames[side]) +
-             Format(kStrengthClashOther, EscapedInput(NameOf(at->second.second)),
-                    std::to_string(at->second.first)));
+             Format(kStrengthClashOther, EscapedInput(NameOf(other)),
+                    std::to_string(raised ? need.high : need.low)));
 }
 
 std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan,
@@ -478,7 +499,7 @@ std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan
         const bool readsKey =
             design.keyPlace >= 0 && side == keySide && ci[c] == 0 && cj[c] == design.keyPlace;
         const auto key = keyProducers_.find({id, side});
-        const bool presentsKey = !seed && key != keyProducers_.end() && key->second == place;
+        const bool presentsKey = key != keyProducers_.end() && key->second == place;
         if (readsKey || presentsKey) {
           tile.sides[side] = {SubGlue(glue, place) + "!", 2, false};
           continue;
@@ -486,7 +507,7 @@ std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan
         const auto need = needs_.find(std::make_tuple(side % 2, glue, place));
         // Never stronger than the plain side: where a glue binds more weakly
         // on one side than the other, the weaker counts, in blocks as in tiles.
-        const int strength = std::min(need == needs_.end() ? 1 : need->second.first,
+        const int strength = std::min(need == needs_.end() ? 1 : need->second.low,
                                       static_cast<int>(StrengthOf(id, side)));
         tile.sides[side] = {SubGlue(glue, place), strength, false};
       }
@@ -548,7 +569,11 @@ ProofreadSet Transformer::Run(const std::vector<std::uint32_t>& seeds) {
   // The strengths that the blocks need of the sub-glues they read, before
   // any block is made, since its neighbours present them.
   const int k = variant_.k;
-  for (std::uint32_t id = 0; id < types; ++id) {
+  std::vector<std::uint32_t> placedFirst(types);
+  for (std::uint32_t id = 0; id < types; ++id) placedFirst[id] = id;
+  std::stable_partition(placedFirst.begin(), placedFirst.end(),
+                        [&](std::uint32_t id) { return found_.seen[id] > 0; });
+  for (const std::uint32_t id : placedFirst) {
     const Plan& plan = plans[id];
     if (plan.shape == BlockShape::kNone) continue;
     const Design design = DesignOf(plan);
@@ -562,7 +587,7 @@ ProofreadSet Transformer::Run(const std::vector<std::uint32_t>& seeds) {
         int y = 0;
         Turned(frame, k, i, j, x, y);
         const int actual = Turned(frame, side);
-        Need(id, actual, actual == kNorth || actual == kSouth ? x : y, design.needs[side][q]);
+        AddNeed(id, actual, actual == kNorth || actual == kSouth ? x : y, design.needs[side][q]);
       }
     }
   }
