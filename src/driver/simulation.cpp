@@ -657,8 +657,8 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
     console.report << " in " << BlockName(job.proofread->set.variant) << " blocks from "
                    << WithThousands(job.proofread->plainIndex->Size()) << " plain types";
     if (result.layout != Layout::kUnknown) {
-      console.report << ", " << result.layout.ResultPlace() << " read from the block at (" << k
-                     << " x, " << k << " y)";
+      console.report << "; " << result.layout.ResultPlace() << ", read from the blocks at scale "
+                     << k;
     }
     console.report << "\n" << job.name << ":";
   } else {
