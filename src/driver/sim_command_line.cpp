@@ -85,6 +85,17 @@ const SimOptionRow kOptions[] = {
              "rows from the north, and their names in FILE.names (one per layout,\n"
              "as for -svg)",
      .file = SimFile::kOutputPerTileSet},
+    {.names = "-write-tiles",
+     .value = "FILE",
+     .field = &SimOptions::writeTilesFile,
+     .help = "write the tile set grown (with -proofread, the transformed one) as a\n"
+             "tile set file of records for -tiles (one per layout, as for -svg)",
+     .file = SimFile::kOutputPerTileSet},
+    {.names = "-write-seed",
+     .value = "FILE",
+     .field = &SimOptions::writeSeedFile,
+     .help = "write its seed file: the tile set file's name and the seed line",
+     .file = SimFile::kOutputPerTileSet},
     {.names = "-html",
      .value = "FILE",
      .field = &SimOptions::htmlFile,

@@ -23,6 +23,7 @@
 #include "support/in_order.h"
 #include "support/output_file.h"
 #include "tiles/layout.h"
+#include "tiles/seed_file.h"
 
 namespace brickweave {
 namespace {
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
+constexpr const char* kSeedOfSeveral =
+    "Error:  %s: the tile set grows from %s seed tiles, and a seed file holds one\n";
 constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
 constexpr const char* kNoTiles = "Error:  %s holds no tiles (a tile record begins with TILENAME)\n";
@@ -193,6 +196,9 @@ struct GrownAssembly {
   std::uint64_t values = 0;  // results asked for
   std::int32_t temperature = 2;
   ViewerLayout viewer;  // the viewer's part, with -html
+  // The file that -write-tiles writes this tile set to, for the first line
+  // of the seed file; the tile set's name without it.
+  std::string tileSetFile;
 };
 
 // The tile set of a grown assembly with its seed, placed on a kinetic
@@ -252,6 +258,28 @@ const AssemblyOutput kAssemblyOutputs[] = {
        const KineticExport exported = ExportOf(grown);
        CheckRgrowBoard(exported.board, output.name.path);
        WriteKineticFile("rgrow", output, FormatRgrowTileSet(exported));
+     }},
+    {&SimOptions::writeTilesFile,
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       // Exact copies were dropped when the set was indexed, as they grow once.
+       std::string& out = output.file.Buffer();
+       for (std::uint32_t id = 0; id < grown.index->Size(); ++id) {
+         Tile tile = grown.index->TileAt(id);
+         tile.Write(out);
+         out += '\n';
+         if (out.size() >= (std::size_t{1} << 20)) output.file.Drain();
+       }
+       WriteKineticFile("tile set", output, "");
+     }},
+    {&SimOptions::writeSeedFile,
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       const Job& job = *grown.job;
+       if (job.seeds.size() > 1) {
+         throw Fatal(Format(kSeedOfSeveral, output.name.path, WithThousands(job.seeds.size())));
+       }
+       WriteKineticFile("seed", output,
+                        SeedTileSetName(grown.tileSetFile) + "\n" + job.seed.tileName + " " +
+                            std::to_string(job.seed.x) + " " + std::to_string(job.seed.y) + "\n");
      }},
     {&SimOptions::boardFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
@@ -983,6 +1011,9 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   // that nothing they need can cost the report.
   for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
     if (assembly == nullptr) continue;
+    const SimOutputs::Opened* tileSetFile =
+        outputs.Find(&SimOptions::writeTilesFile, assembly->job->name);
+    assembly->tileSetFile = tileSetFile != nullptr ? tileSetFile->name.path : assembly->job->name;
     for (const AssemblyOutput& output : kAssemblyOutputs) {
       SimOutputs::Opened* opened = outputs.Find(output.file, assembly->job->name);
       if (opened == nullptr) continue;
