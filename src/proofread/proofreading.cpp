@@ -15,6 +15,19 @@ constexpr std::size_t kMostSites = 10;
 constexpr std::uint64_t kBoxRoom = 4;
 constexpr std::uint64_t kMostTiles = std::uint64_t{1} << 62;
 
+// Refuses a plain growth that found a site where more than one type fits.
+void RefuseCompeting(const std::string& name, const TileIndex& index, const GrowthReport& report) {
+  if (report.competingCount == 0) return;
+  std::string sites;
+  for (std::size_t i = 0; i < report.competing.size() && i < kMostSites; ++i) {
+    const CompetingAttachment& c = report.competing[i];
+    sites +=
+        Format(kCompetingSite, "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")",
+               EscapedInput(index.TileAt(c.placed).name), EscapedInput(index.TileAt(c.other).name));
+  }
+  throw Fatal(Format(kNotDirected, name) + sites);
+}
+
 }  // namespace
 
 Proofreading PrepareProofreading(const std::string& name, std::unique_ptr<TileIndex> plain,
@@ -29,16 +42,7 @@ Proofreading PrepareProofreading(const std::string& name, std::unique_ptr<TileIn
   Assembly first;
   ResultWatch watch(layout, seedX, seedY, values, index);
   const GrowthReport report = Grow(index, seedId, seedX, seedY, growth, first, watch);
-  if (report.competingCount > 0) {
-    std::string sites;
-    for (std::size_t i = 0; i < report.competing.size() && i < kMostSites; ++i) {
-      const CompetingAttachment& c = report.competing[i];
-      sites += Format(kCompetingSite, "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")",
-                      EscapedInput(index.TileAt(c.placed).name),
-                      EscapedInput(index.TileAt(c.other).name));
-    }
-    throw Fatal(Format(kNotDirected, name) + sites);
-  }
+  RefuseCompeting(name, index, report);
   prepared.plainStop = report.stop;
   prepared.layout = layout;
   prepared.results.resize(watch.Values());
@@ -58,7 +62,7 @@ Proofreading PrepareProofreading(const std::string& name, std::unique_ptr<TileIn
   growth.maxTiles =
       options.maxTiles > kMostTiles / kBoxRoom ? kMostTiles : options.maxTiles * kBoxRoom;
   ResultWatch none(Layout::kUnknown, seedX, seedY, 0, index);
-  Grow(index, seedId, seedX, seedY, growth, prepared.reference, none);
+  RefuseCompeting(name, index, Grow(index, seedId, seedX, seedY, growth, prepared.reference, none));
 
   const InputSides inputs =
       FindInputSides(prepared.reference, index, seedX, seedY, options.temperature);
