@@ -5,7 +5,6 @@
 #include <bit>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include "support/fatal.h"
 
@@ -182,10 +181,12 @@ Design SeedDesign(int k) {
 struct Plan {
   BlockShape shape = BlockShape::kNone;
   SideMask inputs = 0;
-  int frame = 0;
-  int strongSide = kNoSide;
+  int frame = 0;  // of kFrames
 };
 
+// One transform of one tile set: each type's block planned from its input
+// sides, the sub-glue strengths that the plans need gathered, then every
+// block made.
 class Transformer {
  public:
   Transformer(const std::string& name, const TileIndex& index, const InputSides& inputs,
