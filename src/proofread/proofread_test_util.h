@@ -2,9 +2,21 @@
 
 // Test-only: small tile sets whose blocks show each way a block grows.
 
+#include <ostream>
 #include <string>
 
+#include "proofread/block_check.h"
 #include "tiles/tile.h"
+
+namespace brickweave {
+
+// How a failed expectation shows a block check.
+inline void PrintTo(const BlockCheck& c, std::ostream* out) {
+  *out << "{" << c.variant << ": " << c.blocksDecoded << " of " << c.blocks << " decoded, "
+       << c.incomplete << " incomplete, " << c.wrong << " wrong, " << c.beyond << " beyond}";
+}
+
+}  // namespace brickweave
 
 namespace brickweave::testing {
 

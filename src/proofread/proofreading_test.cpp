@@ -51,7 +51,15 @@ TEST(ProofreadingTest, EveryBlockDecodesToThePlainTileAtItsSite) {
     TileList tiles;
     std::uint64_t blocks;
   };
-  const Case cases[] = {{"counter", Counter(), 12}, {"bridge", Bridge(), 6}};
+  const Case cases[] = {
+      {"counter", Counter(), 12},
+      {"bridge", Bridge(), 6},
+      // Glues stronger than the temperature hold a block's corner at 2.
+      {"line of strength 3",
+       {MakeTile("seed", {}, {"a", 3}, {}, {}), MakeTile("t1", {"x", 1}, {"b", 3}, {}, {"a", 3}),
+        MakeTile("t2", {"y", 1}, {}, {}, {"b", 3})},
+       3},
+  };
   for (const Case& c : cases) {
     for (const char* variant : {"2", "3", "snaked"}) {
       SCOPED_TRACE(std::string(c.name) + " in blocks " + variant);

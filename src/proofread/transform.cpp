@@ -417,9 +417,11 @@ void Transformer::AddNeed(std::uint32_t id, int side, int place, int strength) {
   if (glue == kNoGlueId) return;
   Need& need = needs_[std::make_tuple(side % 2, glue, place)];
   Need changed = need;
-  if (strength >= StrengthOf(id, side)) {
+  // A sub-glue that holds alone raises the strength; one that must wait for
+  // a second bond caps it, where the plain side is strong enough to matter.
+  if (strength >= temperature_) {
     if (strength > changed.low) changed = {strength, changed.high, id, changed.highBy};
-  } else if (strength < changed.high) {
+  } else if (strength < StrengthOf(id, side) && strength < changed.high) {
     changed = {changed.low, strength, changed.lowBy, id};
   }
   if (changed.low <= changed.high) {
