@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The folders of src/ depend one way: support/ below machine/ and tiles/,
-# these below construct/, then assembly/, then kinetic/ (which no program
-# uses yet) and driver/. A folder's files,
+# these below construct/, then assembly/, then proofread/ and kinetic/ (which
+# no program uses yet), then driver/. A folder's files,
 # tests included, include only their own folder and the folders below it.
 # Usage: tests/include_arrows.sh SRC_DIR
 set -euo pipefail
@@ -14,13 +14,14 @@ allowed() {
     machine | tiles) echo "support" ;;
     construct) echo "support machine tiles" ;;
     assembly) echo "support machine tiles construct" ;;
+    proofread) echo "support machine tiles construct assembly" ;;
     kinetic) echo "support machine tiles construct assembly" ;;
-    driver) echo "support machine tiles construct assembly" ;;
+    driver) echo "support machine tiles construct assembly proofread" ;;
   esac
 }
 
 wrong=0
-for folder in support machine tiles construct assembly kinetic driver; do
+for folder in support machine tiles construct assembly proofread kinetic driver; do
   ok=" $folder $(allowed "$folder") "
   while IFS= read -r line; do
     file=${line%%:*}

@@ -5,6 +5,7 @@
 
 #include "assembly/html_viewer.h"
 #include "driver/sim_outputs.h"
+#include "proofread/transform.h"
 #include "support/fatal.h"
 #include "support/whole_number.h"
 #include "tiles/layout.h"
@@ -84,6 +85,17 @@ const SimOptionRow kOptions[] = {
              "rows from the north, and their names in FILE.names (one per layout,\n"
              "as for -svg)",
      .file = SimFile::kOutputPerTileSet},
+    {.names = "-write-tiles",
+     .value = "FILE",
+     .field = &SimOptions::writeTilesFile,
+     .help = "write the tile set grown (with -proofread, the transformed one) as a\n"
+             "tile set file of records for -tiles (one per layout, as for -svg)",
+     .file = SimFile::kOutputPerTileSet},
+    {.names = "-write-seed",
+     .value = "FILE",
+     .field = &SimOptions::writeSeedFile,
+     .help = "write its seed file: the tile set file's name and the seed line",
+     .file = SimFile::kOutputPerTileSet},
     {.names = "-html",
      .value = "FILE",
      .field = &SimOptions::htmlFile,
@@ -92,6 +104,10 @@ const SimOptionRow kOptions[] = {
      .file = SimFile::kOutput},
     {"-html-region", "X0,Y0,X1,Y1", &SimOptions::htmlRegion,
      "with -html, only the tiles inside this window, corners included"},
+    {"-proofread", "VARIANT", &SimOptions::proofread,
+     "grow each tile set with every tile made a block: 2 x 2 (2), 3 x 3 (3)\n"
+     "or snaked 2 x 2 (snaked), and check it block by block against the\n"
+     "plain growth; the outputs hold the transformed tile set"},
     {"-random-order", "SEED", &SimOptions::randomSeed,
      "try open sites in a random order drawn from SEED", 0, kMost, &SimOptions::randomOrder},
     {"-threads", "N", &SimOptions::threads,
@@ -190,7 +206,11 @@ std::string CheckCombination(const SimOptions& options) {
              EscapedInput(options.htmlRegion) + "'";
     }
   }
-  if (options.check && (files || !SimOutputFiles(options).empty())) {
+  if (ProofreadVariant variant;
+      !options.proofread.empty() && !ProofreadVariantNamed(options.proofread, variant)) {
+    return "-proofread is 2, 3 or snaked, not '" + EscapedInput(options.proofread) + "'";
+  }
+  if (options.check && (files || !SimOutputFiles(options).empty() || !options.proofread.empty())) {
     return "-check reads the definition (-tm) alone; it grows and writes nothing";
   }
   return OutputOverlapFault(options);

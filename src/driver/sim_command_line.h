@@ -20,7 +20,12 @@ struct SimOptions {
   std::string rgrowFile;       // -rgrow
   std::string htmlFile;        // -html
   std::string boardFile;       // -board
+  std::string writeTilesFile;  // -write-tiles
+  std::string writeSeedFile;   // -write-seed
   std::string htmlRegion;      // -html-region X0,Y0,X1,Y1: only this window in the viewer
+  // -proofread: grow each tile set transformed into blocks ("2", "3" or
+  // "snaked"), checked block by block against its plain growth; empty for none.
+  std::string proofread;
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
   // "quadopt"); empty for all three. With -tiles, kNoLayout: no results read.
   std::string layout;

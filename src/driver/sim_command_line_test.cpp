@@ -17,9 +17,10 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_EQ(defaults.options.threads, 0u);  // the cores of the affinity mask
 
   const SimCommand all = ParseSimCommandLine(
-      {"-tiles",     "t.txt", "-seed",         "s.txt", "-tm",        "m.tm", "-values", "1024",
-       "-max-tiles", "500",   "-temperature",  "1",     "-max-steps", "0",    "-svg",    "a.svg",
-       "-csv",       "r.csv", "-random-order", "7",     "-threads",   "3"});
+      {"-tiles",        "t.txt", "-seed",      "s.txt", "-tm",          "m.tm",
+       "-values",       "1024",  "-max-tiles", "500",   "-temperature", "1",
+       "-max-steps",    "0",     "-svg",       "a.svg", "-csv",         "r.csv",
+       "-random-order", "7",     "-threads",   "3",     "-proofread",   "snaked"});
   ASSERT_EQ(all.kind, SimCommand::Kind::kRun) << all.error;
   const SimOptions& o = all.options;
   EXPECT_EQ(o.tileSetFile, "t.txt");
@@ -33,6 +34,7 @@ TEST(SimCommandLineTest, OptionsAndDefaults) {
   EXPECT_TRUE(o.randomOrder);
   EXPECT_EQ(o.randomSeed, 7u);
   EXPECT_EQ(o.threads, 3u);
+  EXPECT_EQ(o.proofread, "snaked");
   EXPECT_EQ(ParseSimCommandLine({"-tm", "m.tm", "-layout", "quadopt"}).options.layout, "quadopt");
 }
 
@@ -50,6 +52,7 @@ TEST(SimCommandLineTest, EveryOptionRowIsScannedAndHelped) {
     if (name == "-tiles") args.insert(args.end(), {"-seed", "s.txt"});
     if (name == "-seed") args.insert(args.end(), {"-tiles", "t.txt"});
     if (name == "-layout") args[1] = "rotated";
+    if (name == "-proofread") args[1] = "2";
     if (name == "-html-region") {
       args[1] = "-2,0,5,3";
       args.insert(args.end(), {"-html", "v.html"});
@@ -114,6 +117,12 @@ TEST(SimCommandLineTest, UsageErrors) {
        "-check reads the definition (-tm) alone; it grows and writes nothing"},
       {"check with an output",
        {"-check", "-tm", "m", "-csv", "r.csv"},
+       "-check reads the definition (-tm) alone; it grows and writes nothing"},
+      {"proofread in blocks of 4",
+       {"-tm", "m", "-proofread", "4"},
+       "-proofread is 2, 3 or snaked, not '4'"},
+      {"check with proofreading",
+       {"-check", "-tm", "m", "-proofread", "2"},
        "-check reads the definition (-tm) alone; it grows and writes nothing"},
       {"region without a viewer",
        {"-tm", "m", "-html-region", "0,0,1,1"},

@@ -18,10 +18,12 @@
 #include "machine/checks.h"
 #include "machine/lint.h"
 #include "machine/run_machine.h"
+#include "proofread/proofreading.h"
 #include "support/fatal.h"
 #include "support/in_order.h"
 #include "support/output_file.h"
 #include "tiles/layout.h"
+#include "tiles/seed_file.h"
 
 namespace brickweave {
 namespace {
@@ -30,6 +32,8 @@ namespace {
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
+constexpr const char* kSeedOfSeveral =
+    "Error:  %s: the tile set grows from %s seed tiles, and a seed file holds one\n";
 constexpr const char* kNoSeed =
     "Error:  %s: the file names no seed (seed=ROW,COL,TILE); give one with -seed\n";
 constexpr const char* kNoTiles = "Error:  %s holds no tiles (a tile record begins with TILENAME)\n";
@@ -141,6 +145,9 @@ struct Job {
   // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
   // those of the board and the simulator's.
   bool keepCopies = false;
+  // With -proofread: the plain growth that the tiles, made blocks, must
+  // reproduce, and how to read those blocks back.
+  std::unique_ptr<Proofreading> proofread;
 };
 
 // What a tile set's assembly shows for one value.
@@ -165,6 +172,7 @@ struct GrownTileSet {
   std::uint64_t competing = 0;
   std::uint64_t mismatches = 0;
   std::uint64_t strengths = 0;
+  std::optional<BlockCheck> blockCheck;  // with -proofread
 };
 
 // One value of the run: one line of the table.
@@ -188,6 +196,9 @@ struct GrownAssembly {
   std::uint64_t values = 0;  // results asked for
   std::int32_t temperature = 2;
   ViewerLayout viewer;  // the viewer's part, with -html
+  // The file that -write-tiles writes this tile set to, for the first line
+  // of the seed file; the tile set's name without it.
+  std::string tileSetFile;
 };
 
 // The tile set of a grown assembly with its seed, placed on a kinetic
@@ -247,6 +258,28 @@ const AssemblyOutput kAssemblyOutputs[] = {
        const KineticExport exported = ExportOf(grown);
        CheckRgrowBoard(exported.board, output.name.path);
        WriteKineticFile("rgrow", output, FormatRgrowTileSet(exported));
+     }},
+    {&SimOptions::writeTilesFile,
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       // Exact copies were dropped when the set was indexed, as they grow once.
+       std::string& out = output.file.Buffer();
+       for (std::uint32_t id = 0; id < grown.index->Size(); ++id) {
+         Tile tile = grown.index->TileAt(id);
+         tile.Write(out);
+         out += '\n';
+         if (out.size() >= (std::size_t{1} << 20)) output.file.Drain();
+       }
+       WriteKineticFile("tile set", output, "");
+     }},
+    {&SimOptions::writeSeedFile,
+     [](SimOutputs::Opened& output, const GrownAssembly& grown) {
+       const Job& job = *grown.job;
+       if (job.seeds.size() > 1) {
+         throw Fatal(Format(kSeedOfSeveral, output.name.path, WithThousands(job.seeds.size())));
+       }
+       WriteKineticFile("seed", output,
+                        SeedTileSetName(grown.tileSetFile) + "\n" + job.seed.tileName + " " +
+                            std::to_string(job.seed.x) + " " + std::to_string(job.seed.y) + "\n");
      }},
     {&SimOptions::boardFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
@@ -440,6 +473,23 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
   return jobs;
 }
 
+// The answer that a result tile shows, by its colour.
+AssemblyAnswer AnswerShownBy(const Tile& tile) {
+  AssemblyAnswer answer;
+  answer.answer = AnswerOfTile(tile);
+  switch (answer.answer) {
+    case TileAnswer::kAccept:
+      answer.text = "accept";
+      break;
+    case TileAnswer::kReject:
+      answer.text = "reject";
+      break;
+    default:
+      answer.text = tile.colour.empty() ? "uncoloured" : "colour " + tile.colour;
+  }
+  return answer;
+}
+
 // The answers that the grown assembly shows where the layout puts them.
 std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileIndex& index,
                                         const GrowthReport& report, PictureMarks& marks) {
@@ -452,19 +502,33 @@ std::vector<AssemblyAnswer> ReadAnswers(const ResultWatch& watch, const TileInde
       answer.notReached = report.stop == GrowthStop::kTileLimit;
       answer.text = answer.notReached ? "not reached" : "stalled";
     } else {
-      const Tile& tile = index.TileAt(cell - 1);
       marks.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
-      answer.answer = AnswerOfTile(tile);
-      switch (answer.answer) {
-        case TileAnswer::kAccept:
-          answer.text = "accept";
-          break;
-        case TileAnswer::kReject:
-          answer.text = "reject";
-          break;
-        default:
-          answer.text = tile.colour.empty() ? "uncoloured" : "colour " + tile.colour;
-      }
+      answer = AnswerShownBy(index.TileAt(cell - 1));
+    }
+    answers.push_back(std::move(answer));
+  }
+  return answers;
+}
+
+// With -proofread: the answers that the blocks at the plain growth's result
+// places show, at scale k. A block that is not whole, or is no type's, shows
+// none: the transformed set stalled there.
+std::vector<AssemblyAnswer> ReadBlockAnswers(Layout layout, const Proofreading& proofread,
+                                             const Assembly& assembly, PictureMarks& marks) {
+  std::vector<AssemblyAnswer> answers;
+  if (layout == Layout::kUnknown) return answers;
+  const int k = proofread.set.variant.k;
+  for (std::uint64_t n = 0; n < proofread.results.size(); ++n) {
+    const Proofreading::Result& place = proofread.results[n];
+    AssemblyAnswer answer;
+    std::uint32_t plain = 0;
+    bool incomplete = false;
+    if (place.found && DecodeBlock(assembly, proofread.set, place.x, place.y, plain, incomplete)) {
+      marks.results.push_back({n, place.x * k, place.y * k});
+      answer = AnswerShownBy(proofread.plainIndex->TileAt(plain));
+    } else {
+      answer.notReached = !place.found && proofread.plainStop == GrowthStop::kTileLimit;
+      answer.text = answer.notReached ? "not reached" : "stalled";
     }
     answers.push_back(std::move(answer));
   }
@@ -518,6 +582,82 @@ ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grow
   return layout;
 }
 
+// The id of a job's seed tile in its index. Throws Fatal when the tile set
+// holds no tile of the seed's name.
+std::uint32_t SeedIdOf(const Job& job, const TileIndex& index) {
+  std::uint32_t seedId = 0;
+  if (!job.seeds.empty()) {
+    seedId = index.IdOfListed(job.seeds.front().tile);
+  } else if (!index.Find(job.seed.tileName, seedId)) {
+    throw Fatal("Error:  " + job.seedSource + ": " +
+                Format(kNoSeedTile, EscapedInput(job.seed.tileName), job.name));
+  }
+  return seedId;
+}
+
+// The layout whose result places a job's results are read from, or
+// kUnknown when none are read.
+Layout ResultLayoutOf(const Job& job) {
+  if (job.proofread != nullptr) return job.proofread->layout;
+  return job.ownSeed || !job.readResults ? Layout(Layout::kUnknown)
+                                         : Layout::OfSeed(job.seed.x, job.seed.y);
+}
+
+// How a job's tile set grows, as the options say.
+GrowthOptions GrowthOptionsOf(const SimOptions& options, const Job& job, const TileIndex& index) {
+  GrowthOptions growth;
+  growth.temperature = options.temperature;
+  growth.maxTiles = options.maxTiles;
+  growth.randomOrder = options.randomOrder;
+  growth.randomSeed = options.randomSeed;
+  growth.threads = options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores();
+  growth.box = job.box;
+  for (std::size_t k = 1; k < job.seeds.size(); ++k) {
+    growth.moreSeeds.push_back(
+        {index.IdOfListed(job.seeds[k].tile), job.seeds[k].column, -job.seeds[k].row});
+  }
+  return growth;
+}
+
+// "2 x 2", "3 x 3" or "snaked 2 x 2".
+std::string BlockName(const ProofreadVariant& variant) {
+  const std::string k = std::to_string(variant.k);
+  return (variant.snaked ? "snaked " : "") + k + " x " + k;
+}
+
+// With -proofread: the plain tile set grown and made blocks (refused, with
+// the reason, when it cannot be), and the job turned into the transformed
+// set's: grown from its seed's corner sub-tile at the seed's place at scale
+// k, within the plain growth's box at that scale.
+void ProofreadJob(const SimOptions& options, Job& job) {
+  ProofreadVariant variant{};
+  ProofreadVariantNamed(options.proofread, variant);
+  auto index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
+  const std::uint32_t seedId = SeedIdOf(job, *index);
+  GrowthOptions growth = GrowthOptionsOf(options, job, *index);
+  // The plain growth's order is first come first served, whose attachments
+  // the input sides are read from.
+  growth.randomOrder = false;
+  auto prepared = std::make_unique<Proofreading>(
+      PrepareProofreading(job.name, std::move(index), seedId, job.seed.x, job.seed.y,
+                          ResultLayoutOf(job), options.values, growth, variant));
+  ProofreadSet& set = prepared->set;
+  const int k = variant.k;
+  job.tiles = std::move(set.tiles);
+  job.seed.tileName = job.tiles[set.seedBlocks[seedId][0]].name;
+  job.seed.x *= k;
+  job.seed.y *= k;
+  for (ImportedTileSet::Seed& seed : job.seeds) {
+    seed.tile = set.seedBlocks[prepared->plainIndex->IdOfListed(seed.tile)][0];
+    seed.row *= k;
+    seed.column *= k;
+  }
+  job.seedOnly = set.seedOnly;
+  job.keepCopies = false;
+  job.box = prepared->box;
+  job.proofread = std::move(prepared);
+}
+
 // Step 3: one tile set grown from its seed; the conflicts printed and the
 // answers read. The assembly is handed out in `kept` when its outputs are
 // asked for, else freed before the next growth.
@@ -532,26 +672,34 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   grown->temperature = options.temperature;
   grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
   const TileIndex& index = *grown->index;
-  std::uint32_t seedId = 0;
-  if (!job.seeds.empty()) {
-    seedId = index.IdOfListed(job.seeds.front().tile);
-  } else if (!index.Find(job.seed.tileName, seedId)) {
-    throw Fatal("Error:  " + job.seedSource + ": " +
-                Format(kNoSeedTile, EscapedInput(job.seed.tileName), job.name));
-  }
+  const std::uint32_t seedId = SeedIdOf(job, index);
   for (const std::string& warning : job.warnings) console.warnings << warning;
   if (index.DroppedDuplicates() > 0) {
     console.warnings << Format(kDuplicates, job.name, WithThousands(index.DroppedDuplicates()));
   }
   console.warnings.flush();
-  result.layout = job.ownSeed || !job.readResults ? Layout(Layout::kUnknown)
-                                                  : Layout::OfSeed(job.seed.x, job.seed.y);
-  console.report << job.name << ": " << WithThousands(index.Size()) << " tile types, seed "
-                 << EscapedInput(job.seed.tileName) << " at " << PointText(job.seed.x, job.seed.y);
+  result.layout = ResultLayoutOf(job);
+  console.report << job.name << ": " << WithThousands(index.Size()) << " tile types";
+  if (job.proofread != nullptr) {
+    const int k = job.proofread->set.variant.k;
+    console.report << " in " << BlockName(job.proofread->set.variant) << " blocks from "
+                   << WithThousands(job.proofread->plainIndex->Size()) << " plain types";
+    if (result.layout != Layout::kUnknown) {
+      console.report << "; " << result.layout.ResultPlace() << ", read from the blocks at scale "
+                     << k;
+    }
+    console.report << "\n" << job.name << ":";
+  } else {
+    console.report << ",";
+  }
+  console.report << " seed " << EscapedInput(job.seed.tileName) << " at "
+                 << PointText(job.seed.x, job.seed.y);
   if (job.seeds.size() > 1) {
     console.report << " and " << CountOf(job.seeds.size() - 1, "more seed tile", "more seed tiles");
   }
-  if (result.layout != Layout::kUnknown) console.report << ", " << result.layout.ResultPlace();
+  if (result.layout != Layout::kUnknown && job.proofread == nullptr) {
+    console.report << ", " << result.layout.ResultPlace();
+  }
   console.report << "\n";
   if (!job.readResults) {
     console.report << Format(kNoResultsRead, job.name);
@@ -563,17 +711,15 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   console.report.flush();  // ahead of the progress line on the other stream
 
   grown->assembly = std::make_unique<Assembly>();
-  ResultWatch watch(result.layout, job.seed.x, job.seed.y, options.values, index);
-  GrowthOptions growth;
-  growth.temperature = options.temperature;
-  growth.maxTiles = options.maxTiles;
-  growth.randomOrder = options.randomOrder;
-  growth.randomSeed = options.randomSeed;
-  growth.threads = options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores();
-  growth.box = job.box;
-  for (std::size_t k = 1; k < job.seeds.size(); ++k) {
-    growth.moreSeeds.push_back(
-        {index.IdOfListed(job.seeds[k].tile), job.seeds[k].column, -job.seeds[k].row});
+  // A proofread set's results are read from its blocks once it is grown.
+  ResultWatch watch(job.proofread != nullptr ? Layout(Layout::kUnknown) : result.layout, job.seed.x,
+                    job.seed.y, options.values, index);
+  GrowthOptions growth = GrowthOptionsOf(options, job, index);
+  if (job.proofread != nullptr) {
+    // Room for the blocks of the plain assembly and one more, so that a
+    // transformed set that grows where the plain one does not stops soon.
+    const auto k = static_cast<std::uint64_t>(job.proofread->set.variant.k);
+    growth.maxTiles = k * k * (job.proofread->reference.Placed() + 1);
   }
   std::unique_ptr<ProgressLine> line;
   if (console.progress != nullptr) {
@@ -600,7 +746,13 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   PrintConflicts(console.report, job.name, index, *grown->assembly, report);
 
   grown->marks = PictureMarks{job.seed.x, job.seed.y, {}};
-  result.answers = ReadAnswers(watch, index, report, grown->marks);
+  if (job.proofread != nullptr) {
+    result.answers =
+        ReadBlockAnswers(result.layout, *job.proofread, *grown->assembly, grown->marks);
+    result.blockCheck = CheckBlocks(job.proofread->reference, *grown->assembly, job.proofread->set);
+  } else {
+    result.answers = ReadAnswers(watch, index, report, grown->marks);
+  }
   if (!options.htmlFile.empty()) grown->viewer = ViewerLayoutOf(options, *grown, watch);
   if (AssemblyOutputsAsked(options)) kept = std::move(grown);
   return result;
@@ -768,8 +920,13 @@ int PrintSummaries(std::ostream& console, const SimOptions& options, const Machi
     if (notReached > 0) {
       console << TileLimitNote(options, machine, tileSet, notReached, firstNotReached);
     }
+    const BlockCheck* blocks = tileSet.blockCheck ? &*tileSet.blockCheck : nullptr;
+    if (blocks != nullptr) console << BlockCheckLine(tileSet.name, *blocks);
+    const bool blocksBad =
+        blocks != nullptr && (blocks->blocksDecoded < blocks->blocks || blocks->beyond > 0);
     const bool valuesBad = tileSet.layout == Layout::kUnknown ? machine.given : disagree > 0;
-    if (valuesBad || tileSet.competing > 0 || tileSet.mismatches > 0 || tileSet.strengths > 0) {
+    if (valuesBad || blocksBad || tileSet.competing > 0 || tileSet.mismatches > 0 ||
+        tileSet.strengths > 0) {
       status = kStatusFailed;
     } else if (notReached > 0 && status == kStatusGood) {
       status = kStatusNotReached;
@@ -818,6 +975,11 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   SimOutputs outputs(options);
   const MachineRuns machine = RunTheMachine(console, options);
   std::vector<Job> jobs = TileSetsToGrow(console, options, machine);
+  // With -proofread, each made blocks, or refused before anything is grown
+  // or written.
+  if (!options.proofread.empty()) {
+    for (Job& job : jobs) ProofreadJob(options, job);
+  }
   std::vector<GrownTileSet> grown;
   std::vector<std::unique_ptr<GrownAssembly>> kept(jobs.size());
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -849,6 +1011,9 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   // that nothing they need can cost the report.
   for (const std::unique_ptr<GrownAssembly>& assembly : kept) {
     if (assembly == nullptr) continue;
+    const SimOutputs::Opened* tileSetFile =
+        outputs.Find(&SimOptions::writeTilesFile, assembly->job->name);
+    assembly->tileSetFile = tileSetFile != nullptr ? tileSetFile->name.path : assembly->job->name;
     for (const AssemblyOutput& output : kAssemblyOutputs) {
       SimOutputs::Opened* opened = outputs.Find(output.file, assembly->job->name);
       if (opened == nullptr) continue;

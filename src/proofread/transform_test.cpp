@@ -1,0 +1,161 @@
+#include "proofread/transform.h"
+
+#include <gtest/gtest.h>
+
+#include "assembly/growth.h"
+#include "proofread/proofread_test_util.h"
+#include "support/fatal_test_util.h"
+
+namespace brickweave {
+namespace {
+
+using testing::Bridge;
+using testing::Counter;
+using testing::FatalMessageOf;
+using testing::MakeTile;
+
+ProofreadVariant Variant(const char* name) {
+  ProofreadVariant variant{};
+  EXPECT_TRUE(ProofreadVariantNamed(name, variant)) << name;
+  return variant;
+}
+
+// The tile set grown from its first tile at (0, 0), and its blocks.
+ProofreadSet Transformed(const TileList& tiles, const char* variant, std::int32_t temperature = 2) {
+  // The seed attaches nowhere else.
+  std::vector<bool> seedOnly(tiles.size(), false);
+  seedOnly[0] = true;
+  const TileIndex index(tiles, seedOnly);
+  Assembly assembly;
+  ResultWatch watch(Layout::kUnknown, 0, 0, 0, index);
+  Grow(index, 0, 0, 0, GrowthOptions{}, assembly, watch);
+  return TransformTileSet("set", index, FindInputSides(assembly, index, 0, 0, 2), {0}, temperature,
+                          Variant(variant));
+}
+
+TEST(TransformTest, EachTypeGetsTheBlockOfTheSidesThatHeldIt) {
+  struct Case {
+    const char* name;
+    BlockShape shape;
+    SideMask inputs;
+  };
+  constexpr SideMask kS = 1 << kSouth;
+  constexpr SideMask kW = 1 << kWest;
+  constexpr SideMask kE = 1 << kEast;
+  const Case cases[] = {
+      {"r1", BlockShape::kStrong, kW},
+      {"k2", BlockShape::kStrong, kS},
+      {"rule10", BlockShape::kCorner, kS | kW},
+      // Never placed: its south glue is one that rules read, and placed
+      // types with its glue strengths are held by south and west.
+      {"spare", BlockShape::kCorner, kS | kW},
+      // Only a seed: its block is a seed's.
+      {"seed", BlockShape::kNone, 0},
+  };
+  const TileIndex index(Counter());
+  const ProofreadSet set = Transformed(Counter(), "2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t id = 0;
+    ASSERT_TRUE(index.Find(c.name, id));
+    EXPECT_EQ(set.shapes[id], c.shape);
+    EXPECT_EQ(set.inputs[id], c.inputs);
+    EXPECT_EQ(set.blocks[id].size(), c.shape == BlockShape::kNone ? 0u : 4u);
+  }
+  EXPECT_EQ(set.seedBlocks[0].size(), 4u);
+  EXPECT_TRUE(set.seedOnly[set.seedBlocks[0][0]]);
+
+  const ProofreadSet bridge = Transformed(Bridge(), "3");
+  EXPECT_EQ(bridge.shapes[5], BlockShape::kOppositeSides);
+  EXPECT_EQ(bridge.inputs[5], kE | kW);
+}
+
+// The sides of the sub-tile of `set` at (x, y) of type `id`'s block.
+const Tile& SubTileAt(const ProofreadSet& set, std::uint32_t id, int x, int y) {
+  const int k = set.variant.k;
+  return set.tiles[set.blocks[id][y * k + x]];
+}
+
+TEST(TransformTest, SnakedBlocksCloseOnANullBondWhereUniformOnesBindTwice) {
+  // rule00 (id 6), held by south and west: its corner sub-tile reads both.
+  for (const char* variant : {"2", "snaked"}) {
+    SCOPED_TRACE(variant);
+    const ProofreadSet set = Transformed(Counter(), variant);
+    const bool snaked = std::string(variant) == "snaked";
+    const Tile& corner = SubTileAt(set, 6, 0, 0);
+    EXPECT_EQ(corner.sides[kSouth].label, "0~0");
+    EXPECT_EQ(corner.sides[kWest].label, "c0~0");
+    EXPECT_EQ(corner.sides[kNorth].strength, snaked ? 0 : 1);
+    EXPECT_EQ(SubTileAt(set, 6, 1, 0).sides[kNorth].strength, snaked ? 2 : 1);
+    EXPECT_EQ(SubTileAt(set, 6, 0, 1).sides[kWest].label, "c0~1");
+    EXPECT_EQ(SubTileAt(set, 6, 1, 1).sides[kEast].label, "c0~1");
+  }
+  // A strength-2 glue is read by the first sub-glue alone, the rest by two
+  // bonds: r1 (id 1) from the west.
+  const ProofreadSet set = Transformed(Counter(), "3");
+  EXPECT_EQ(SubTileAt(set, 1, 0, 0).sides[kWest].strength, 2);
+  EXPECT_EQ(SubTileAt(set, 1, 0, 1).sides[kWest].strength, 1);
+  EXPECT_EQ(SubTileAt(set, 1, 0, 0).sides[kEast].strength, 2);
+}
+
+TEST(TransformTest, OppositeInputsStartFromAKeyOnlyTheirProducerPresents) {
+  for (const char* variant : {"2", "3"}) {
+    SCOPED_TRACE(variant);
+    const ProofreadSet set = Transformed(Bridge(), variant);
+    const int top = set.variant.k - 1;
+    // The generic corner, on the side without glue, reads the west glue at
+    // strength 2, and the seed's block presents it there alone.
+    const Tile& generic = SubTileAt(set, 5, 0, top);
+    EXPECT_EQ(set.subTiles[set.blocks[5][top * set.variant.k]].plain, SubTile::kGeneric);
+    EXPECT_EQ(generic.sides[kWest].label, "e~" + std::to_string(top) + "!");
+    EXPECT_EQ(generic.sides[kWest].strength, 2);
+    EXPECT_EQ(generic.sides[kSouth].strength, 0);
+    const Tile& seedEdge = set.tiles[set.seedBlocks[0][top * set.variant.k + top]];
+    EXPECT_EQ(seedEdge.sides[kEast].label, generic.sides[kWest].label);
+    // Below it, the west glue is read again with a bond of the type's own.
+    EXPECT_EQ(SubTileAt(set, 5, 0, 0).sides[kWest].label, "e~0");
+    EXPECT_EQ(SubTileAt(set, 5, 0, 0).sides[kWest].strength, 1);
+  }
+}
+
+TEST(TransformTest, ASetThatCannotBeMadeBlocksIsRefusedWithItsTiles) {
+  struct Case {
+    const char* name;
+    TileList tiles;
+    std::int32_t temperature;
+    std::string message;
+  };
+  const std::string refused = "Error:  set: the tile set cannot be proofread: ";
+  const Case cases[] = {
+      {"another temperature", Counter(), 3,
+       refused + "its blocks are built for temperature 2, and this growth is at temperature 3\n"},
+      {"held by other sides elsewhere",
+       {MakeTile("seed", {"a", 2}, {"a", 2}, {}, {}), MakeTile("t", {}, {}, {"a", 2}, {"a", 2})},
+       2,
+       refused + "a type must attach by the same sides wherever it attaches, and these do not\n"
+                 "  't' attaches by south at (0, 1) and by west at (1, 0)\n"},
+      {"opposite inputs with glue all round", Bridge({"p", 1}), 2,
+       refused +
+           "these types attach by two opposite sides, and neither of their other sides is free "
+           "of glue, where a block from one input alone would start\n"
+           "  'middle'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FatalMessageOf([&] { Transformed(c.tiles, "2", c.temperature); }), c.message);
+  }
+}
+
+TEST(TransformTest, VariantsByName) {
+  ProofreadVariant variant{};
+  ASSERT_TRUE(ProofreadVariantNamed("snaked", variant));
+  EXPECT_EQ(variant.k, 2);
+  EXPECT_TRUE(variant.snaked);
+  ASSERT_TRUE(ProofreadVariantNamed("3", variant));
+  EXPECT_EQ(variant.k, 3);
+  EXPECT_FALSE(variant.snaked);
+  EXPECT_FALSE(ProofreadVariantNamed("4", variant));
+}
+
+}  // namespace
+}  // namespace brickweave
