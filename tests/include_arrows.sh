@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ depend one way: support/ below machine/ and tiles/,
-# these below construct/, then assembly/, then kinetic/ (which no program
-# uses yet) and driver/. A folder's files,
+# these below construct/, then assembly/, then kinetic/ and driver/. A folder's files,
 # tests included, include only their own folder and the folders below it.
 # Usage: tests/include_arrows.sh SRC_DIR
 set -euo pipefail
@@ -15,7 +14,7 @@ allowed() {
     construct) echo "support machine tiles" ;;
     assembly) echo "support machine tiles construct" ;;
     kinetic) echo "support machine tiles construct assembly" ;;
-    driver) echo "support machine tiles construct assembly" ;;
+    driver) echo "support machine tiles construct assembly kinetic" ;;
   esac
 }
 
