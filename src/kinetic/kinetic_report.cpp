@@ -23,8 +23,8 @@ std::string Fraction(double value) {
 }
 
 std::string FractionText(const Interval& interval) {
-  return Fraction(interval.value) + " [" + Fraction(interval.low) + ", " +
-         Fraction(interval.high) + "]";
+  return Fraction(interval.value) + " [" + Fraction(interval.low) + ", " + Fraction(interval.high) +
+         "]";
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ std::string IntervalText(const Interval& interval, int digits) {
 
 Table TrialTable(const PointSummary& point) {
   Table table;
-  table.headings = {"trial",      "tiles", "events", "sim time (s)", "tiles/s", "mismatches",
-                    "right",      "wrong", "not reached", "stop"};
+  table.headings = {"trial",      "tiles", "events", "sim time (s)", "tiles/s",
+                    "mismatches", "right", "wrong",  "not reached",  "stop"};
   table.alignRight = {true, true, true, true, true, true, true, true, true, false};
   for (std::size_t t = 0; t < point.perTrial.size(); ++t) {
     const TrialFigures& trial = point.perTrial[t];
@@ -93,15 +93,14 @@ Table ValueCountTable(const PointSummary& point, const std::vector<std::string>&
 
 Table SweepTable(const std::vector<PointSummary>& points) {
   Table table;
-  table.headings = {"Gse",   "Gmc",         "trials",  "right", "wrong",
-                    "not reached", "tiles/s", "tiles", "mismatches"};
+  table.headings = {"Gse",         "Gmc",     "trials", "right",     "wrong",
+                    "not reached", "tiles/s", "tiles",  "mismatches"};
   table.alignRight = {true, true, true, false, false, false, false, true, true};
   for (const PointSummary& point : points) {
-    table.rows.push_back({NumberText(point.gse), NumberText(point.gmc),
-                          std::to_string(point.trials), FractionText(point.right),
-                          FractionText(point.wrong), FractionText(point.notReached),
-                          IntervalText(point.growthRate, 4), Figure(point.tiles, 6),
-                          Figure(point.mismatches, 4)});
+    table.rows.push_back(
+        {NumberText(point.gse), NumberText(point.gmc), std::to_string(point.trials),
+         FractionText(point.right), FractionText(point.wrong), FractionText(point.notReached),
+         IntervalText(point.growthRate, 4), Figure(point.tiles, 6), Figure(point.mismatches, 4)});
   }
   return table;
 }

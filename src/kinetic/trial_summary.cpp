@@ -12,10 +12,9 @@ namespace {
 constexpr double kZ95 = 1.959963984540054;
 // Student's t at 97.5 % for 1 to 30 degrees of freedom; beyond, the
 // expansion of Cornish and Fisher in 1 / df, within 10^-4 of it.
-constexpr double kT95[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
-                           2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131, 2.120,
-                           2.110,  2.101, 2.093, 2.086, 2.080, 2.074, 2.069, 2.064,
-                           2.060,  2.056, 2.052, 2.048, 2.045, 2.042};
+constexpr double kT95[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306, 2.262, 2.228,
+                           2.201,  2.179, 2.160, 2.145, 2.131, 2.120, 2.110, 2.101, 2.093, 2.086,
+                           2.080,  2.074, 2.069, 2.064, 2.060, 2.056, 2.052, 2.048, 2.045, 2.042};
 
 double T95(std::size_t df) {
   if (df <= std::size(kT95)) return kT95[df - 1];
@@ -145,14 +144,12 @@ PointSummary RunKineticPoint(const KineticSystem& system, const KineticWatch& wa
     trial.tiles = result.tiles;
     trial.events = result.events;
     trial.simTime = result.time;
-    trial.growthRate =
-        result.time > 0 ? static_cast<double>(result.tiles - 1) / result.time : 0;
+    trial.growthRate = result.time > 0 ? static_cast<double>(result.tiles - 1) / result.time : 0;
     trial.mismatches = result.mismatches;
     trial.stop = result.stop;
     readings[t].resize(watch.sites.size());
     for (std::size_t n = 0; n < watch.sites.size(); ++n) {
-      const TileAnswer expected =
-          n < watch.expected.size() ? watch.expected[n] : TileAnswer::kNone;
+      const TileAnswer expected = n < watch.expected.size() ? watch.expected[n] : TileAnswer::kNone;
       trial.values.push_back(OutcomeOf(readings[t][n], expected, watch.answerOfTile));
       switch (trial.values.back()) {
         case ValueOutcome::kRight:
