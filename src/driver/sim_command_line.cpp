@@ -146,14 +146,18 @@ constexpr const char* kUsage =
     "Grows the assembly of a tile set in the abstract Tile Assembly Model and reads the\n"
     "result tile of every value 0 to N-1. With -tm the definition's machine is also run on\n"
     "each value and the answers are compared; -tm alone builds the tile set in memory in\n"
-    "all three layouts (rotated, -norotate, -quadopt) and checks each.\n"
+    "all three layouts (rotated, -norotate, -quadopt) and checks each. With -kinetic the\n"
+    "tile set is grown in the kinetic model too, in trials, on the board and result sites\n"
+    "of its abstract assembly, and each trial's results are read right, wrong or not at all.\n"
     "\n";
 constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 when every value agrees (or, without -tm, has a result) and no\n"
     "competing attachment or mismatch was found; 3 when none disagrees and none\n"
     "conflicts, but -max-tiles stopped the growth before some result (a larger limit\n"
-    "may tell); 1 otherwise or on an error; 2 for a usage error.\n";
+    "may tell); 1 otherwise or on an error; 2 for a usage error. With -kinetic: 0 when\n"
+    "every trial reads every value right, 3 when none is wrong but some are not reached,\n"
+    "1 when one is wrong or on an error.\n";
 // The help of every option starts in this column.
 constexpr std::size_t kHelpColumn = 21;
 

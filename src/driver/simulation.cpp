@@ -99,6 +99,9 @@ constexpr const char* kKineticNoLimit =
 constexpr const char* kKineticSeedFile =
     "Error:  %s: an xgrow file grows from its own seed in the kinetic model; leave out -seed\n";
 constexpr const char* kKineticRefused = "Error:  %s: %s\n";
+constexpr const char* kKineticOwnFile =
+    "%s: the xgrow file's own seed, parameters and stoichiometries are grown; no results are "
+    "read\n";
 constexpr const char* kKineticParams = "%s: kinetic model, board of %s x %s cells, k %s /M/s";
 constexpr const char* kKineticParamsEnd = ", fission %s, rng seed %s\n";
 constexpr const char* kKineticHold =
@@ -994,6 +997,7 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
   std::vector<Job> jobs;
   if (!options.tileSetFile.empty() && FormatOfFile(options.tileSetFile) == TileSetFormat::kXgrow) {
     kineticJobs.push_back(XgrowKineticJob(options));
+    console.report << Format(kKineticOwnFile, options.tileSetFile);
   } else {
     jobs = TileSetsToGrow(console, options, machine);
     // The abstract growth places the board; the tile limit is the trials'.
@@ -1015,7 +1019,9 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
     const KineticLimits limits = LimitsOf(options, settings, job);
     const bool anySite = std::any_of(job.watch.sites.begin(), job.watch.sites.end(),
                                      [](const ResultSite& site) { return site.known; });
-    if (!anySite && limits.untilTiles == 0 && limits.untilTime == 0 && limits.untilEvents == 0 &&
+    // Without results the default tile limit may lie past what the board's
+    // edge lets a flake reach: a limit must be given.
+    if (!anySite && !options.maxTilesGiven && limits.untilTime == 0 && limits.untilEvents == 0 &&
         limits.wallSeconds == 0) {
       throw Fatal(Format(kKineticNoLimit, job.name));
     }

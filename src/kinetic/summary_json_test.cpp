@@ -44,9 +44,9 @@ TEST(KineticSummaryJson, HoldsTheDocumentedFields) {
   const auto& sets = json["tile_sets"];
   ASSERT_EQ(sets.size(), 3u);
   const auto& one = sets[0];
-  for (const char* key : {"name", "model", "params", "trials", "tiles", "events", "sim_time",
-                          "wall_seconds", "mismatches", "growth_rate", "right", "wrong",
-                          "not_reached", "values", "per_trial"}) {
+  for (const char* key :
+       {"name", "model", "params", "trials", "tiles", "events", "sim_time", "wall_seconds",
+        "mismatches", "growth_rate", "right", "wrong", "not_reached", "values", "per_trial"}) {
     EXPECT_TRUE(one.contains(key)) << key;
   }
   EXPECT_EQ(one["model"], "kinetic");

@@ -15,8 +15,8 @@ TEST(KineticTrialSummary, WilsonIntervals) {
     double high;
   };
   // Wilson's interval at z = 1.96, as tables give it.
-  const Case cases[] = {{0, 10, 0, 0.2775}, {5, 10, 0.2366, 0.7634}, {10, 10, 0.7225, 1},
-                        {1, 100, 0.0018, 0.0545}};
+  const Case cases[] = {
+      {0, 10, 0, 0.2775}, {5, 10, 0.2366, 0.7634}, {10, 10, 0.7225, 1}, {1, 100, 0.0018, 0.0545}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hits) + " of " + std::to_string(c.total));
     const Interval interval = WilsonInterval(c.hits, c.total);
