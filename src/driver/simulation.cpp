@@ -1049,9 +1049,10 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
                                  NumberText(point.gse), NumberText(kHoldLifetimes));
       }
       console.report.flush();
-      PointSummary result =
-          RunKineticPoint(system, job.watch, limits, options.trials,
-                          static_cast<unsigned>(options.threads), options.rngSeed);
+      PointSummary result = RunKineticPoint(
+          system, job.watch, limits, options.trials,
+          options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores(),
+          options.rngSeed);
       if (!summary.sweep) {
         console.report << "\n" << FormatTable(TrialTable(result)) << "\n";
         if (anySite) {
@@ -1059,7 +1060,9 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
         }
       }
       console.report.flush();
+      // Flushed at once: a sweep's points may each take minutes.
       console.summary << KineticSummaryLine(job.name, result);
+      console.summary.flush();
       std::uint64_t wrong = 0;
       std::uint64_t notReached = 0;
       for (const ValueCounts& value : result.values) {
