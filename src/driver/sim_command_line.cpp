@@ -206,6 +206,8 @@ std::string Store(const SimOptionRow& row, const std::string& option, const std:
   return "";
 }
 
+// The row of an option that this file names (kKineticOnly,
+// kAbstractOutputs), which the table holds.
 const SimOptionRow& RowNamed(std::string_view name) {
   for (const SimOptionRow& row : kOptions) {
     if (HasName(row, name)) return row;
