@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The folders of src/ depend one way: support/ below machine/ and tiles/,
-# these below construct/, then assembly/, then proofread/ and kinetic/ (which
-# no program uses yet), then driver/. A folder's files,
+# these below construct/, then assembly/, then proofread/ and kinetic/, then
+# driver/. A folder's files,
 # tests included, include only their own folder and the folders below it.
 # Usage: tests/include_arrows.sh SRC_DIR
 set -euo pipefail
@@ -16,7 +16,7 @@ allowed() {
     assembly) echo "support machine tiles construct" ;;
     proofread) echo "support machine tiles construct assembly" ;;
     kinetic) echo "support machine tiles construct assembly" ;;
-    driver) echo "support machine tiles construct assembly proofread" ;;
+    driver) echo "support machine tiles construct assembly proofread kinetic" ;;
   esac
 }
 

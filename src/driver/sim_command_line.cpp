@@ -18,6 +18,14 @@ constexpr std::uint64_t kMostInt32 = std::numeric_limits<std::int32_t>::max();
 // Each value gets a run of the machine and a row of the table; a million is
 // more than any growth reaches.
 constexpr std::uint64_t kMostValues = 1'000'000;
+constexpr std::uint64_t kMostTrials = 1'000'000;
+
+// The options of the kinetic model alone.
+constexpr const char* kKineticOnly[] = {"-gse",        "-gmc",          "-k",
+                                        "-fission",    "-trials",       "-rng-seed",
+                                        "-until-time", "-until-events", "-until-wall"};
+// The outputs of the abstract model's assembly, not of a kinetic one.
+constexpr const char* kAbstractOutputs[] = {"-svg", "-csv", "-xgrow", "-rgrow", "-board", "-html"};
 
 using Kind = SimCommand::Kind;
 
@@ -46,8 +54,10 @@ const SimOptionRow kOptions[] = {
      "wrong, nothing grown (exit status 1 when something must be fixed)"},
     {"-values", "N", &SimOptions::values, "read the results of 0 to N-1 (default 64)", 1,
      kMostValues},
-    {"-max-tiles", "K", &SimOptions::maxTiles, "stop growing after K tiles (default 20000000)", 1,
-     kMost},
+    {"-max-tiles", "K", &SimOptions::maxTiles,
+     "stop growing after K tiles (default 20000000; with -kinetic, twice\n"
+     "the tiles of the abstract model's assembly, at most 3/4 of the board)",
+     1, kMost, &SimOptions::maxTilesGiven},
     {"-temperature", "T", &SimOptions::temperature, "attachment threshold (default 2)", 1,
      kMostInt32},
     {"-max-steps", "S", &SimOptions::maxSteps,
@@ -113,6 +123,34 @@ const SimOptionRow kOptions[] = {
     {"-threads", "N", &SimOptions::threads,
      "grow on N threads (default: the cores this process may run on)", 1, 1024},
     {"-quiet", "", &SimOptions::quiet, "print only errors and the summary lines"},
+    {.names = "-json",
+     .value = "FILE",
+     .field = &SimOptions::jsonFile,
+     .help = "write the run's figures as a JSON summary (README: The JSON summary;\n"
+             "- for standard output alone)",
+     .file = SimFile::kOutput},
+    {"-kinetic", "", &SimOptions::kinetic,
+     "grow in the kinetic model (kTAM, as xgrow): trials that stop when\n"
+     "every result tile has stayed the hold time (README), or at a limit"},
+    {"-gse", "Y", &SimOptions::gse,
+     "bond free energy per unit strength, or a sweep FIRST:LAST:STEP\n"
+     "(default: an xgrow file's own, else 10)"},
+    {"-gmc", "X", &SimOptions::gmc,
+     "tile concentration's free energy, a sweep, or 2gse-D: 2 Gse - D at\n"
+     "each Gse (default: an xgrow file's own, else 2gse-1)"},
+    {"-k", "RATE", &SimOptions::k, "forward rate constant, per molar per second (default 1e6)"},
+    {"-fission", "off|on", &SimOptions::fission,
+     "on: a detachment may split the flake (default: off, as xgrow)"},
+    {"-trials", "N", &SimOptions::trials, "with -kinetic, N independent trials (default 1)", 1,
+     kMostTrials, &SimOptions::trialsGiven},
+    {"-rng-seed", "S", &SimOptions::rngSeed,
+     "the trials' random seed (default 1): the same figures on any -threads", 0, kMost,
+     &SimOptions::rngSeedGiven},
+    {"-until-time", "T", &SimOptions::untilTime, "stop each trial at T simulated seconds"},
+    {"-until-events", "E", &SimOptions::untilEvents, "stop each trial after E events", 1, kMost},
+    {"-until-wall", "SECONDS", &SimOptions::untilWall,
+     "stop each trial after SECONDS of wall-clock time (its figures then\n"
+     "depend on the machine's speed)"},
     {"-h, --help", "", Kind::kHelp, "print this text"},
     {"--version", "", Kind::kVersion, "print the version"},
 };
@@ -124,14 +162,18 @@ constexpr const char* kUsage =
     "Grows the assembly of a tile set in the abstract Tile Assembly Model and reads the\n"
     "result tile of every value 0 to N-1. With -tm the definition's machine is also run on\n"
     "each value and the answers are compared; -tm alone builds the tile set in memory in\n"
-    "all three layouts (rotated, -norotate, -quadopt) and checks each.\n"
+    "all three layouts (rotated, -norotate, -quadopt) and checks each. With -kinetic the\n"
+    "tile set is grown in the kinetic model too, in trials, on the board and result sites\n"
+    "of its abstract assembly, and each trial's results are read right, wrong or not at all.\n"
     "\n";
 constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 when every value agrees (or, without -tm, has a result) and no\n"
     "competing attachment or mismatch was found; 3 when none disagrees and none\n"
     "conflicts, but -max-tiles stopped the growth before some result (a larger limit\n"
-    "may tell); 1 otherwise or on an error; 2 for a usage error.\n";
+    "may tell); 1 otherwise or on an error; 2 for a usage error. With -kinetic: 0 when\n"
+    "every trial reads every value right, 3 when none is wrong but some are not reached,\n"
+    "1 when one is wrong or on an error.\n";
 // The help of every option starts in this column.
 constexpr std::size_t kHelpColumn = 21;
 
@@ -180,6 +222,52 @@ std::string Store(const SimOptionRow& row, const std::string& option, const std:
   return "";
 }
 
+// The row of an option that this file names (kKineticOnly,
+// kAbstractOutputs), which the table holds.
+const SimOptionRow& RowNamed(std::string_view name) {
+  for (const SimOptionRow& row : kOptions) {
+    if (HasName(row, name)) return row;
+  }
+  return kOptions[0];
+}
+
+// Whether the option was given: its text, number or flag differs from a run
+// without it.
+bool Given(const SimOptions& options, std::string_view name) {
+  const SimOptionRow& row = RowNamed(name);
+  if (row.given != nullptr) return options.*(row.given);
+  if (const auto* text = std::get_if<std::string SimOptions::*>(&row.field)) {
+    return !(options.**text).empty();
+  }
+  if (const auto* number = std::get_if<std::uint64_t SimOptions::*>(&row.field)) {
+    return options.**number != SimOptions{}.**number;
+  }
+  return false;
+}
+
+// The rules of -kinetic and its options.
+std::string KineticCombinationFault(const SimOptions& options) {
+  if (!options.kinetic) {
+    for (const char* name : kKineticOnly) {
+      if (Given(options, name)) return std::string(name) + " applies to -kinetic";
+    }
+    return "";
+  }
+  if (options.check) return "-check reads the definition (-tm) alone; it grows and writes nothing";
+  if (options.randomOrder) {
+    return "-random-order orders the abstract model's growth; -kinetic draws from -rng-seed";
+  }
+  for (const char* name : kAbstractOutputs) {
+    if (Given(options, name)) {
+      return std::string(name) +
+             " writes the abstract model's assembly and does not go with -kinetic; -json "
+             "FILE holds the kinetic figures";
+    }
+  }
+  KineticSettings settings;
+  return ReadKineticSettings(options, settings);
+}
+
 // The rules between options, once all are read.
 std::string CheckCombination(const SimOptions& options) {
   const bool files = !options.tileSetFile.empty() || !options.seedFile.empty();
@@ -210,6 +298,7 @@ std::string CheckCombination(const SimOptions& options) {
       !options.proofread.empty() && !ProofreadVariantNamed(options.proofread, variant)) {
     return "-proofread is 2, 3 or snaked, not '" + EscapedInput(options.proofread) + "'";
   }
+  if (const std::string fault = KineticCombinationFault(options); !fault.empty()) return fault;
   if (options.check && (files || !SimOutputFiles(options).empty() || !options.proofread.empty())) {
     return "-check reads the definition (-tm) alone; it grows and writes nothing";
   }
@@ -217,6 +306,48 @@ std::string CheckCombination(const SimOptions& options) {
 }
 
 }  // namespace
+
+std::string ReadKineticSettings(const SimOptions& options, KineticSettings& settings) {
+  settings = KineticSettings{};
+  if (!options.gse.empty()) {
+    std::string error = ParseSweep(options.gse, true, settings.gse);
+    if (!error.empty()) return "-gse " + error;
+  }
+  if (!options.gmc.empty()) {
+    std::string error = ParseGmc(options.gmc, settings.gmc);
+    if (!error.empty()) return "-gmc " + error;
+    // A Gmc fixed by number is checked here; one tied to Gse at each point.
+    if (settings.gmc.tiedToGse && !settings.gse.empty()) {
+      for (const KineticPoint& point : SweepPoints(settings.gse, settings.gmc)) {
+        if (point.gmc < 0) {
+          return "-gmc " + EscapedInput(options.gmc) + " gives Gmc " + NumberText(point.gmc) +
+                 " at Gse " + NumberText(point.gse) + "; Gmc must be 0 or more";
+        }
+      }
+    }
+  }
+  if (!options.k.empty()) {
+    if (!ParseRealNumber(options.k, settings.k) || settings.k <= 0) {
+      return "-k needs a rate above 0, not '" + EscapedInput(options.k) + "'";
+    }
+  }
+  if (!options.fission.empty()) {
+    if (options.fission != "off" && options.fission != "on") {
+      return "-fission is off or on, not '" + EscapedInput(options.fission) + "'";
+    }
+    settings.fission = options.fission == "on" ? 1 : 0;
+  }
+  if (!options.untilTime.empty() &&
+      (!ParseRealNumber(options.untilTime, settings.untilTime) || settings.untilTime <= 0)) {
+    return "-until-time needs simulated seconds above 0, not '" + EscapedInput(options.untilTime) +
+           "'";
+  }
+  if (!options.untilWall.empty() &&
+      (!ParseRealNumber(options.untilWall, settings.untilWall) || settings.untilWall <= 0)) {
+    return "-until-wall needs seconds above 0, not '" + EscapedInput(options.untilWall) + "'";
+  }
+  return "";
+}
 
 std::span<const SimOptionRow> SimOptionTable() { return kOptions; }
 

@@ -53,6 +53,11 @@ TEST(SimCommandLineTest, EveryOptionRowIsScannedAndHelped) {
     if (name == "-seed") args.insert(args.end(), {"-tiles", "t.txt"});
     if (name == "-layout") args[1] = "rotated";
     if (name == "-proofread") args[1] = "2";
+    if (name == "-fission") args[1] = "on";
+    for (const char* kinetic : {"-gse", "-gmc", "-k", "-fission", "-trials", "-rng-seed",
+                                "-until-time", "-until-events", "-until-wall"}) {
+      if (name == kinetic) args.push_back("-kinetic");
+    }
     if (name == "-html-region") {
       args[1] = "-2,0,5,3";
       args.insert(args.end(), {"-html", "v.html"});
@@ -139,6 +144,86 @@ TEST(SimCommandLineTest, UsageErrors) {
     const SimCommand command = ParseSimCommandLine(c.args);
     EXPECT_EQ(command.kind, SimCommand::Kind::kUsageError);
     EXPECT_EQ(command.error, c.error);
+  }
+}
+
+TEST(SimCommandLineTest, KineticOptions) {
+  const SimCommand command = ParseSimCommandLine(
+      {"-tm",    "m",           "-kinetic", "-gse",        "8:12:0.5", "-gmc",
+       "2gse-1", "-k",          "2e6",      "-fission",    "on",       "-trials",
+       "100",    "-rng-seed",   "0",        "-until-time", "1e5",      "-until-events",
+       "10",     "-until-wall", "0.5",      "-json",       "-"});
+  ASSERT_EQ(command.kind, SimCommand::Kind::kRun) << command.error;
+  KineticSettings settings;
+  ASSERT_EQ(ReadKineticSettings(command.options, settings), "");
+  EXPECT_EQ(settings.gse.size(), 9u);
+  EXPECT_TRUE(settings.gmc.tiedToGse);
+  EXPECT_EQ(settings.k, 2e6);
+  EXPECT_EQ(settings.fission, 1);
+  EXPECT_EQ(settings.untilTime, 1e5);
+  EXPECT_EQ(settings.untilWall, 0.5);
+  EXPECT_EQ(command.options.trials, 100u);
+  EXPECT_TRUE(command.options.rngSeedGiven);
+  EXPECT_EQ(command.options.untilEvents, 10u);
+
+  struct Case {
+    const char* name;
+    Args args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"gse without kinetic", {"-tm", "m", "-gse", "10"}, "-gse applies to -kinetic"},
+      {"trials without kinetic", {"-tm", "m", "-trials", "3"}, "-trials applies to -kinetic"},
+      {"seed without kinetic", {"-tm", "m", "-rng-seed", "3"}, "-rng-seed applies to -kinetic"},
+      {"no trials",
+       {"-tm", "m", "-kinetic", "-trials", "0"},
+       "option '-trials' needs a whole number from 1 to 1000000, not '0'"},
+      {"bad sweep",
+       {"-tm", "m", "-kinetic", "-gse", "12:8:1"},
+       "-gse needs a sweep whose LAST is not below its FIRST, not '12:8:1'"},
+      {"gse of zero",
+       {"-tm", "m", "-kinetic", "-gse", "0"},
+       "-gse needs a number above 0 or a sweep FIRST:LAST:STEP, not '0'"},
+      {"negative gmc",
+       {"-tm", "m", "-kinetic", "-gmc", "-3"},
+       "-gmc needs a number of 0 or more or a sweep FIRST:LAST:STEP, not '-3'"},
+      {"tied gmc below zero",
+       {"-tm", "m", "-kinetic", "-gse", "1:3:1", "-gmc", "2gse-3"},
+       "-gmc 2gse-3 gives Gmc -1 at Gse 1; Gmc must be 0 or more"},
+      {"negative rate",
+       {"-tm", "m", "-kinetic", "-k", "-1e6"},
+       "-k needs a rate above 0, not '-1e6'"},
+      {"fission neither",
+       {"-tm", "m", "-kinetic", "-fission", "yes"},
+       "-fission is off or on, not 'yes'"},
+      {"time of zero",
+       {"-tm", "m", "-kinetic", "-until-time", "0"},
+       "-until-time needs simulated seconds above 0, not '0'"},
+      {"wall not a number",
+       {"-tm", "m", "-kinetic", "-until-wall", "1m"},
+       "-until-wall needs seconds above 0, not '1m'"},
+      {"no events",
+       {"-tm", "m", "-kinetic", "-until-events", "0"},
+       "option '-until-events' needs a whole number from 1 to 9223372036854775807, not '0'"},
+      {"abstract picture",
+       {"-tm", "m", "-kinetic", "-svg", "a.svg"},
+       "-svg writes the abstract model's assembly and does not go with -kinetic; -json FILE holds "
+       "the kinetic figures"},
+      {"random order",
+       {"-tm", "m", "-kinetic", "-random-order", "3"},
+       "-random-order orders the abstract model's growth; -kinetic draws from -rng-seed"},
+      {"check",
+       {"-tm", "m", "-kinetic", "-check"},
+       "-check reads the definition (-tm) alone; it grows and writes nothing"},
+      {"json over the definition",
+       {"-tm", "m", "-kinetic", "-json", "m"},
+       "the output -json 'm' is the same file as the input -tm 'm'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SimCommand refused = ParseSimCommandLine(c.args);
+    EXPECT_EQ(refused.kind, SimCommand::Kind::kUsageError);
+    EXPECT_EQ(refused.error, c.error);
   }
 }
 

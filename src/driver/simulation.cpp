@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "assembly/board_file.h"
 #include "assembly/growth.h"
@@ -15,6 +17,10 @@
 #include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
 #include "driver/sim_outputs.h"
+#include "kinetic/kinetic_report.h"
+#include "kinetic/summary_json.h"
+#include "kinetic/trial_summary.h"
+#include "kinetic/xgrow_system.h"
 #include "machine/checks.h"
 #include "machine/lint.h"
 #include "machine/run_machine.h"
@@ -83,6 +89,46 @@ constexpr const char* kNeedUnknown =
 constexpr const char* kNoResultsRead = "%s: no results are read (-layout none)\n";
 constexpr const char* kUnknownLayout =
     "%s: the seed position is none of the generator's layouts (%s); no results are read\n";
+
+constexpr const char* kJsonWriteError = "Error:  Failed to write the JSON file '%s'\n";
+constexpr const char* kKineticSeeds =
+    "Error:  %s: the tile set grows from %s seed tiles together, and the kinetic model grows "
+    "from one\n";
+constexpr const char* kKineticBoardTooLarge =
+    "Error:  %s: the assembly with its margin needs a board of %s x %s cells, and the kinetic "
+    "model's board is at most %s cells a side; ask for fewer -values\n";
+constexpr const char* kKineticNoLimit =
+    "Error:  %s: no results are read, so the kinetic trials stop only at a limit; give "
+    "-until-time, -until-events, -until-wall or -max-tiles\n";
+constexpr const char* kKineticSeedFile =
+    "Error:  %s: an xgrow file grows from its own seed in the kinetic model; leave out -seed\n";
+constexpr const char* kKineticRefused = "Error:  %s: %s\n";
+constexpr const char* kKineticOwnFile =
+    "%s: the xgrow file's own seed, parameters and stoichiometries are grown; no results are "
+    "read\n";
+constexpr const char* kKineticParams = "%s: kinetic model, board of %s x %s cells, k %s /M/s";
+constexpr const char* kKineticParamsEnd = ", fission %s, rng seed %s\n";
+constexpr const char* kKineticHold =
+    "%s: a result is read once its tile has stayed %s simulated seconds at Gse %s (%s times the "
+    "mean lifetime of a tile held by strength 2)\n";
+constexpr const char* kKineticUnreadable =
+    "%s: %s of the values have no result tile in the abstract model's assembly and are not "
+    "reached\n";
+
+// The kinetic model's parameters where neither the command line nor an
+// xgrow file gives them: Gse 10 and Gmc 2 Gse - 1 lie in the regime of
+// temperature 2, where a tile held by strength 2 attaches e times as fast
+// as it leaves and one held by strength 1 leaves e^9 times as fast.
+constexpr double kDefaultGse = 10;
+constexpr double kDefaultGmcBelowTwoGse = 1;
+constexpr double kDefaultK = 1e6;
+// The kinetic engine's largest board side.
+constexpr std::int64_t kLargestKineticBoard = std::int64_t{1} << 15;
+// Without -max-tiles, a trial that has grown this many times the tiles of
+// the abstract model's assembly has gone astray, or at most this share of
+// the board: the board's edge may keep a flake from growing further.
+constexpr double kDefaultTilesOverAbstract = 2;
+constexpr double kDefaultTilesOfBoard = 0.75;
 
 // The agree column of the table, by verdict.
 constexpr const char* kVerdictText[] = {"yes", "not reached", "no"};
@@ -173,6 +219,7 @@ struct GrownTileSet {
   std::uint64_t mismatches = 0;
   std::uint64_t strengths = 0;
   std::optional<BlockCheck> blockCheck;  // with -proofread
+  double wallSeconds = 0;                // the growth's
 };
 
 // One value of the run: one line of the table.
@@ -662,8 +709,8 @@ void ProofreadJob(const SimOptions& options, Job& job) {
 // answers read. The assembly is handed out in `kept` when its outputs are
 // asked for, else freed before the next growth.
 GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
-                         const SimOptions& options, Job& job,
-                         std::unique_ptr<GrownAssembly>& kept) {
+                         const SimOptions& options, Job& job, std::unique_ptr<GrownAssembly>& kept,
+                         bool keep = false) {
   GrownTileSet result;
   result.name = job.name;
   auto grown = std::make_unique<GrownAssembly>();
@@ -754,7 +801,7 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
     result.answers = ReadAnswers(watch, index, report, grown->marks);
   }
   if (!options.htmlFile.empty()) grown->viewer = ViewerLayoutOf(options, *grown, watch);
-  if (AssemblyOutputsAsked(options)) kept = std::move(grown);
+  if (keep || AssemblyOutputsAsked(options)) kept = std::move(grown);
   return result;
 }
 
@@ -935,6 +982,266 @@ int PrintSummaries(std::ostream& console, const SimOptions& options, const Machi
   return status;
 }
 
+// The abstract run's figures for -json: one trial per tile set, its
+// fractions over the values by verdict.
+std::vector<TileSetSummary> AbstractSummaries(const SimOptions& options, const MachineRuns& machine,
+                                              const std::vector<GrownTileSet>& grown) {
+  std::vector<TileSetSummary> summaries;
+  for (const GrownTileSet& tileSet : grown) {
+    TileSetSummary summary;
+    summary.name = tileSet.name;
+    summary.temperature = options.temperature;
+    PointSummary point;
+    point.trials = 1;
+    point.tiles = static_cast<double>(tileSet.placed);
+    point.events = static_cast<double>(tileSet.placed);
+    point.mismatches = static_cast<double>(tileSet.mismatches);
+    point.wallSeconds = tileSet.wallSeconds;
+    std::uint64_t counts[3] = {};
+    for (std::uint64_t n = 0; n < tileSet.answers.size(); ++n) {
+      const Verdict verdict = VerdictOf(tileSet.answers[n], machine.Of(n));
+      ++counts[static_cast<int>(verdict)];
+      point.values.push_back({n, verdict == Verdict::kAgrees, verdict == Verdict::kDisagrees,
+                              verdict == Verdict::kNotReached});
+    }
+    const std::uint64_t total = tileSet.answers.size();
+    point.right = WilsonInterval(counts[static_cast<int>(Verdict::kAgrees)], total);
+    point.wrong = WilsonInterval(counts[static_cast<int>(Verdict::kDisagrees)], total);
+    point.notReached = WilsonInterval(counts[static_cast<int>(Verdict::kNotReached)], total);
+    summary.points.push_back(std::move(point));
+    if (machine.given) {
+      for (const MachineRun& run : machine.runs) summary.machine.push_back(DescribeRun(run));
+    }
+    summaries.push_back(std::move(summary));
+  }
+  return summaries;
+}
+
+void WriteJson(SimOutputs::Opened& output, const std::vector<TileSetSummary>& summaries) {
+  output.file.Write(FormatSummaryJson(summaries));
+  if (!output.file.Close()) throw Fatal(Format(kJsonWriteError, output.name.path));
+}
+
+// A tile set to grow in the kinetic model, with what its trials read.
+struct KineticJob {
+  std::string name;
+  KineticSystem system;
+  KineticWatch watch;
+  // An xgrow file's own Gse, Gmc, k and fission, where the command line
+  // gives none.
+  bool ownParameters = false;
+  std::uint64_t abstractTiles = 0;  // the abstract model's assembly; 0 without one
+  std::uint64_t unreadable = 0;     // values without a result site
+};
+
+// The answer that value n's result tile should show: the machine's, or
+// without a machine the abstract model's assembly's.
+TileAnswer ExpectedAnswer(const MachineRuns& machine, const GrownTileSet& grown, std::uint64_t n) {
+  if (machine.given) {
+    const RunOutcome outcome = machine.runs[n].outcome;
+    if (outcome == RunOutcome::kAccepted) return TileAnswer::kAccept;
+    if (outcome == RunOutcome::kRejected) return TileAnswer::kReject;
+    return TileAnswer::kNone;
+  }
+  return n < grown.answers.size() ? grown.answers[n].answer : TileAnswer::kNone;
+}
+
+// The grown tile set on the kinetic model's board: the board and the result
+// sites where the abstract model's assembly put them.
+KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
+                        const GrownAssembly& kept, const GrownTileSet& grown) {
+  KineticJob job;
+  job.name = grown.name;
+  const KineticExport exported = ExportOf(kept);
+  if (!exported.moreSeeds.empty()) {
+    throw Fatal(Format(kKineticSeeds, job.name, WithThousands(exported.moreSeeds.size() + 1)));
+  }
+  if (exported.board.size > kLargestKineticBoard) {
+    throw Fatal(Format(kKineticBoardTooLarge, job.name, WithThousands(exported.board.columns),
+                       WithThousands(exported.board.rows), WithThousands(kLargestKineticBoard)));
+  }
+  job.system = ToKineticSystem(exported, 0, 0);
+  for (std::size_t i = 0; i < exported.set.tiles.size(); ++i) {
+    if (exported.set.tiles[i].neverAttaches) job.system.tiles[i].stoichiometry = 0;
+  }
+  job.abstractTiles = grown.placed;
+  job.watch.answerOfTile.push_back(TileAnswer::kNone);
+  for (std::uint32_t id = 0; id < kept.index->Size(); ++id) {
+    job.watch.answerOfTile.push_back(AnswerOfTile(kept.index->TileAt(id)));
+  }
+  if (grown.answers.empty()) return job;
+  job.watch.sites.resize(options.values);
+  for (const PictureMarks::Result& result : kept.marks.results) {
+    job.watch.sites[result.n] = {true, exported.board.Row(result.y),
+                                 exported.board.Column(result.x)};
+  }
+  for (std::uint64_t n = 0; n < options.values; ++n) {
+    job.watch.expected.push_back(ExpectedAnswer(machine, grown, n));
+    if (!job.watch.sites[n].known) ++job.unreadable;
+  }
+  return job;
+}
+
+// An xgrow file grown from its own seed, with its own parameters: read as
+// xgrow reads it, fractional strengths and all; no results are read.
+KineticJob XgrowKineticJob(const SimOptions& options) {
+  if (!options.seedFile.empty()) throw Fatal(Format(kKineticSeedFile, options.tileSetFile));
+  std::ifstream in(options.tileSetFile, std::ios::binary);
+  KineticJob job;
+  job.name = options.tileSetFile;
+  try {
+    job.system = ReadXgrowSystem(options.tileSetFile, in).system;
+  } catch (const std::invalid_argument& fault) {
+    std::string message = std::string("Error:  ") + fault.what();
+    if (message.back() != '\n') message += '\n';
+    throw Fatal(EscapedLines(message, kMostQuotedLine));
+  }
+  job.ownParameters = true;
+  return job;
+}
+
+// Every point of the run for one tile set: the command line's, else the
+// file's own or the defaults.
+std::vector<KineticPoint> PointsOf(const KineticSettings& settings, const KineticJob& job) {
+  std::vector<double> gse = settings.gse;
+  if (gse.empty()) gse.push_back(job.ownParameters ? job.system.gse : kDefaultGse);
+  GmcSetting gmc = settings.gmc;
+  if (gmc.values.empty()) {
+    gmc.tiedToGse = !job.ownParameters;
+    gmc.values.push_back(job.ownParameters ? job.system.gmc : kDefaultGmcBelowTwoGse);
+  }
+  std::vector<KineticPoint> points = SweepPoints(gse, gmc);
+  for (const KineticPoint& point : points) {
+    if (point.gmc < 0) {
+      throw Fatal(Format(kKineticRefused, job.name,
+                         "Gmc " + NumberText(point.gmc) + " at Gse " + NumberText(point.gse) +
+                             " is below 0; give -gmc"));
+    }
+  }
+  return points;
+}
+
+// Where a trial of this tile set stops besides its results.
+KineticLimits LimitsOf(const SimOptions& options, const KineticSettings& settings,
+                       const KineticJob& job) {
+  KineticLimits limits;
+  limits.untilTime = settings.untilTime;
+  limits.untilEvents = options.untilEvents;
+  limits.wallSeconds = settings.untilWall;
+  if (options.maxTilesGiven) {
+    limits.untilTiles = options.maxTiles;
+  } else if (job.abstractTiles > 0) {
+    const double cells =
+        static_cast<double>(job.system.size) * static_cast<double>(job.system.size);
+    limits.untilTiles = static_cast<std::uint64_t>(
+        std::min(kDefaultTilesOverAbstract * static_cast<double>(job.abstractTiles),
+                 kDefaultTilesOfBoard * cells));
+  }
+  return limits;
+}
+
+// The kinetic run: every tile set on the kinetic board (grown first in the
+// abstract model, which places the board and the result sites, unless it is
+// an xgrow file grown from its own seed), every point's trials, the tables,
+// one summary line per point, the sweep's table and the JSON summary. The
+// status: 0 when every reading is right, 3 when none is wrong but some are
+// not reached, else 1.
+int RunKinetic(const Console& console, const ProgressClock& now, const SimOptions& options,
+               const MachineRuns& machine, SimOutputs& outputs) {
+  KineticSettings settings;
+  ReadKineticSettings(options, settings);
+  std::vector<KineticJob> kineticJobs;
+  std::vector<Job> jobs;
+  if (!options.tileSetFile.empty() && FormatOfFile(options.tileSetFile) == TileSetFormat::kXgrow) {
+    kineticJobs.push_back(XgrowKineticJob(options));
+    console.report << Format(kKineticOwnFile, options.tileSetFile);
+  } else {
+    jobs = TileSetsToGrow(console, options, machine);
+    // The abstract growth places the board; the tile limit is the trials'.
+    SimOptions abstract = options;
+    abstract.maxTiles = SimOptions{}.maxTiles;
+    for (Job& job : jobs) {
+      std::unique_ptr<GrownAssembly> kept;
+      const GrownTileSet grown = GrowTileSet(console, now, abstract, job, kept, true);
+      kineticJobs.push_back(KineticJobOf(options, machine, *kept, grown));
+    }
+  }
+  std::vector<TileSetSummary> summaries;
+  int status = kStatusGood;
+  for (KineticJob& job : kineticJobs) {
+    const std::vector<KineticPoint> points = PointsOf(settings, job);
+    KineticSystem& system = job.system;
+    if (settings.k > 0 || !job.ownParameters) system.k = settings.k > 0 ? settings.k : kDefaultK;
+    if (settings.fission >= 0 || !job.ownParameters) system.fission = settings.fission == 1;
+    const KineticLimits limits = LimitsOf(options, settings, job);
+    const bool anySite = std::any_of(job.watch.sites.begin(), job.watch.sites.end(),
+                                     [](const ResultSite& site) { return site.known; });
+    // Without results the default tile limit may lie past what the board's
+    // edge lets a flake reach: a limit must be given.
+    if (!anySite && !options.maxTilesGiven && limits.untilTime == 0 && limits.untilEvents == 0 &&
+        limits.wallSeconds == 0) {
+      throw Fatal(Format(kKineticNoLimit, job.name));
+    }
+    console.report << Format(kKineticParams, job.name, WithThousands(system.size),
+                             WithThousands(system.size), NumberText(system.k))
+                   << Format(kKineticParamsEnd, system.fission ? "on" : "off",
+                             std::to_string(options.rngSeed));
+    if (job.unreadable > 0) {
+      console.report << Format(kKineticUnreadable, job.name, WithThousands(job.unreadable));
+    }
+    TileSetSummary summary;
+    summary.name = job.name;
+    summary.kinetic = true;
+    summary.sweep = points.size() > 1;
+    summary.rngSeed = options.rngSeed;
+    summary.perTrial = options.trialsGiven;
+    if (machine.given) {
+      for (const MachineRun& run : machine.runs) summary.machine.push_back(DescribeRun(run));
+    }
+    for (const KineticPoint& point : points) {
+      system.gse = point.gse;
+      system.gmc = point.gmc;
+      if (anySite) {
+        console.report << Format(kKineticHold, job.name, RoughFigure(ReadHoldTime(system)),
+                                 NumberText(point.gse), NumberText(kHoldLifetimes));
+      }
+      console.report.flush();
+      PointSummary result = RunKineticPoint(
+          system, job.watch, limits, options.trials,
+          options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores(),
+          options.rngSeed);
+      if (!summary.sweep) {
+        console.report << "\n" << FormatTable(TrialTable(result)) << "\n";
+        if (anySite) {
+          console.report << FormatTable(ValueCountTable(result, summary.machine)) << "\n";
+        }
+      }
+      console.report.flush();
+      // Flushed at once: a sweep's points may each take minutes.
+      console.summary << KineticSummaryLine(job.name, result);
+      console.summary.flush();
+      std::uint64_t wrong = 0;
+      std::uint64_t notReached = 0;
+      for (const ValueCounts& value : result.values) {
+        wrong += value.wrong;
+        notReached += value.notReached;
+      }
+      if (wrong > 0) {
+        status = kStatusFailed;
+      } else if (notReached > 0 && status == kStatusGood) {
+        status = kStatusNotReached;
+      }
+      summary.points.push_back(std::move(result));
+    }
+    if (summary.sweep) console.report << "\n" << FormatTable(SweepTable(summary.points)) << "\n";
+    summaries.push_back(std::move(summary));
+  }
+  bool written = true;
+  if (SimOutputs::Opened* json = outputs.Find(&SimOptions::jsonFile)) {
+    written &= WriteOrReport(console, *json, [&] { WriteJson(*json, summaries); });
+  }
+  return written ? status : kStatusFailed;
+}
 }  // namespace
 
 ProgressLine::ProgressLine(std::ostream* out, std::string name, std::uint64_t values,
@@ -974,6 +1281,7 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   // Step 0: every output created before anything is read or grown.
   SimOutputs outputs(options);
   const MachineRuns machine = RunTheMachine(console, options);
+  if (options.kinetic) return RunKinetic(console, now, options, machine, outputs);
   std::vector<Job> jobs = TileSetsToGrow(console, options, machine);
   // With -proofread, each made blocks, or refused before anything is grown
   // or written.
@@ -983,7 +1291,10 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   std::vector<GrownTileSet> grown;
   std::vector<std::unique_ptr<GrownAssembly>> kept(jobs.size());
   for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const auto start = std::chrono::steady_clock::now();
     grown.push_back(GrowTileSet(console, now, options, jobs[i], kept[i]));
+    grown.back().wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const std::vector<ValueRecord> values = ValueRecords(options, machine, grown);
 
@@ -1006,6 +1317,10 @@ int RunSimulation(const SimStreams& streams, const SimOptions& options, const Pr
   }
   // Step 6: the summaries, which decide the exit status with the outputs.
   const int status = PrintSummaries(console.summary, options, machine, grown);
+  if (SimOutputs::Opened* json = outputs.Find(&SimOptions::jsonFile)) {
+    written &= WriteOrReport(console, *json,
+                             [&] { WriteJson(*json, AbstractSummaries(options, machine, grown)); });
+  }
 
   // Step 7: the pictures and the other outputs of the assemblies, last, so
   // that nothing they need can cost the report.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "assembly/growth.h"
@@ -19,6 +20,89 @@ namespace brickweave {
 namespace {
 
 const std::string kExamples = BRICKWEAVE_EXAMPLES_DIR;
+
+// The JSON summary of a run of brickweave-sim on `args` (after the program's
+// name), written to a file of the test's own; its status is checked unless
+// `expectedStatus` is -1 (a kinetic run's readings may come out any way).
+nlohmann::json JsonOfRun(std::vector<std::string> args, int expectedStatus) {
+  args.insert(args.begin(), "brickweave-sim");
+  const std::string file = ::testing::TempDir() + "brickweave_summary.json";
+  std::remove(file.c_str());
+  args.insert(args.end(), {"-json", file, "-quiet"});
+  std::ostringstream console;
+  std::ostringstream errors;
+  const int status = SimMain(args, console, errors, false);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (expectedStatus >= 0) {
+    EXPECT_EQ(status, expectedStatus) << errors.str();
+  }
+  EXPECT_NE(status, 2) << errors.str();
+  return nlohmann::json::parse(text.str());
+}
+
+// The summary of a kinetic run and of an abstract one parse and hold the
+// fields that the README documents.
+TEST(SimulationTest, JsonSummaryHoldsTheDocumentedFields) {
+  const std::string odd = kExamples + "/odd.tm";
+  const nlohmann::json abstract = JsonOfRun({"-tm", odd, "-values", "4"}, 0);
+  ASSERT_EQ(abstract["tile_sets"].size(), 3u);  // every layout
+  const nlohmann::json& rotated = abstract["tile_sets"][0];
+  EXPECT_EQ(rotated["model"], "abstract");
+  EXPECT_EQ(rotated["trials"], 1);
+  EXPECT_EQ(rotated["right"]["value"], 1.0);
+  EXPECT_TRUE(rotated["sim_time"].is_null());
+  ASSERT_EQ(rotated["values"].size(), 4u);
+  EXPECT_EQ(rotated["values"][3]["machine"], "accept");
+  EXPECT_EQ(rotated["values"][3]["right"], 1);
+
+  const nlohmann::json kinetic =
+      JsonOfRun({"-tm", odd, "-layout", "rotated", "-values", "2", "-kinetic", "-trials", "2"}, -1);
+  ASSERT_EQ(kinetic["tile_sets"].size(), 1u);
+  const nlohmann::json& set = kinetic["tile_sets"][0];
+  for (const char* key : {"name", "model", "params", "trials", "tiles", "events", "sim_time",
+                          "wall_seconds", "mismatches", "values", "per_trial"}) {
+    EXPECT_TRUE(set.contains(key)) << key;
+  }
+  EXPECT_EQ(set["model"], "kinetic");
+  EXPECT_EQ(set["params"]["gse"], 10.0);
+  EXPECT_EQ(set["params"]["gmc"], 19.0);
+  EXPECT_EQ(set["params"]["k"], 1e6);
+  EXPECT_EQ(set["params"]["fission"], false);
+  ASSERT_EQ(set["per_trial"].size(), 2u);
+  std::uint64_t readings = 0;
+  for (const nlohmann::json& value : set["values"]) {
+    readings += value["right"].get<std::uint64_t>() + value["wrong"].get<std::uint64_t>() +
+                value["not_reached"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(readings, 4u);  // two values, two trials
+
+  const nlohmann::json sweep = JsonOfRun({"-tm", odd, "-layout", "rotated", "-values", "1",
+                                          "-kinetic", "-gse", "9:10:1", "-max-tiles", "200"},
+                                         -1);
+  ASSERT_EQ(sweep["tile_sets"][0]["sweep"].size(), 2u);
+  EXPECT_EQ(sweep["tile_sets"][0]["sweep"][1]["params"]["gmc"], 19.0);
+}
+
+// The kinetic figures depend on -rng-seed alone: one thread and three give
+// the same JSON, wall times apart.
+TEST(SimulationTest, KineticFiguresDoNotDependOnTheThreads) {
+  const std::vector<std::string> args = {
+      "-tm", kExamples + "/odd.tm", "-layout", "rotated", "-values", "3", "-kinetic", "-trials",
+      "4",   "-rng-seed",           "11"};
+  std::vector<std::string> one = args;
+  one.insert(one.end(), {"-threads", "1"});
+  std::vector<std::string> three = args;
+  three.insert(three.end(), {"-threads", "3"});
+  nlohmann::json a = JsonOfRun(one, -1);
+  nlohmann::json b = JsonOfRun(three, -1);
+  a["tile_sets"][0].erase("wall_seconds");
+  b["tile_sets"][0].erase("wall_seconds");
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a["tile_sets"][0]["per_trial"][0]["events"],
+            a["tile_sets"][0]["per_trial"][1]["events"]);
+}
 
 // Directedness in practice: two growths of a generated tile set in different
 // orders hold the same tile at every site that both filled.

@@ -19,6 +19,13 @@ std::uint64_t TrialSeed(std::uint64_t seed, std::uint64_t trial) {
 std::vector<KineticResult> RunKineticTrials(const KineticSystem& system,
                                             const KineticOptions& options, std::size_t trials,
                                             unsigned threads, bool keepBoards) {
+  return RunKineticTrials(
+      system, [&options](std::size_t) { return options; }, trials, threads, keepBoards);
+}
+
+std::vector<KineticResult> RunKineticTrials(
+    const KineticSystem& system, const std::function<KineticOptions(std::size_t)>& optionsOf,
+    std::size_t trials, unsigned threads, bool keepBoards) {
   std::vector<KineticResult> results(trials);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(trials, 1)));
@@ -26,10 +33,10 @@ std::vector<KineticResult> RunKineticTrials(const KineticSystem& system,
   std::mutex failure;
   std::exception_ptr first;
   auto work = [&] {
-    KineticOptions own = options;
     for (std::size_t trial; (trial = next.fetch_add(1)) < trials;) {
-      own.rngSeed = TrialSeed(options.rngSeed, trial);
       try {
+        KineticOptions own = optionsOf(trial);
+        own.rngSeed = TrialSeed(own.rngSeed, trial);
         results[trial] = GrowKinetic(system, own);
         if (!keepBoards) results[trial].board = {};
       } catch (...) {

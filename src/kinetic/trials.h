@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kinetic/ktam.h"
@@ -21,5 +22,12 @@ std::uint64_t TrialSeed(std::uint64_t seed, std::uint64_t trial);
 std::vector<KineticResult> RunKineticTrials(const KineticSystem& system,
                                             const KineticOptions& options, std::size_t trials,
                                             unsigned threads, bool keepBoards);
+
+// The same, with each trial's own options: `optionsOf(trial)` is called on
+// the thread that runs the trial, just before it, and its rngSeed replaced as
+// above; a stop callback made for one trial thus sees that trial alone.
+std::vector<KineticResult> RunKineticTrials(
+    const KineticSystem& system, const std::function<KineticOptions(std::size_t)>& optionsOf,
+    std::size_t trials, unsigned threads, bool keepBoards);
 
 }  // namespace brickweave
