@@ -137,6 +137,8 @@ struct Job {
   // first is `seed`), the tiles that never attach, and the file's board.
   std::vector<ImportedTileSet::Seed> seeds;
   std::vector<bool> seedOnly;
+  std::vector<DoubleTile> doubles;  // by place in the file, bound as `binding` says
+  DoubleBinding binding = DoubleBinding::kEachHalf;
   std::optional<GrowthOptions::Box> box;
   // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
   // those of the board and the simulator's.
@@ -205,6 +207,8 @@ KineticExport ExportOf(const GrownAssembly& grown) {
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
     exported.set.tiles[id].neverAttaches = index.SeedOnly(id);
   }
+  exported.doubles = index.Doubles();
+  exported.binding = index.Binding();
   for (std::size_t k = 1; k < grown.job->seeds.size(); ++k) {
     const ImportedTileSet::Seed& more = grown.job->seeds[k];
     exported.moreSeeds.push_back({index.IdOfListed(more.tile), exported.board.Row(-more.row),
@@ -400,6 +404,8 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     job.tiles = std::move(read.tiles);
     job.warnings = std::move(read.warnings);
     job.keepCopies = format != TileSetFormat::kTileSetFile;
+    job.doubles = std::move(read.doubles);
+    job.binding = read.binding;
     if (!options.seedFile.empty()) {
       job.seed = ReadSeedFile(options.seedFile);
       job.seedSource = options.seedFile + ":2";
@@ -531,6 +537,10 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   grown->values = options.values;
   grown->temperature = options.temperature;
   grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
+  if (!job.doubles.empty()) {
+    // A file's tiles keep their places (keepCopies): its places are ids.
+    grown->index->SetDoubles(job.doubles, job.binding);
+  }
   const TileIndex& index = *grown->index;
   std::uint32_t seedId = 0;
   if (!job.seeds.empty()) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every example file of the peers (xgrow's .tiles, rgrow's .yaml) read by
+# Every example file of the peers (xgrow's .tiles, rgrow's .yaml), and the
+# files beside this script (files/: double tiles in both formats), read by
 # brickweave-sim and by the peer whose file it is, each growing it in the
 # abstract model at temperature 2 on the file's own board from the file's own
 # seeds: the two boards must hold the same tile in every cell (filled in
@@ -37,8 +38,8 @@ declare -A refused=(
   [ABdiff.tiles]="strengths between whole numbers are not grown here"
   [BarishSeed.tiles]="strengths between whole numbers are not grown here"
   [zig-zag-3w.tiles]="holds no tiles"
-  [barish-perfect.yaml]="double tiles"
-  [barish-perfect-sc.yaml]="double tiles"
+  [barish-perfect.yaml]="joined binding types bond at the weaker of their two strengths here"
+  [barish-perfect-sc.yaml]="edges wrap around"
   [test-runs-full.yaml]="edges wrap around"
   [tube.yaml]="edges wrap around"
 )
@@ -96,7 +97,8 @@ atam_copy() {
 }
 
 failed=0
-for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.yaml; do
+for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.yaml \
+  "$here"/files/*.tiles "$here"/files/*.yaml; do
   name=$(basename "$file")
   case_dir=$work/$name
   mkdir "$case_dir"
