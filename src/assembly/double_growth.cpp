@@ -95,7 +95,8 @@ class DoubleGrowth {
   // `side` may hold it: inside the board for xgrow; rgrow puts a second half
   // in its board's border too, one cell beyond the site.
   bool OtherHalfFits(std::int64_t x, std::int64_t y) const {
-    const bool inside = index_.Binding() == DoubleBinding::kBothHalves ? InGrid(x, y) : Inside(x, y);
+    const bool inside =
+        index_.Binding() == DoubleBinding::kBothHalves ? InGrid(x, y) : Inside(x, y);
     return inside && assembly_.At(x, y) == Assembly::kEmpty;
   }
 
@@ -125,7 +126,8 @@ class DoubleGrowth {
     const std::int64_t ox = x + kStepX[side];
     const std::int64_t oy = y + kStepY[side];
     if (!OtherHalfFits(ox, oy)) return false;
-    if (index_.Binding() == DoubleBinding::kEachHalf) return Bonds(type, x, y, side) >= temperature_;
+    if (index_.Binding() == DoubleBinding::kEachHalf)
+      return Bonds(type, x, y, side) >= temperature_;
     // rgrow: the first half (its other half east or south) takes the site.
     if (side != kEast && side != kSouth) return false;
     return Bonds(type, x, y, side) + Bonds(index_.OtherHalf(type), ox, oy, kOpposite[side]) >=
@@ -254,8 +256,8 @@ class DoubleGrowth {
   // two steps away too, whose double tiles' second halves may meet it.
   void QueueAround(std::int64_t x, std::int64_t y) {
     static constexpr std::int64_t kNear[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    static constexpr std::int64_t kFar[8][2] = {{0, 2}, {1, 1},   {2, 0},  {1, -1},
-                                                 {0, -2}, {-1, -1}, {-2, 0}, {-1, 1}};
+    static constexpr std::int64_t kFar[8][2] = {{0, 2},  {1, 1},   {2, 0},  {1, -1},
+                                                {0, -2}, {-1, -1}, {-2, 0}, {-1, 1}};
     const auto queue = [&](std::int64_t sx, std::int64_t sy) {
       if (!Inside(sx, sy) || assembly_.At(sx, sy) != Assembly::kEmpty) return;
       const std::uint64_t look = ++looks_;

@@ -180,6 +180,12 @@ struct ImportedTileSet {
   std::int64_t lastRow = 0;
   std::int64_t firstColumn = 0;
   std::int64_t lastColumn = 0;
+  // The line of a board whose edges wrap around (rgrow's periodic canvas),
+  // 0 for none. It is grown as the whole board with edges, which grows the
+  // same while no tile comes within kWrapRing cells of an edge; an assembly
+  // that does is refused.
+  static constexpr std::int64_t kWrapRing = 2;
+  std::size_t wrapLine = 0;
   // Double tiles, by place in `tiles`, each place in one at most, and how
   // the file's simulator binds them.
   std::vector<DoubleTile> doubles;

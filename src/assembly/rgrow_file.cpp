@@ -579,17 +579,23 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     }
   }
 
-  // Only a square canvas has edges where growth stops.
+  // A square canvas has edges where growth stops. A periodic one has none:
+  // it grows here as one board without a border, to be refused where the
+  // assembly comes near an edge, across which its cells would meet.
+  std::size_t wrapLine = 0;
   if (root.contains("canvas_type")) {
     const Json& value = root["canvas_type"];
     const std::size_t line = KeyLine("canvas_type");
     static const std::set<std::string> kSquare = {"Square", "square"};
-    static const std::set<std::string> kWrapping = {"Periodic", "periodic", "Tube", "tube"};
-    if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
+    static const std::set<std::string> kPeriodic = {"Periodic", "periodic"};
+    static const std::set<std::string> kWrapping = {"Tube", "tube"};
+    if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
+      wrapLine = line;
+    } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
       Fail(line, "canvas_type " + Shown(value) +
-                     " is not grown here: its board's edges wrap around; only square boards are");
-    }
-    if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
+                     " is not grown here: its board's edges wrap around; only square boards "
+                     "are, and periodic ones clear of their edges");
+    } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
       Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
     }
   }
@@ -663,6 +669,10 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
       const std::int64_t row = one[0].get<std::int64_t>();
       const std::int64_t column = one[1].get<std::int64_t>();
+      if (wrapLine != 0 && row >= 0 && row < rows && column >= 0 && column < columns) {
+        imported.seeds.push_back({tile, row, column});
+        continue;
+      }
       if (row < kCanvasBorder || row >= rows - kCanvasBorder || column < kCanvasBorder ||
           column >= columns - kCanvasBorder) {
         Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows 2 to " +
@@ -754,10 +764,12 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     imported.seedColumn = imported.seeds.front().column;
   }
   imported.hasBoard = true;
-  imported.firstRow = kCanvasBorder;
-  imported.lastRow = rows - 1 - kCanvasBorder;
-  imported.firstColumn = kCanvasBorder;
-  imported.lastColumn = columns - 1 - kCanvasBorder;
+  const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
+  imported.firstRow = border;
+  imported.lastRow = rows - 1 - border;
+  imported.firstColumn = border;
+  imported.lastColumn = columns - 1 - border;
+  imported.wrapLine = wrapLine;
   imported.warnings = std::move(warnings_);
   return imported;
 }

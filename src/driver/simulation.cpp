@@ -28,6 +28,9 @@ namespace {
 
 // Follows "Error:  <seed file>:2: ", the place of the seed line.
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
+constexpr const char* kWrapReached =
+    "Error:  %s:%s: the assembly comes within %s cells of the edge of the periodic board, whose "
+    "edges wrap around: it is grown here only while it stays clear of them\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
 constexpr const char* kNoSeed =
@@ -140,6 +143,7 @@ struct Job {
   std::vector<DoubleTile> doubles;  // by place in the file, bound as `binding` says
   DoubleBinding binding = DoubleBinding::kEachHalf;
   std::optional<GrowthOptions::Box> box;
+  std::size_t wrapLine = 0;  // of a board whose edges wrap around, 0 for none
   // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
   // those of the board and the simulator's.
   bool keepCopies = false;
@@ -422,6 +426,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
       if (read.hasBoard) {
         job.box =
             GrowthOptions::Box{read.firstColumn, read.lastColumn, -read.lastRow, -read.firstRow};
+        job.wrapLine = read.wrapLine;
       }
     } else {
       throw Fatal(Format(format == TileSetFormat::kTileSetFile ? kRecordsNeedSeed : kNoSeed,
@@ -594,6 +599,15 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   }
   grown->report = Grow(index, seedId, job.seed.x, job.seed.y, growth, *grown->assembly, watch);
   line.reset();
+  if (job.wrapLine != 0 && job.box) {
+    const Assembly& a = *grown->assembly;
+    const std::int64_t ring = ImportedTileSet::kWrapRing;
+    if (a.MinX() < job.box->minX + ring || a.MaxX() > job.box->maxX - ring ||
+        a.MinY() < job.box->minY + ring || a.MaxY() > job.box->maxY - ring) {
+      throw Fatal(
+          Format(kWrapReached, job.name, std::to_string(job.wrapLine), std::to_string(ring)));
+    }
+  }
   const GrowthReport& report = grown->report;
   result.placed = grown->assembly->Placed();
   if (result.placed > 0) {

@@ -39,7 +39,6 @@ declare -A refused=(
   [BarishSeed.tiles]="strengths between whole numbers are not grown here"
   [zig-zag-3w.tiles]="holds no tiles"
   [barish-perfect.yaml]="joined binding types bond at the weaker of their two strengths here"
-  [barish-perfect-sc.yaml]="edges wrap around"
   [test-runs-full.yaml]="edges wrap around"
   [tube.yaml]="edges wrap around"
 )
