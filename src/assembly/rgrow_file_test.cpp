@@ -247,16 +247,18 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [],\n\"seed\": [1, 2, \"s\"]}", "r.json:2: the seed tile 's' is not a tile"},
       {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"glues\": [\n[\"a\", \"c\", 1]]}",
        "r.json:3: glue pair 1 names glue 'c', which no tile or bond has"},
-      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0], \"shape\": \"H\"}]}",
-       "r.json:2: tile 1: double tiles (shape \"H\") are not grown here: every tile type "
-       "attaches on its own"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"shape\": \"H\"}]}",
+       "r.json:2: tile 1: \"edges\" lists six glues around a double tile, clockwise from the "
+       "north-west, not 4"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0]}]}",
+       "r.json:2: tile 1: \"edges\" lists four glues, N E S W, not 6"},
       {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"shape\": \"round\"}]}",
        "r.json:2: tile 1: \"shape\" is single, horizontal or vertical (S, H or V), not \"round\""},
       {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"stoic\": \"x\"}]}",
        "r.json:2: tile 1: \"stoic\" is a number from 0, not \"x\""},
       {"{\"tiles\": [],\n\"canvas_type\": \"tube\"}",
        "r.json:2: canvas_type \"tube\" is not grown here: its board's edges wrap around; only "
-       "square boards are"},
+       "square boards are, and periodic ones clear of their edges"},
       {"{\"tiles\": [],\n\"canvas_type\": \"Squares\"}",
        "r.json:2: canvas_type \"Squares\" is none of rgrow's: square, periodic or tube"},
       {"{\"tiles\": [],\n\"size\": [4, 10]}",
@@ -269,9 +271,16 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
        "{\"name\": \"t\", \"edges\": [0, 0, 0, 0]}]}",
        "r.json:3: tile 2: the name 't' is that of tile 1 too; rgrow refuses a tile name given "
        "twice"},
-      {"{\"tiles\": [],\n\"hdoubletiles\": []}",
-       "r.json:2: double tiles ('hdoubletiles') are not grown here: every tile type attaches on "
-       "its own"},
+      {"{\"tiles\": [{\"name\": \"a\", \"edges\": [0, 0, 0, 0]}],\n\"hdoubletiles\": [[\"a\", "
+       "\"b\"]]}",
+       "r.json:2: 'hdoubletiles' names tile 'b', which is not a tile"},
+      {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"vdoubletiles\": [[1, 2]]}",
+       "r.json:2: 'vdoubletiles' names tile 2, but there are 1 tiles"},
+      {"{\"tiles\": [],\n\"doubletiles\": [[1]]}",
+       "r.json:2: 'doubletiles' lists pairs [FIRST, SECOND], not the list [1]"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0], \"shape\": \"V\"},\n"
+       "{\"edges\": [0, 0, 0, 0]}],\n\"hdoubletiles\": [[2, 3]]}",
+       "r.json:2: tile 3 is a half of two double tiles, or twice of one"},
       {"---\n- a\xa0"
        "b\n",
        "r.json:1: an rgrow tile set is a map of keys, not the list "

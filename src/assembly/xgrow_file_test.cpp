@@ -325,12 +325,19 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
       {"tile edges={\n{0 0 0 0}\n}\nseed=1,2,2\n",
        "x.tiles:4: the seed is tile 2, but there are 1 tiles"},
       {"tile edges={\n{0 0 0 0}(red\n}\n", "x.tiles:2: no closing ')' on this line"},
-      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1,2\n",
-       "x.tiles:5: double tiles ('doubletile=') are not grown here: every tile type attaches on "
-       "its own"},
-      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,2\n",
-       "x.tiles:5: double tiles ('vdoubletile=') are not grown here: every tile type attaches on "
-       "its own"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1\n",
+       "x.tiles:5: a double tile is written doubletile=A,B with two tile numbers from 1, not "
+       "'doubletile=1'"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,3\n",
+       "x.tiles:5: vdoubletile= names tile 3, but there are 2 tiles"},
+      {"tile edges={\n{0 1 0 0}\n{0 0 0 2}\n}\nbinding strengths={1 1}\ndoubletile=1,2\n",
+       "x.tiles:6: doubletile=1,2: the halves of a double tile meet with the same binding type, "
+       "and tile 1's east side is 1, tile 2's west side 2"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1,2\nvdoubletile=2,1\n",
+       "x.tiles:6: vdoubletile= makes tile 2 a half of a second double tile"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,2\nseed=5,5,2\n",
+       "x.tiles:6: the seed, tile 2, is the south half of a double tile, which xgrow does not "
+       "place as one; seed its north half, tile 1"},
   };
   for (const auto& [text, message] : kCases) {
     SCOPED_TRACE(text);
