@@ -57,8 +57,8 @@ Grown GrowCase(const Case& c, DoubleBinding binding, GrowthOptions options = {})
       const std::uint32_t cell = assembly.At(x, y);
       if (cell == Assembly::kEmpty) continue;
       if (!grown.cells.empty()) grown.cells += "; ";
-      grown.cells += index.TileAt(cell - 1).name + " " + std::to_string(x) + "," +
-                     std::to_string(y);
+      grown.cells +=
+          index.TileAt(cell - 1).name + " " + std::to_string(x) + "," + std::to_string(y);
     }
   }
   return grown;

@@ -116,6 +116,50 @@ TEST(RgrowFileTest, ReadsWhatItWrites) {
   EXPECT_EQ(read.seedColumn, 6);
 }
 
+// A tile of shape H or V is two tiles: its first half in its place, its
+// second half after all the tiles, of the same name, as rgrow numbers them;
+// pairs of named tiles are double tiles too. An export pairs the halves by
+// name, and reads back alike.
+TEST(RgrowFileTest, DoubleTilesSplitAndPairedAsRgrowDoes) {
+  const ImportedTileSet read =
+      ParseRgrowTileSet("r.yaml",
+                        "tiles:\n"
+                        "- {name: s, edges: [0, a, 0, 0]}\n"
+                        "- {name: h, shape: H, stoic: 0,\n"
+                        "   edges: [n1, n2, e, s2, s1, a]}\n"
+                        "- {name: v, shape: v, edges: [n, e1, e2, s, w2, w1]}\n"
+                        "- {name: p, edges: [0, 0, 0, 0]}\n"
+                        "- {name: q, edges: [0, 0, 0, 0]}\n"
+                        "vdoubletiles: [[p, 5]]\n"
+                        "seed: [4, 4, s]\n"
+                        "model: aTAM\n",
+                        2);
+  ASSERT_EQ(read.tiles.size(), 7u);
+  const auto labels = [&](std::size_t tile) {
+    std::string text;
+    for (const TileSide& side : read.tiles[tile].sides) text += side.label + " ";
+    return text;
+  };
+  EXPECT_EQ(labels(1), "n1 -99 s1 a ");
+  EXPECT_EQ(labels(5), "n2 e s2 -99 ");
+  EXPECT_EQ(labels(2), "n e1 -99 w1 ");
+  EXPECT_EQ(labels(6), "-99 e2 s w2 ");
+  EXPECT_EQ(read.tiles[5].name, "h");
+  EXPECT_EQ(read.doubles, (std::vector<DoubleTile>{{1, 5, false}, {2, 6, true}, {3, 4, true}}));
+  EXPECT_EQ(read.binding, DoubleBinding::kBothHalves);
+  // A stoichiometry of 0 keeps both halves from attaching.
+  EXPECT_EQ(read.seedOnly, (std::vector<bool>{false, true, false, false, false, true, false}));
+
+  KineticExport exported = MakeKineticExport(read.tiles, 0, 4, -4, 4, 6, -6, -4);
+  exported.doubles = read.doubles;
+  exported.binding = read.binding;
+  const std::string text = FormatRgrowTileSet(exported);
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_EQ(json["hdoubletiles"], nlohmann::json::parse(R"([["h", "h_2"]])"));
+  EXPECT_EQ(json["vdoubletiles"], nlohmann::json::parse(R"([["v", "v_2"], ["p", "q"]])"));
+  EXPECT_EQ(ParseRgrowTileSet("r.json", text, 2).doubles, read.doubles);
+}
+
 TEST(RgrowFileTest, GluesWithoutBondsAndSeedsByNumber) {
   const ImportedTileSet read = ParseRgrowTileSet("r.json", R"({
     "tiles": [{"edges": ["x", 3, 0, "0"], "stoic": 2}, {"name": "t", "edges": [0, 0, "x", 0]}],

@@ -154,6 +154,31 @@ TEST(XgrowFileTest, ReadsWhatItWrites) {
   EXPECT_EQ(read.seedColumn, 4);
 }
 
+// doubletile= puts the second tile east of the first, vdoubletile= south;
+// an export writes the pairs back, and refuses a pair whose sides between
+// the halves differ, which xgrow would refuse.
+TEST(XgrowFileTest, DoubleTilesReadAndWrittenAsPairs) {
+  const std::string file =
+      "tile edges={\n{1 0 0 0}\n{0 2 0 0}\n{0 0 0 2}\n{0 0 3 0}\n{3 0 0 0}\n}\n"
+      "binding strengths={2 1 1}\ndoubletile=2,3\nvdoubletile=4,5\nseed=4,4,1\n";
+  const ImportedTileSet read = Parse(file);
+  EXPECT_EQ(read.doubles, (std::vector<DoubleTile>{{1, 2, false}, {3, 4, true}}));
+  EXPECT_EQ(read.binding, DoubleBinding::kEachHalf);
+
+  KineticExport exported = MakeKineticExport(read.tiles, 0, 4, -4, 4, 6, -6, -4);
+  exported.doubles = read.doubles;
+  const std::string text = FormatXgrowTiles(exported);
+  EXPECT_NE(text.find("\ndoubletile=2,3\nvdoubletile=4,5\n"), std::string::npos);
+  EXPECT_NE(text.find("double tiles: either half"), std::string::npos);
+  EXPECT_EQ(Parse(text).doubles, read.doubles);
+  EXPECT_NO_THROW(CheckXgrowBoard(exported, "x.tiles"));
+  exported.doubles = {{0, 2, false}};
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: tiles 1 and 3 are the halves of a double tile whose sides between "
+            "them have other binding types, and xgrow refuses such a double tile; write it with "
+            "-rgrow\n");
+}
+
 TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
   // Edges by name, several tiles on a line, stoichiometry, colour names,
   // blocks over several lines, parameters on one line, no counts.
