@@ -222,6 +222,7 @@ class DoubleGrowth {
 
   void Put(std::uint32_t type, std::int64_t x, std::int64_t y) {
     assembly_.Place(x, y, type);
+    weighed_.erase(Key(x, y));  // a filled site is never weighed again
     if (watch_.MayNote(x, y)) watch_.Placed(assembly_, x, y);
   }
 
