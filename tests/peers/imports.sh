@@ -38,7 +38,6 @@ declare -A refused=(
   [ABdiff.tiles]="strengths between whole numbers are not grown here"
   [BarishSeed.tiles]="strengths between whole numbers are not grown here"
   [zig-zag-3w.tiles]="holds no tiles"
-  [barish-perfect.yaml]="joined binding types bond at the weaker of their two strengths here"
   [test-runs-full.yaml]="edges wrap around"
   [tube.yaml]="edges wrap around"
 )
