@@ -197,8 +197,9 @@ KineticTileSet ToKinetic(const TileList& tiles) {
 
 namespace {
 
-// The most types in a set of joined types weighed pair by pair below.
-constexpr std::size_t kMostComplementary = 4096;
+// The most pairs of types weighed below, over all sets: a file beyond it is
+// refused as without the weighing.
+constexpr std::size_t kMostComplementPairs = std::size_t{1} << 24;
 
 // Binding types of strength 0 that bond only where they are joined, as a
 // glue and its complement ("a" and "a*"), cannot be one glue label at their
@@ -237,8 +238,10 @@ bool ComplementsNeverMeetOtherwise(const KineticTileSet& set, Groups& groups,
   for (std::uint32_t type = 1; type < count; ++type) {
     if (roots.count(groups.Find(type)) != 0) members[groups.Find(type)].push_back(type);
   }
+  std::size_t pairs = 0;
   for (const auto& [root, list] : members) {
-    if (list.size() > kMostComplementary) return false;
+    pairs += list.size() * list.size();
+    if (list.size() > kMostComplementPairs || pairs > kMostComplementPairs) return false;
     for (const std::uint32_t type : list) {
       if (set.types[type].strength != 0) return false;
     }
