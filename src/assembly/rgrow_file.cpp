@@ -669,15 +669,13 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
       const std::int64_t row = one[0].get<std::int64_t>();
       const std::int64_t column = one[1].get<std::int64_t>();
-      if (wrapLine != 0 && row >= 0 && row < rows && column >= 0 && column < columns) {
-        imported.seeds.push_back({tile, row, column});
-        continue;
-      }
-      if (row < kCanvasBorder || row >= rows - kCanvasBorder || column < kCanvasBorder ||
-          column >= columns - kCanvasBorder) {
-        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows 2 to " +
-                           std::to_string(rows - 1 - kCanvasBorder) + ", columns 2 to " +
-                           std::to_string(columns - 1 - kCanvasBorder));
+      // A periodic board has no border.
+      const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
+      if (row < border || row >= rows - border || column < border || column >= columns - border) {
+        const std::string first = std::to_string(border);
+        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows " +
+                           first + " to " + std::to_string(rows - 1 - border) + ", columns " +
+                           first + " to " + std::to_string(columns - 1 - border));
       }
       imported.seeds.push_back({tile, row, column});
     }

@@ -160,6 +160,22 @@ TEST(RgrowFileTest, DoubleTilesSplitAndPairedAsRgrowDoes) {
   EXPECT_EQ(ParseRgrowTileSet("r.json", text, 2).doubles, read.doubles);
 }
 
+// A periodic board has no border: the whole board is grown, with the line
+// that makes it wrap, for the refusal of an assembly that comes near its edge.
+TEST(RgrowFileTest, APeriodicBoardIsReadWhole) {
+  const ImportedTileSet read = ParseRgrowTileSet(
+      "r.json",
+      "{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"size\": [8, 16],\n"
+      "\"canvas_type\": \"periodic\",\n\"seed\": [0, 15, 1], \"model\": \"aTAM\"}",
+      2);
+  EXPECT_EQ(read.wrapLine, 3u);
+  EXPECT_EQ(read.firstRow, 0);
+  EXPECT_EQ(read.lastRow, 7);
+  EXPECT_EQ(read.firstColumn, 0);
+  EXPECT_EQ(read.lastColumn, 15);
+  EXPECT_EQ(read.seedColumn, 15);
+}
+
 TEST(RgrowFileTest, GluesWithoutBondsAndSeedsByNumber) {
   const ImportedTileSet read = ParseRgrowTileSet("r.json", R"({
     "tiles": [{"edges": ["x", 3, 0, "0"], "stoic": 2}, {"name": "t", "edges": [0, 0, "x", 0]}],
@@ -311,6 +327,10 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"seed\": [[2, 2, 1], [1, 2, 1]]}",
        "r.json:2: a seed tile (the list [1,2,1]) lies outside rgrow's board: rows 2 to 61, "
        "columns 2 to 61"},
+      {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"canvas_type\": \"periodic\",\n"
+       "\"seed\": [[0, 0, 1], [1, 64, 1]]}",
+       "r.json:3: a seed tile (the list [1,64,1]) lies outside rgrow's board: rows 0 to 63, "
+       "columns 0 to 63"},
       {"{\"tiles\": [\n{\"name\": \"t\", \"edges\": [0, 0, 0, 0]},\n"
        "{\"name\": \"t\", \"edges\": [0, 0, 0, 0]}]}",
        "r.json:3: tile 2: the name 't' is that of tile 1 too; rgrow refuses a tile name given "
