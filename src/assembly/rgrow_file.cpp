@@ -702,29 +702,31 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     } else if (key == "hdoubletiles" || key == "doubletiles" || key == "vdoubletiles") {
       // Pairs [FIRST, SECOND] of tile names or numbers, the second east of
       // the first (south for vdoubletiles).
+      const std::string listKey = key;  // a structured binding is not captured
       const auto tileOf = [&](const Json& ident) -> std::uint32_t {
         if (ident.is_number_integer()) {
           const std::int64_t number = ident.get<std::int64_t>();
           if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
-            Fail(line, "'" + key + "' names tile " + std::to_string(number) + ", but there are " +
-                           std::to_string(set_.tiles.size()) + " tiles");
+            Fail(line, "'" + listKey + "' names tile " + std::to_string(number) +
+                           ", but there are " + std::to_string(set_.tiles.size()) + " tiles");
           }
           return static_cast<std::uint32_t>(number - 1);
         }
         if (!ident.is_string()) {
-          Fail(line, "'" + key + "' lists pairs of tile names or numbers, not " + Shown(ident));
+          Fail(line, "'" + listKey + "' lists pairs of tile names or numbers, not " + Shown(ident));
         }
         const auto it = tileNames_.find(ident.get<std::string>());
         if (it == tileNames_.end()) {
-          Fail(line, "'" + key + "' names tile '" + EscapedInput(ident.get<std::string>()) +
+          Fail(line, "'" + listKey + "' names tile '" + EscapedInput(ident.get<std::string>()) +
                          "', which is not a tile");
         }
         return static_cast<std::uint32_t>(it->second - 1);
       };
-      if (!value.is_array()) Fail(line, "'" + key + "' is a list of pairs, not " + Shown(value));
+      if (!value.is_array())
+        Fail(line, "'" + listKey + "' is a list of pairs, not " + Shown(value));
       for (const Json& pair : value) {
         if (!pair.is_array() || pair.size() != 2) {
-          Fail(line, "'" + key + "' lists pairs [FIRST, SECOND], not " + Shown(pair));
+          Fail(line, "'" + listKey + "' lists pairs [FIRST, SECOND], not " + Shown(pair));
         }
         doubles.push_back({tileOf(pair[0]), tileOf(pair[1]), key == "vdoubletiles"});
       }

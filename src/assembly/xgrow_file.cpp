@@ -45,6 +45,9 @@ constexpr const char* kSeveralSeeds =
 constexpr const char* kDoubleApart =
     "Error:  %s: tiles %s and %s are the halves of a double tile whose sides between them have "
     "other binding types, and xgrow refuses such a double tile; write it with -rgrow\n";
+constexpr const char* kSeedSecondHalf =
+    "Error:  %s: the seed, tile %s, is the %s half of a double tile, which xgrow does not place "
+    "as one; write it with -rgrow\n";
 constexpr const char* kUnknownParameter =
     "Warning:  %s: parameter '%s' means nothing to an abstract growth and is ignored\n";
 
@@ -781,6 +784,10 @@ void CheckXgrowBoard(const KineticExport& exported, const std::string& path) {
     throw Fatal(Format(kSeveralSeeds, path, std::to_string(exported.moreSeeds.size() + 1)));
   }
   for (const DoubleTile& pair : exported.doubles) {
+    if (pair.second == exported.seedTile) {
+      throw Fatal(Format(kSeedSecondHalf, path, std::to_string(pair.second + 1),
+                         pair.vertical ? "south" : "east"));
+    }
     const int side = pair.vertical ? kSouth : kEast;
     if (exported.set.tiles[pair.first].edges[side] !=
         exported.set.tiles[pair.second].edges[kOpposite[side]]) {

@@ -177,6 +177,10 @@ TEST(XgrowFileTest, DoubleTilesReadAndWrittenAsPairs) {
             "Error:  x.tiles: tiles 1 and 3 are the halves of a double tile whose sides between "
             "them have other binding types, and xgrow refuses such a double tile; write it with "
             "-rgrow\n");
+  exported.doubles = {{2, 0, true}};
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: the seed, tile 1, is the south half of a double tile, which xgrow "
+            "does not place as one; write it with -rgrow\n");
 }
 
 TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
