@@ -21,7 +21,8 @@ constexpr std::uint64_t kMaxTiles = 3000;
 
 void GrowAndWriteAgain(const brickweave::ImportedTileSet& read) {
   if (!read.hasSeed) return;
-  const brickweave::TileIndex index(read.tiles);
+  brickweave::TileIndex index(read.tiles, read.seedOnly, true);
+  if (!read.doubles.empty()) index.SetDoubles(read.doubles, read.binding);
   std::uint32_t seed = 0;
   if (!index.Find(read.seedName, seed)) return;
   brickweave::GrowthOptions options;
@@ -31,13 +32,24 @@ void GrowAndWriteAgain(const brickweave::ImportedTileSet& read) {
   brickweave::Grow(index, seed, read.seedColumn, -read.seedRow, options, assembly, watch);
   brickweave::TileList tiles;
   for (std::uint32_t id = 0; id < index.Size(); ++id) tiles.push_back(index.TileAt(id));
-  const brickweave::KineticExport exported =
+  brickweave::KineticExport exported =
       brickweave::MakeKineticExport(tiles, seed, read.seedColumn, -read.seedRow, assembly.MinX(),
                                     assembly.MaxX(), assembly.MinY(), assembly.MaxY());
+  exported.doubles = index.Doubles();
+  exported.binding = index.Binding();
+  // A double tile that xgrow would not read is refused before it is written.
+  bool xgrowReads = true;
+  try {
+    brickweave::CheckXgrowBoard(exported, "again.tiles");
+  } catch (const brickweave::Fatal&) {
+    xgrowReads = false;
+  }
   // What was written must read: a failure here is a fault of the writers.
   try {
-    std::istringstream xgrow(brickweave::FormatXgrowTiles(exported));
-    brickweave::ParseXgrowTiles("again.tiles", xgrow, 2);
+    if (xgrowReads) {
+      std::istringstream xgrow(brickweave::FormatXgrowTiles(exported));
+      brickweave::ParseXgrowTiles("again.tiles", xgrow, 2);
+    }
     if (BRICKWEAVE_RGROW) {
       brickweave::ParseRgrowTileSet("again.json", brickweave::FormatRgrowTileSet(exported), 2);
     }

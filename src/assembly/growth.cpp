@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "assembly/double_growth.h"
+
 namespace brickweave {
 namespace {
 
@@ -1383,6 +1385,7 @@ class Growth {
 
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch) {
+  if (index.HasDoubles()) return GrowWithDoubles(index, seedId, x, y, options, assembly, watch);
   GrowthReport report;
   assembly.Reserve(index.Size());
   assembly.WithGrid([&](auto& grid) {

@@ -119,7 +119,8 @@ struct GrowthReport {
 // placed, or when nothing more can attach; sites beyond 32-bit coordinates,
 // or outside `options.box`, are never filled. The seeds of
 // `options.moreSeeds` are placed right after the first (one on a filled cell
-// is left out). Cannot fail.
+// is left out). A tile set with double tiles grows as index.Binding() says
+// (GrowWithDoubles). Cannot fail.
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -194,12 +195,89 @@ KineticTileSet ToKinetic(const TileList& tiles) {
   return set;
 }
 
+namespace {
+
+// The most pairs of types weighed below, over all sets: a file beyond it is
+// refused as without the weighing.
+constexpr std::size_t kMostComplementPairs = std::size_t{1} << 24;
+
+// Binding types of strength 0 that bond only where they are joined, as a
+// glue and its complement ("a" and "a*"), cannot be one glue label at their
+// own strengths; they can at strengths of their own where no two sides
+// meet that the label would bond otherwise than the file does. Where every
+// type of such a set of joined types has strength 0, gives each type the
+// strongest bond it makes with a type its sides can face, in `strengths`,
+// and returns true when then every two of the set's types that can face
+// each other bond as the file has them: at the weaker of the two.
+bool ComplementsNeverMeetOtherwise(const KineticTileSet& set, Groups& groups,
+                                   const std::set<std::uint32_t>& roots,
+                                   std::vector<std::int32_t>& strengths) {
+  const std::size_t count = set.types.size();
+  // The sides each type is found on, a bit for each.
+  std::vector<unsigned> sides(count, 0);
+  for (const KineticTile& tile : set.tiles) {
+    for (int side = 0; side < 4; ++side) sides[tile.edges[side]] |= 1u << side;
+  }
+  const auto canFace = [&](std::uint32_t a, std::uint32_t b) {
+    for (int side = 0; side < 4; ++side) {
+      if ((sides[a] & (1u << side)) != 0 && (sides[b] & (1u << kOpposite[side])) != 0) return true;
+    }
+    return false;
+  };
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::int32_t> bond;
+  for (const GlueJoin& join : set.joins) {
+    if (join.a != join.b)
+      bond[{std::min(join.a, join.b), std::max(join.a, join.b)}] = join.strength;
+  }
+  const auto bondOf = [&](std::uint32_t a, std::uint32_t b) {
+    if (a == b) return set.types[a].strength;
+    const auto it = bond.find({std::min(a, b), std::max(a, b)});
+    return it == bond.end() ? 0 : it->second;
+  };
+  std::map<std::uint32_t, std::vector<std::uint32_t>> members;
+  for (std::uint32_t type = 1; type < count; ++type) {
+    if (roots.count(groups.Find(type)) != 0) members[groups.Find(type)].push_back(type);
+  }
+  std::size_t pairs = 0;
+  for (const auto& [root, list] : members) {
+    pairs += list.size() * list.size();
+    if (list.size() > kMostComplementPairs || pairs > kMostComplementPairs) return false;
+    for (const std::uint32_t type : list) {
+      if (set.types[type].strength != 0) return false;
+    }
+    for (const std::uint32_t a : list) {
+      std::int32_t strongest = 0;
+      for (const std::uint32_t b : list) {
+        if (canFace(a, b)) strongest = std::max(strongest, bondOf(a, b));
+      }
+      strengths[a] = strongest;
+    }
+    for (const std::uint32_t a : list) {
+      for (const std::uint32_t b : list) {
+        if (canFace(a, b) && std::min(strengths[a], strengths[b]) != bondOf(a, b)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TileList FromKinetic(const KineticTileSet& set) {
   const std::size_t count = set.types.size();
   Groups groups(count);
   for (const GlueJoin& join : set.joins) {
     if (join.strength > 0 && join.a != join.b) groups.Join(join.a, join.b);
   }
+  // The strength of each type's sides: its own, unless complements need
+  // others (ComplementsNeverMeetOtherwise).
+  std::vector<std::int32_t> strengths(count);
+  for (std::size_t type = 0; type < count; ++type) strengths[type] = set.types[type].strength;
+  // The first fault, and the sets of joined types at fault: complements
+  // may still be grown (ComplementsNeverMeetOtherwise).
+  std::optional<KineticError> fault;
+  bool rescuable = true;
+  std::set<std::uint32_t> faultyRoots;
   // Every join must give the strength our grower would give: the weaker of
   // the two types' strengths within a set of joined types, nothing between
   // sets.
@@ -209,21 +287,32 @@ TileList FromKinetic(const KineticTileSet& set) {
     const std::int32_t b = set.types[join.b].strength;
     if (join.a == join.b) {
       if (join.strength != a) {
-        throw KineticError{join.where, TypeText(set, join.a) + " bonds to itself at strength " +
-                                           std::to_string(join.strength) +
-                                           "; a binding type bonds to itself at its own strength "
-                                           "here\n"};
+        rescuable = false;
+        if (!fault) {
+          fault = KineticError{join.where, TypeText(set, join.a) + " bonds to itself at strength " +
+                                               std::to_string(join.strength) +
+                                               "; a binding type bonds to itself at its own "
+                                               "strength here\n"};
+        }
       }
       continue;
     }
     const bool together = groups.Find(join.a) == groups.Find(join.b);
     const std::int32_t expected = together ? std::min(a, b) : 0;
     if (join.strength != expected || (together && expected <= 0)) {
-      throw KineticError{join.where,
-                         TypeText(set, join.a) + " and " + TypeText(set, join.b) +
-                             " are joined at strength " + std::to_string(join.strength) +
-                             "; joined binding types bond at the weaker of their two strengths "
-                             "here, as one glue\n"};
+      // A join between two sets is a fault no strengths mend.
+      if (together) {
+        faultyRoots.insert(groups.Find(join.a));
+      } else {
+        rescuable = false;
+      }
+    }
+    if ((join.strength != expected || (together && expected <= 0)) && !fault) {
+      fault = KineticError{join.where,
+                           TypeText(set, join.a) + " and " + TypeText(set, join.b) +
+                               " are joined at strength " + std::to_string(join.strength) +
+                               "; joined binding types bond at the weaker of their two strengths "
+                               "here, as one glue\n"};
     }
     if (together) joined.emplace(std::min(join.a, join.b), std::max(join.a, join.b));
   }
@@ -241,15 +330,21 @@ TileList FromKinetic(const KineticTileSet& set) {
     list.insert(list.begin(), root);
     const std::size_t k = list.size();
     if (pairs[root] == k * (k - 1) / 2) continue;
-    for (std::size_t i = 0; i < k; ++i) {
+    faultyRoots.insert(root);
+    for (std::size_t i = 0; i < k && !fault; ++i) {
       for (std::size_t j = i + 1; j < k; ++j) {
         if (joined.count({list[i], list[j]}) != 0) continue;
-        throw KineticError{set.types[list[j]].where,
-                           TypeText(set, list[i]) + " and " + TypeText(set, list[j]) +
-                               " are joined through other binding types but not with each "
-                               "other; joined types must all bond with each other\n"};
+        fault = KineticError{set.types[list[j]].where,
+                             TypeText(set, list[i]) + " and " + TypeText(set, list[j]) +
+                                 " are joined through other binding types but not with each "
+                                 "other; joined types must all bond with each other\n"};
+        break;
       }
     }
+  }
+  if (fault &&
+      (!rescuable || !ComplementsNeverMeetOtherwise(set, groups, faultyRoots, strengths))) {
+    throw *fault;
   }
   // One glue label per set of joined types: the name of its first type, made
   // unique where two sets share a name.
@@ -275,7 +370,7 @@ TileList FromKinetic(const KineticTileSet& set) {
     for (int side = 0; side < 4; ++side) {
       const std::uint32_t type = kinetic.edges[side];
       if (type == 0) continue;
-      tile.SetSide(static_cast<SideIndex>(side), labels[type], set.types[type].strength);
+      tile.SetSide(static_cast<SideIndex>(side), labels[type], strengths[type]);
     }
     // The simulators' files name colours as X11 does ("pink1", "dark green").
     int x11[3];

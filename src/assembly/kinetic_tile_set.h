@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/tile_index.h"
 #include "tiles/tile.h"
 
 namespace brickweave {
@@ -136,6 +137,9 @@ struct KineticExport {
     std::int64_t column = 0;
   };
   std::vector<MoreSeed> moreSeeds;
+  // Double tiles, by index into set.tiles, and how they bind.
+  std::vector<DoubleTile> doubles;
+  DoubleBinding binding = DoubleBinding::kEachHalf;
   std::string source;        // the tile set's name, for the header
   std::uint64_t grown = 0;   // tiles in the assembly grown here
   std::uint64_t values = 0;  // results asked for
@@ -176,6 +180,16 @@ struct ImportedTileSet {
   std::int64_t lastRow = 0;
   std::int64_t firstColumn = 0;
   std::int64_t lastColumn = 0;
+  // The line of a board whose edges wrap around (rgrow's periodic canvas),
+  // 0 for none. It is grown as the whole board with edges, which grows the
+  // same while no tile comes within kWrapRing cells of an edge; an assembly
+  // that does is refused.
+  static constexpr std::int64_t kWrapRing = 2;
+  std::size_t wrapLine = 0;
+  // Double tiles, by place in `tiles`, each place in one at most, and how
+  // the file's simulator binds them.
+  std::vector<DoubleTile> doubles;
+  DoubleBinding binding = DoubleBinding::kEachHalf;
   std::vector<std::string> warnings;  // whole lines, "Warning:  ..."
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace brickweave {
 namespace {
@@ -172,6 +173,60 @@ TEST(KineticTileSetTest, JoinsThatOurGrowerCannotGrowAreRefused) {
     } catch (const KineticError& error) {
       where = error.where;
       EXPECT_EQ(error.message.back(), '\n');
+    }
+    EXPECT_EQ(where, c.where);
+  }
+}
+
+// A glue and its complement, types of strength 0 that bond only with each
+// other, are one label at the strength of their bond, where no two sides
+// meet that the label would bond otherwise than the file does.
+TEST(KineticTileSetTest, ComplementsThatNeverMeetOtherwiseAreOneGlue) {
+  struct ComplementCase {
+    const char* name;
+    std::vector<std::array<std::uint32_t, 4>> tiles;
+    std::vector<GlueJoin> joins;
+    std::size_t where;  // 0: no error
+  };
+  // Types: 1 a, 2 a*, 3 b, 4 b*, all of strength 0.
+  const ComplementCase kCases[] = {
+      {"a north, a* south", {{1, 0, 2, 0}}, {{1, 2, 1, 7}}, 0},
+      {"a on both sides that meet", {{1, 0, 1, 0}, {0, 0, 2, 0}}, {{1, 2, 1, 7}}, 7},
+      {"a with a*, a* with b, a and b never meeting",
+       {{1, 3, 2, 4}},
+       {{1, 2, 1, 7}, {2, 3, 1, 8}},
+       0},
+      {"a facing b, which bonds with nothing it faces",
+       {{1, 3, 2, 1}},
+       {{1, 2, 1, 7}, {2, 3, 1, 8}},
+       0},
+      {"a facing b, which bonds with a* it faces too",
+       {{1, 3, 2, 1}, {0, 0, 0, 2}},
+       {{1, 2, 1, 7}, {2, 3, 1, 8}},
+       7},
+  };
+  for (const ComplementCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KineticTileSet set;
+    set.types = {{"0", 0, kNoGlue, 0},
+                 {"a", 0, "", 21},
+                 {"a*", 0, "", 22},
+                 {"b", 0, "", 23},
+                 {"b*", 0, "", 24}};
+    set.joins = c.joins;
+    for (const auto& edges : c.tiles) {
+      KineticTile tile;
+      tile.edges = edges;
+      set.tiles.push_back(tile);
+    }
+    std::size_t where = 0;
+    try {
+      const TileList tiles = FromKinetic(set);
+      EXPECT_EQ(tiles[0].sides[kNorth].label, tiles[0].sides[kSouth].label);
+      EXPECT_EQ(tiles[0].sides[kNorth].strength, 1);
+      EXPECT_EQ(tiles[0].sides[kSouth].strength, 1);
+    } catch (const KineticError& error) {
+      where = error.where;
     }
     EXPECT_EQ(where, c.where);
   }

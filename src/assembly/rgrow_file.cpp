@@ -10,6 +10,8 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -443,6 +445,10 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
   }
   std::vector<bool> neverAttaches(tiles.size(), false);
   bool anyNever = false;
+  // A tile of shape H or V is two halves: the first takes the tile's place,
+  // the second comes after all the tiles, in order, as rgrow numbers them.
+  std::vector<KineticTile> secondHalves;
+  std::vector<DoubleTile> doubles;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const Json& tile = tiles[i];
     const std::size_t line = ElementLine("tiles", i);
@@ -450,6 +456,9 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     if (!tile.is_object()) Fail(line, what + " is an object with name, edges and color");
     KineticTile kinetic;
     kinetic.where = line;
+    std::size_t sides = 4;  // six around a double tile, clockwise from the north-west
+    bool vertical = false;
+    std::array<std::uint32_t, 6> edges{};
     if (tile.contains("shape")) {
       const Json& shape = tile["shape"];
       static const std::set<std::string> kSingle = {"S", "s", "Single", "single"};
@@ -461,8 +470,8 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
                        Shown(shape));
       }
       if (kDouble.count(shape.get<std::string>()) != 0) {
-        Fail(line, what + ": double tiles (shape " + Shown(shape) +
-                       ") are not grown here: every tile type attaches on its own");
+        vertical = std::tolower(static_cast<unsigned char>(shape.get<std::string>()[0])) == 'v';
+        sides = 6;
       }
     }
     for (const auto& [key, value] : tile.items()) {
@@ -480,12 +489,16 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
         if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
         kinetic.colour = value.get<std::string>();
       } else if (key == "edges") {
-        if (!value.is_array() || value.size() != 4) {
-          Fail(line, what + ": \"edges\" lists four glues, N E S W, not " +
+        if (!value.is_array() || value.size() != sides) {
+          Fail(line, what + ": \"edges\" lists " +
+                         (sides == 4 ? std::string("four glues, N E S W")
+                                     : std::string("six glues around a double tile, clockwise "
+                                                   "from the north-west")) +
+                         ", not " +
                          (value.is_array() ? std::to_string(value.size()) : Shown(value)));
         }
-        for (int side = 0; side < 4; ++side) {
-          kinetic.edges[side] = Glue(value[side], line, what + ": an edge");
+        for (std::size_t side = 0; side < sides; ++side) {
+          edges[side] = Glue(value[side], line, what + ": an edge");
         }
       } else if (key == "stoic") {
         // A stoichiometry of 0 keeps the tile from attaching; any other
@@ -503,8 +516,27 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
     }
     if (!tile.contains("edges")) Fail(line, what + " has no \"edges\"");
+    if (sides == 4) {
+      kinetic.edges = {edges[0], edges[1], edges[2], edges[3]};
+    } else {
+      // rgrow's halves: H is N1 N2 E S2 S1 W, V is N E1 E2 S W2 W1; no glue
+      // between them.
+      KineticTile second = kinetic;
+      if (vertical) {
+        kinetic.edges = {edges[0], edges[1], 0, edges[5]};
+        second.edges = {0, edges[2], edges[3], edges[4]};
+      } else {
+        kinetic.edges = {edges[0], 0, edges[4], edges[5]};
+        second.edges = {edges[1], edges[2], edges[3], 0};
+      }
+      doubles.push_back({static_cast<std::uint32_t>(i),
+                         static_cast<std::uint32_t>(tiles.size() + secondHalves.size()), vertical});
+      secondHalves.push_back(std::move(second));
+      neverAttaches.push_back(neverAttaches[i]);
+    }
     set_.tiles.push_back(std::move(kinetic));
   }
+  for (KineticTile& second : secondHalves) set_.tiles.push_back(std::move(second));
   for (std::size_t i = 0; i < bonds.size(); ++i) {
     const Json& bond = bonds[i];
     const std::size_t line = ElementLine("bonds", i);
@@ -547,17 +579,23 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     }
   }
 
-  // Only a square canvas has edges where growth stops.
+  // A square canvas has edges where growth stops. A periodic one has none:
+  // it grows here as one board without a border, to be refused where the
+  // assembly comes near an edge, across which its cells would meet.
+  std::size_t wrapLine = 0;
   if (root.contains("canvas_type")) {
     const Json& value = root["canvas_type"];
     const std::size_t line = KeyLine("canvas_type");
     static const std::set<std::string> kSquare = {"Square", "square"};
-    static const std::set<std::string> kWrapping = {"Periodic", "periodic", "Tube", "tube"};
-    if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
+    static const std::set<std::string> kPeriodic = {"Periodic", "periodic"};
+    static const std::set<std::string> kWrapping = {"Tube", "tube"};
+    if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
+      wrapLine = line;
+    } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
       Fail(line, "canvas_type " + Shown(value) +
-                     " is not grown here: its board's edges wrap around; only square boards are");
-    }
-    if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
+                     " is not grown here: its board's edges wrap around; only square boards "
+                     "are, and periodic ones clear of their edges");
+    } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
       Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
     }
   }
@@ -631,11 +669,13 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
       const std::int64_t row = one[0].get<std::int64_t>();
       const std::int64_t column = one[1].get<std::int64_t>();
-      if (row < kCanvasBorder || row >= rows - kCanvasBorder || column < kCanvasBorder ||
-          column >= columns - kCanvasBorder) {
-        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows 2 to " +
-                           std::to_string(rows - 1 - kCanvasBorder) + ", columns 2 to " +
-                           std::to_string(columns - 1 - kCanvasBorder));
+      // A periodic board has no border.
+      const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
+      if (row < border || row >= rows - border || column < border || column >= columns - border) {
+        const std::string first = std::to_string(border);
+        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows " +
+                           first + " to " + std::to_string(rows - 1 - border) + ", columns " +
+                           first + " to " + std::to_string(columns - 1 - border));
       }
       imported.seeds.push_back({tile, row, column});
     }
@@ -660,8 +700,36 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     } else if (key == "canvas_type") {
       continue;
     } else if (key == "hdoubletiles" || key == "doubletiles" || key == "vdoubletiles") {
-      Fail(line, "double tiles ('" + EscapedInput(key) +
-                     "') are not grown here: every tile type attaches on its own");
+      // Pairs [FIRST, SECOND] of tile names or numbers, the second east of
+      // the first (south for vdoubletiles).
+      const std::string listKey = key;  // a structured binding is not captured
+      const auto tileOf = [&](const Json& ident) -> std::uint32_t {
+        if (ident.is_number_integer()) {
+          const std::int64_t number = ident.get<std::int64_t>();
+          if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
+            Fail(line, "'" + listKey + "' names tile " + std::to_string(number) +
+                           ", but there are " + std::to_string(set_.tiles.size()) + " tiles");
+          }
+          return static_cast<std::uint32_t>(number - 1);
+        }
+        if (!ident.is_string()) {
+          Fail(line, "'" + listKey + "' lists pairs of tile names or numbers, not " + Shown(ident));
+        }
+        const auto it = tileNames_.find(ident.get<std::string>());
+        if (it == tileNames_.end()) {
+          Fail(line, "'" + listKey + "' names tile '" + EscapedInput(ident.get<std::string>()) +
+                         "', which is not a tile");
+        }
+        return static_cast<std::uint32_t>(it->second - 1);
+      };
+      if (!value.is_array())
+        Fail(line, "'" + listKey + "' is a list of pairs, not " + Shown(value));
+      for (const Json& pair : value) {
+        if (!pair.is_array() || pair.size() != 2) {
+          Fail(line, "'" + listKey + "' lists pairs [FIRST, SECOND], not " + Shown(pair));
+        }
+        doubles.push_back({tileOf(pair[0]), tileOf(pair[1]), key == "vdoubletiles"});
+      }
     } else if (kKineticKeys.count(key) == 0) {
       Warn(line,
            "key '" + EscapedInput(key) + "' means nothing to an abstract growth and is ignored");
@@ -672,6 +740,18 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
          "no model: rgrow grows this file in its kinetic model (kTAM); it is grown here in "
          "the abstract model (aTAM)");
   }
+  std::vector<bool> isHalf(set_.tiles.size(), false);
+  for (const DoubleTile& pair : doubles) {
+    for (const std::uint32_t tile : {pair.first, pair.second}) {
+      if (isHalf[tile]) {
+        Fail(set_.tiles[tile].where, "tile " + std::to_string(tile + 1) +
+                                         " is a half of two double tiles, or twice of one");
+      }
+      isHalf[tile] = true;
+    }
+  }
+  imported.doubles = std::move(doubles);
+  imported.binding = DoubleBinding::kBothHalves;
   try {
     imported.tiles = FromKinetic(set_);
   } catch (const KineticError& error) {
@@ -684,10 +764,12 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     imported.seedColumn = imported.seeds.front().column;
   }
   imported.hasBoard = true;
-  imported.firstRow = kCanvasBorder;
-  imported.lastRow = rows - 1 - kCanvasBorder;
-  imported.firstColumn = kCanvasBorder;
-  imported.lastColumn = columns - 1 - kCanvasBorder;
+  const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
+  imported.firstRow = border;
+  imported.lastRow = rows - 1 - border;
+  imported.firstColumn = border;
+  imported.lastColumn = columns - 1 - border;
+  imported.wrapLine = wrapLine;
   imported.warnings = std::move(warnings_);
   return imported;
 }
@@ -742,6 +824,16 @@ std::string FormatRgrowTileSet(const KineticExport& exported) {
       seeds.push_back({more.row, more.column, set.tiles[more.tile].name});
     }
     rest["seed"] = std::move(seeds);
+  }
+  // Double tiles by the names of their halves, as rgrow pairs them.
+  for (const bool vertical : {false, true}) {
+    OrderedJson pairs = OrderedJson::array();
+    for (const DoubleTile& pair : exported.doubles) {
+      if (pair.vertical == vertical) {
+        pairs.push_back({set.tiles[pair.first].name, set.tiles[pair.second].name});
+      }
+    }
+    if (!pairs.empty()) rest[vertical ? "vdoubletiles" : "hdoubletiles"] = std::move(pairs);
   }
   rest["size"] = {board.rows, board.columns};
   rest["model"] = "aTAM";

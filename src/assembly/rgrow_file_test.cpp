@@ -116,6 +116,66 @@ TEST(RgrowFileTest, ReadsWhatItWrites) {
   EXPECT_EQ(read.seedColumn, 6);
 }
 
+// A tile of shape H or V is two tiles: its first half in its place, its
+// second half after all the tiles, of the same name, as rgrow numbers them;
+// pairs of named tiles are double tiles too. An export pairs the halves by
+// name, and reads back alike.
+TEST(RgrowFileTest, DoubleTilesSplitAndPairedAsRgrowDoes) {
+  const ImportedTileSet read =
+      ParseRgrowTileSet("r.yaml",
+                        "tiles:\n"
+                        "- {name: s, edges: [0, a, 0, 0]}\n"
+                        "- {name: h, shape: H, stoic: 0,\n"
+                        "   edges: [n1, n2, e, s2, s1, a]}\n"
+                        "- {name: v, shape: v, edges: [n, e1, e2, s, w2, w1]}\n"
+                        "- {name: p, edges: [0, 0, 0, 0]}\n"
+                        "- {name: q, edges: [0, 0, 0, 0]}\n"
+                        "vdoubletiles: [[p, 5]]\n"
+                        "seed: [4, 4, s]\n"
+                        "model: aTAM\n",
+                        2);
+  ASSERT_EQ(read.tiles.size(), 7u);
+  const auto labels = [&](std::size_t tile) {
+    std::string text;
+    for (const TileSide& side : read.tiles[tile].sides) text += side.label + " ";
+    return text;
+  };
+  EXPECT_EQ(labels(1), "n1 -99 s1 a ");
+  EXPECT_EQ(labels(5), "n2 e s2 -99 ");
+  EXPECT_EQ(labels(2), "n e1 -99 w1 ");
+  EXPECT_EQ(labels(6), "-99 e2 s w2 ");
+  EXPECT_EQ(read.tiles[5].name, "h");
+  EXPECT_EQ(read.doubles, (std::vector<DoubleTile>{{1, 5, false}, {2, 6, true}, {3, 4, true}}));
+  EXPECT_EQ(read.binding, DoubleBinding::kBothHalves);
+  // A stoichiometry of 0 keeps both halves from attaching.
+  EXPECT_EQ(read.seedOnly, (std::vector<bool>{false, true, false, false, false, true, false}));
+
+  KineticExport exported = MakeKineticExport(read.tiles, 0, 4, -4, 4, 6, -6, -4);
+  exported.doubles = read.doubles;
+  exported.binding = read.binding;
+  const std::string text = FormatRgrowTileSet(exported);
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_EQ(json["hdoubletiles"], nlohmann::json::parse(R"([["h", "h_2"]])"));
+  EXPECT_EQ(json["vdoubletiles"], nlohmann::json::parse(R"([["v", "v_2"], ["p", "q"]])"));
+  EXPECT_EQ(ParseRgrowTileSet("r.json", text, 2).doubles, read.doubles);
+}
+
+// A periodic board has no border: the whole board is grown, with the line
+// that makes it wrap, for the refusal of an assembly that comes near its edge.
+TEST(RgrowFileTest, APeriodicBoardIsReadWhole) {
+  const ImportedTileSet read = ParseRgrowTileSet(
+      "r.json",
+      "{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"size\": [8, 16],\n"
+      "\"canvas_type\": \"periodic\",\n\"seed\": [0, 15, 1], \"model\": \"aTAM\"}",
+      2);
+  EXPECT_EQ(read.wrapLine, 3u);
+  EXPECT_EQ(read.firstRow, 0);
+  EXPECT_EQ(read.lastRow, 7);
+  EXPECT_EQ(read.firstColumn, 0);
+  EXPECT_EQ(read.lastColumn, 15);
+  EXPECT_EQ(read.seedColumn, 15);
+}
+
 TEST(RgrowFileTest, GluesWithoutBondsAndSeedsByNumber) {
   const ImportedTileSet read = ParseRgrowTileSet("r.json", R"({
     "tiles": [{"edges": ["x", 3, 0, "0"], "stoic": 2}, {"name": "t", "edges": [0, 0, "x", 0]}],
@@ -247,16 +307,18 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [],\n\"seed\": [1, 2, \"s\"]}", "r.json:2: the seed tile 's' is not a tile"},
       {"{\"tiles\": [{\"edges\": [\"a\", 0, 0, 0]}],\n\"glues\": [\n[\"a\", \"c\", 1]]}",
        "r.json:3: glue pair 1 names glue 'c', which no tile or bond has"},
-      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0], \"shape\": \"H\"}]}",
-       "r.json:2: tile 1: double tiles (shape \"H\") are not grown here: every tile type "
-       "attaches on its own"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"shape\": \"H\"}]}",
+       "r.json:2: tile 1: \"edges\" lists six glues around a double tile, clockwise from the "
+       "north-west, not 4"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0]}]}",
+       "r.json:2: tile 1: \"edges\" lists four glues, N E S W, not 6"},
       {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"shape\": \"round\"}]}",
        "r.json:2: tile 1: \"shape\" is single, horizontal or vertical (S, H or V), not \"round\""},
       {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0], \"stoic\": \"x\"}]}",
        "r.json:2: tile 1: \"stoic\" is a number from 0, not \"x\""},
       {"{\"tiles\": [],\n\"canvas_type\": \"tube\"}",
        "r.json:2: canvas_type \"tube\" is not grown here: its board's edges wrap around; only "
-       "square boards are"},
+       "square boards are, and periodic ones clear of their edges"},
       {"{\"tiles\": [],\n\"canvas_type\": \"Squares\"}",
        "r.json:2: canvas_type \"Squares\" is none of rgrow's: square, periodic or tube"},
       {"{\"tiles\": [],\n\"size\": [4, 10]}",
@@ -265,13 +327,24 @@ TEST(RgrowFileTest, MalformedFilesNameTheirLine) {
       {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"seed\": [[2, 2, 1], [1, 2, 1]]}",
        "r.json:2: a seed tile (the list [1,2,1]) lies outside rgrow's board: rows 2 to 61, "
        "columns 2 to 61"},
+      {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"canvas_type\": \"periodic\",\n"
+       "\"seed\": [[0, 0, 1], [1, 64, 1]]}",
+       "r.json:3: a seed tile (the list [1,64,1]) lies outside rgrow's board: rows 0 to 63, "
+       "columns 0 to 63"},
       {"{\"tiles\": [\n{\"name\": \"t\", \"edges\": [0, 0, 0, 0]},\n"
        "{\"name\": \"t\", \"edges\": [0, 0, 0, 0]}]}",
        "r.json:3: tile 2: the name 't' is that of tile 1 too; rgrow refuses a tile name given "
        "twice"},
-      {"{\"tiles\": [],\n\"hdoubletiles\": []}",
-       "r.json:2: double tiles ('hdoubletiles') are not grown here: every tile type attaches on "
-       "its own"},
+      {"{\"tiles\": [{\"name\": \"a\", \"edges\": [0, 0, 0, 0]}],\n\"hdoubletiles\": [[\"a\", "
+       "\"b\"]]}",
+       "r.json:2: 'hdoubletiles' names tile 'b', which is not a tile"},
+      {"{\"tiles\": [{\"edges\": [0, 0, 0, 0]}],\n\"vdoubletiles\": [[1, 2]]}",
+       "r.json:2: 'vdoubletiles' names tile 2, but there are 1 tiles"},
+      {"{\"tiles\": [],\n\"doubletiles\": [[1]]}",
+       "r.json:2: 'doubletiles' lists pairs [FIRST, SECOND], not the list [1]"},
+      {"{\"tiles\": [\n{\"edges\": [0, 0, 0, 0, 0, 0], \"shape\": \"V\"},\n"
+       "{\"edges\": [0, 0, 0, 0]}],\n\"hdoubletiles\": [[2, 3]]}",
+       "r.json:2: tile 3 is a half of two double tiles, or twice of one"},
       {"---\n- a\xa0"
        "b\n",
        "r.json:1: an rgrow tile set is a map of keys, not the list "

@@ -102,6 +102,20 @@ TileIndex::TileIndex(TileList tiles, const std::vector<bool>& seedOnly, bool kee
   }
 }
 
+void TileIndex::SetDoubles(std::vector<DoubleTile> doubles, DoubleBinding binding) {
+  doubles_ = std::move(doubles);
+  binding_ = binding;
+  otherSide_.assign(doubles_.empty() ? 0 : tiles_.size(), -1);
+  otherHalf_.assign(otherSide_.size(), 0);
+  for (const DoubleTile& pair : doubles_) {
+    const int step = pair.vertical ? kSouth : kEast;
+    otherSide_[pair.first] = static_cast<std::int8_t>(step);
+    otherHalf_[pair.first] = pair.second;
+    otherSide_[pair.second] = static_cast<std::int8_t>(kOpposite[step]);
+    otherHalf_[pair.second] = pair.first;
+  }
+}
+
 bool TileIndex::Find(const std::string& name, std::uint32_t& id) const {
   const auto it = names_.find(name);
   if (it == names_.end()) return false;

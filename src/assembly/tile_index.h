@@ -21,6 +21,29 @@ struct GlueSides {
   std::array<std::int32_t, 4> strength{};
 };
 
+// Two tile types that attach as one tile covering two cells: `second` lies
+// east of `first`, or south of it when `vertical`. In a file read, places in
+// its list of tiles; in a TileIndex, tile ids.
+struct DoubleTile {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  bool vertical = false;
+  bool operator==(const DoubleTile&) const = default;
+};
+
+// How a double tile binds, as each kinetic simulator's abstract model has
+// it.
+enum class DoubleBinding {
+  // xgrow: either half attaches at a site where its own sides bind at the
+  // temperature and the cell of the other half is empty and on the board;
+  // the other half comes with it, whatever its sides meet.
+  kEachHalf,
+  // rgrow: only the first half's site takes the tile, where the outer sides
+  // of both halves together bind at the temperature and the second half's
+  // cell is empty (it may lie in the board's border).
+  kBothHalves,
+};
+
 // A tile set prepared for growth: glue labels numbered, and for every side and
 // glue the tile types that carry it, so that a site checks only the few types
 // that can bind there. Tile ids are positions in the list after exact
@@ -62,6 +85,17 @@ class TileIndex {
   // it was a copy of.
   std::uint32_t IdOfListed(std::size_t place) const { return idOfListed_[place]; }
 
+  // Makes each pair (of ids, each id in one pair at most) a double tile,
+  // bound as `binding` says.
+  void SetDoubles(std::vector<DoubleTile> doubles, DoubleBinding binding);
+  bool HasDoubles() const { return !doubles_.empty(); }
+  const std::vector<DoubleTile>& Doubles() const { return doubles_; }
+  DoubleBinding Binding() const { return binding_; }
+  // The side of tile `id` where the other half of its double tile lies, or
+  // -1 for a tile on its own; OtherHalf is that half's id.
+  int OtherHalfSide(std::uint32_t id) const { return id < otherSide_.size() ? otherSide_[id] : -1; }
+  std::uint32_t OtherHalf(std::uint32_t id) const { return otherHalf_[id]; }
+
  private:
   TileList tiles_;
   std::vector<GlueSides> sides_;
@@ -74,6 +108,10 @@ class TileIndex {
   std::size_t droppedDuplicates_ = 0;
   std::vector<std::uint32_t> idOfListed_;
   std::vector<bool> seedOnly_;  // by id
+  std::vector<DoubleTile> doubles_;
+  DoubleBinding binding_ = DoubleBinding::kEachHalf;
+  std::vector<std::int8_t> otherSide_;    // by id; empty without double tiles
+  std::vector<std::uint32_t> otherHalf_;  // by id
 };
 
 }  // namespace brickweave

@@ -42,6 +42,12 @@ constexpr const char* kBoardTooLarge =
 constexpr const char* kSeveralSeeds =
     "Error:  %s: the tile set grows from %s seed tiles together, and an xgrow file holds one; "
     "write it with -rgrow\n";
+constexpr const char* kDoubleApart =
+    "Error:  %s: tiles %s and %s are the halves of a double tile whose sides between them have "
+    "other binding types, and xgrow refuses such a double tile; write it with -rgrow\n";
+constexpr const char* kSeedSecondHalf =
+    "Error:  %s: the seed, tile %s, is the %s half of a double tile, which xgrow does not place "
+    "as one; write it with -rgrow\n";
 constexpr const char* kUnknownParameter =
     "Warning:  %s: parameter '%s' means nothing to an abstract growth and is ignored\n";
 
@@ -226,6 +232,15 @@ class XgrowReader {
   std::int64_t seedColumn_ = 0;
   std::int64_t seedType_ = 0;
   std::int64_t boardSize_ = kDefaultBoard;
+  // doubletile=A,B (B east of A) and vdoubletile=A,B (B south of A), by
+  // tile number, with their lines.
+  struct DoublePair {
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+    bool vertical = false;
+    std::size_t line = 0;
+  };
+  std::vector<DoublePair> doubles_;
   std::vector<std::string> warnings_;
 };
 
@@ -370,8 +385,18 @@ void XgrowReader::ReadParameter(std::string_view word) {
   }
   // Double tiles are two tile types that attach as one, covering two cells.
   if (key == "doubletile" || key == "vdoubletile") {
-    Fail(lineNumber_, "double tiles ('" + std::string(key) +
-                          "=') are not grown here: every tile type attaches on its own");
+    const std::size_t comma = value.find(',');
+    DoublePair pair;
+    pair.vertical = key == "vdoubletile";
+    pair.line = lineNumber_;
+    if (comma == std::string_view::npos ||
+        !ParseWhole(value.substr(0, comma), 1, kStrengthLimit, pair.first) ||
+        !ParseWhole(value.substr(comma + 1), 1, kStrengthLimit, pair.second)) {
+      Fail(lineNumber_, "a double tile is written " + std::string(key) +
+                            "=A,B with two tile numbers from 1, not '" + EscapedInput(word) + "'");
+    }
+    doubles_.push_back(pair);
+    return;
   }
   if (key == "testing") {
     warnings_.push_back("Warning:  " + Here(lineNumber_) +
@@ -604,6 +629,51 @@ ImportedTileSet XgrowReader::Read() {
   }
 
   ImportedTileSet imported;
+  // Each half in one double tile, and the sides between the halves alike,
+  // as xgrow asks.
+  std::vector<bool> isHalf(set.tiles.size(), false);
+  for (const DoublePair& pair : doubles_) {
+    const char* key = pair.vertical ? "vdoubletile" : "doubletile";
+    for (const std::int64_t tile : {pair.first, pair.second}) {
+      if (tile > static_cast<std::int64_t>(set.tiles.size())) {
+        Fail(pair.line, std::string(key) + "= names tile " + std::to_string(tile) +
+                            ", but there are " + std::to_string(set.tiles.size()) + " tiles");
+      }
+      if (isHalf[static_cast<std::size_t>(tile - 1)]) {
+        Fail(pair.line, std::string(key) + "= makes tile " + std::to_string(tile) +
+                            " a half of a second double tile");
+      }
+      isHalf[static_cast<std::size_t>(tile - 1)] = true;
+    }
+    const KineticTile& first = set.tiles[static_cast<std::size_t>(pair.first - 1)];
+    const KineticTile& second = set.tiles[static_cast<std::size_t>(pair.second - 1)];
+    const int side = pair.vertical ? kSouth : kEast;
+    if (first.edges[side] != second.edges[kOpposite[side]]) {
+      Fail(pair.line, std::string(key) + "=" + std::to_string(pair.first) + "," +
+                          std::to_string(pair.second) + ": the halves of a double tile meet with " +
+                          "the same binding type, and tile " + std::to_string(pair.first) + "'s " +
+                          (pair.vertical ? "south" : "east") + " side is " +
+                          std::to_string(first.edges[side]) + ", tile " +
+                          std::to_string(pair.second) + "'s " + (pair.vertical ? "north" : "west") +
+                          " side " + std::to_string(second.edges[kOpposite[side]]));
+    }
+    imported.doubles.push_back({static_cast<std::uint32_t>(pair.first - 1),
+                                static_cast<std::uint32_t>(pair.second - 1), pair.vertical});
+  }
+  for (const DoubleTile& pair : imported.doubles) {
+    // xgrow moves a seed that is an east half one cell west and puts its
+    // west half there, but the east half two cells east of it; a seed that
+    // is a south half stops it.
+    if (pair.second == static_cast<std::uint32_t>(seedType_ - 1)) {
+      Fail(seedLine_ != 0 ? seedLine_ : lastLine,
+           "the seed, tile " + std::to_string(seedType_) + ", is the " +
+               (pair.vertical ? "south" : "east") +
+               " half of a double tile, which xgrow does not place as one; seed its " +
+               (pair.vertical ? "north" : "west") + " half, tile " +
+               std::to_string(pair.first + 1));
+    }
+  }
+  imported.binding = DoubleBinding::kEachHalf;
   try {
     imported.tiles = FromKinetic(set);
   } catch (const KineticError& error) {
@@ -713,6 +783,18 @@ void CheckXgrowBoard(const KineticExport& exported, const std::string& path) {
   if (!exported.moreSeeds.empty()) {
     throw Fatal(Format(kSeveralSeeds, path, std::to_string(exported.moreSeeds.size() + 1)));
   }
+  for (const DoubleTile& pair : exported.doubles) {
+    if (pair.second == exported.seedTile) {
+      throw Fatal(Format(kSeedSecondHalf, path, std::to_string(pair.second + 1),
+                         pair.vertical ? "south" : "east"));
+    }
+    const int side = pair.vertical ? kSouth : kEast;
+    if (exported.set.tiles[pair.first].edges[side] !=
+        exported.set.tiles[pair.second].edges[kOpposite[side]]) {
+      throw Fatal(Format(kDoubleApart, path, std::to_string(pair.first + 1),
+                         std::to_string(pair.second + 1)));
+    }
+  }
   if (board.size > BoardPlacement::kLargestSquare) {
     throw Fatal(Format(kBoardTooLarge, path, std::to_string(board.columns),
                        std::to_string(board.rows), std::to_string(BoardPlacement::kLargestSquare)));
@@ -751,6 +833,15 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
                 "T selects xgrow's abstract model. Gse and Gmc below are for its kinetic model, "
                 "should T be left out: they are untested, and at these values a kinetic run puts "
                 "a few percent of the tiles in with a mismatch.");
+  if (!exported.doubles.empty()) {
+    AppendComment(out, exported.binding == DoubleBinding::kEachHalf
+                           ? "The doubletile= and vdoubletile= pairs are double tiles: either half "
+                             "attaches where its own sides bind, and brings the other."
+                           : "The doubletile= and vdoubletile= pairs are double tiles, grown by "
+                             "brickweave-sim as rgrow binds them, the outer sides of both halves "
+                             "together; xgrow asks either half to bind on its own, which may grow "
+                             "less.");
+  }
   AppendComment(out,
                 "The binding types, with the glue label and strength of each, are listed at "
                 "the end of the file.");
@@ -785,6 +876,10 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   out += "size=" + std::to_string(exported.board.size) + "\n";
   out += "seed=" + std::to_string(exported.seedRow) + "," + std::to_string(exported.seedColumn) +
          "," + std::to_string(exported.seedTile + 1) + "\n";
+  for (const DoubleTile& pair : exported.doubles) {
+    out += (pair.vertical ? "vdoubletile=" : "doubletile=") + std::to_string(pair.first + 1) + "," +
+           std::to_string(pair.second + 1) + "\n";
+  }
   out += "T=" + std::to_string(exported.temperature) + "\n";
   out += "Gse=" + std::to_string(kGse) + "\n";
   out += "Gmc=" + std::to_string(kGse * exported.temperature - 1) + "\n";

@@ -154,6 +154,35 @@ TEST(XgrowFileTest, ReadsWhatItWrites) {
   EXPECT_EQ(read.seedColumn, 4);
 }
 
+// doubletile= puts the second tile east of the first, vdoubletile= south;
+// an export writes the pairs back, and refuses a pair whose sides between
+// the halves differ, which xgrow would refuse.
+TEST(XgrowFileTest, DoubleTilesReadAndWrittenAsPairs) {
+  const std::string file =
+      "tile edges={\n{1 0 0 0}\n{0 2 0 0}\n{0 0 0 2}\n{0 0 3 0}\n{3 0 0 0}\n}\n"
+      "binding strengths={2 1 1}\ndoubletile=2,3\nvdoubletile=4,5\nseed=4,4,1\n";
+  const ImportedTileSet read = Parse(file);
+  EXPECT_EQ(read.doubles, (std::vector<DoubleTile>{{1, 2, false}, {3, 4, true}}));
+  EXPECT_EQ(read.binding, DoubleBinding::kEachHalf);
+
+  KineticExport exported = MakeKineticExport(read.tiles, 0, 4, -4, 4, 6, -6, -4);
+  exported.doubles = read.doubles;
+  const std::string text = FormatXgrowTiles(exported);
+  EXPECT_NE(text.find("\ndoubletile=2,3\nvdoubletile=4,5\n"), std::string::npos);
+  EXPECT_NE(text.find("double tiles: either half"), std::string::npos);
+  EXPECT_EQ(Parse(text).doubles, read.doubles);
+  EXPECT_NO_THROW(CheckXgrowBoard(exported, "x.tiles"));
+  exported.doubles = {{0, 2, false}};
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: tiles 1 and 3 are the halves of a double tile whose sides between "
+            "them have other binding types, and xgrow refuses such a double tile; write it with "
+            "-rgrow\n");
+  exported.doubles = {{2, 0, true}};
+  EXPECT_EQ(testing::FatalMessageOf([&] { CheckXgrowBoard(exported, "x.tiles"); }),
+            "Error:  x.tiles: the seed, tile 1, is the south half of a double tile, which xgrow "
+            "does not place as one; write it with -rgrow\n");
+}
+
 TEST(XgrowFileTest, ReadsTheFormsOtherFilesUse) {
   // Edges by name, several tiles on a line, stoichiometry, colour names,
   // blocks over several lines, parameters on one line, no counts.
@@ -325,12 +354,19 @@ TEST(XgrowFileTest, MalformedFilesNameTheirLine) {
       {"tile edges={\n{0 0 0 0}\n}\nseed=1,2,2\n",
        "x.tiles:4: the seed is tile 2, but there are 1 tiles"},
       {"tile edges={\n{0 0 0 0}(red\n}\n", "x.tiles:2: no closing ')' on this line"},
-      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1,2\n",
-       "x.tiles:5: double tiles ('doubletile=') are not grown here: every tile type attaches on "
-       "its own"},
-      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,2\n",
-       "x.tiles:5: double tiles ('vdoubletile=') are not grown here: every tile type attaches on "
-       "its own"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1\n",
+       "x.tiles:5: a double tile is written doubletile=A,B with two tile numbers from 1, not "
+       "'doubletile=1'"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,3\n",
+       "x.tiles:5: vdoubletile= names tile 3, but there are 2 tiles"},
+      {"tile edges={\n{0 1 0 0}\n{0 0 0 2}\n}\nbinding strengths={1 1}\ndoubletile=1,2\n",
+       "x.tiles:6: doubletile=1,2: the halves of a double tile meet with the same binding type, "
+       "and tile 1's east side is 1, tile 2's west side 2"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\ndoubletile=1,2\nvdoubletile=2,1\n",
+       "x.tiles:6: vdoubletile= makes tile 2 a half of a second double tile"},
+      {"tile edges={\n{0 0 0 0}\n{0 0 0 0}\n}\nvdoubletile=1,2\nseed=5,5,2\n",
+       "x.tiles:6: the seed, tile 2, is the south half of a double tile, which xgrow does not "
+       "place as one; seed its north half, tile 1"},
   };
   for (const auto& [text, message] : kCases) {
     SCOPED_TRACE(text);

@@ -36,6 +36,9 @@ namespace {
 
 // Follows "Error:  <seed file>:2: ", the place of the seed line.
 constexpr const char* kNoSeedTile = "the seed tile '%s' is not in the tile set '%s'\n";
+constexpr const char* kWrapReached =
+    "Error:  %s:%s: the assembly comes within %s cells of the edge of the periodic board, whose "
+    "edges wrap around: it is grown here only while it stays clear of them\n";
 constexpr const char* kCsvWriteError = "Error:  Failed to write the CSV file '%s'\n";
 constexpr const char* kKineticWriteError = "Error:  Failed to write the %s file '%s'\n";
 constexpr const char* kSeedOfSeveral =
@@ -187,7 +190,10 @@ struct Job {
   // first is `seed`), the tiles that never attach, and the file's board.
   std::vector<ImportedTileSet::Seed> seeds;
   std::vector<bool> seedOnly;
+  std::vector<DoubleTile> doubles;  // by place in the file, bound as `binding` says
+  DoubleBinding binding = DoubleBinding::kEachHalf;
   std::optional<GrowthOptions::Box> box;
+  std::size_t wrapLine = 0;  // of a board whose edges wrap around, 0 for none
   // A file of xgrow or rgrow keeps its copies of a tile: its numbers are
   // those of the board and the simulator's.
   bool keepCopies = false;
@@ -263,6 +269,8 @@ KineticExport ExportOf(const GrownAssembly& grown) {
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
     exported.set.tiles[id].neverAttaches = index.SeedOnly(id);
   }
+  exported.doubles = index.Doubles();
+  exported.binding = index.Binding();
   for (std::size_t k = 1; k < grown.job->seeds.size(); ++k) {
     const ImportedTileSet::Seed& more = grown.job->seeds[k];
     exported.moreSeeds.push_back({index.IdOfListed(more.tile), exported.board.Row(-more.row),
@@ -480,6 +488,8 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     job.tiles = std::move(read.tiles);
     job.warnings = std::move(read.warnings);
     job.keepCopies = format != TileSetFormat::kTileSetFile;
+    job.doubles = std::move(read.doubles);
+    job.binding = read.binding;
     if (!options.seedFile.empty()) {
       job.seed = ReadSeedFile(options.seedFile);
       job.seedSource = options.seedFile + ":2";
@@ -496,6 +506,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
       if (read.hasBoard) {
         job.box =
             GrowthOptions::Box{read.firstColumn, read.lastColumn, -read.lastRow, -read.firstRow};
+        job.wrapLine = read.wrapLine;
       }
     } else {
       throw Fatal(Format(format == TileSetFormat::kTileSetFile ? kRecordsNeedSeed : kNoSeed,
@@ -718,6 +729,10 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   grown->values = options.values;
   grown->temperature = options.temperature;
   grown->index = std::make_unique<TileIndex>(std::move(job.tiles), job.seedOnly, job.keepCopies);
+  if (!job.doubles.empty()) {
+    // A file's tiles keep their places (keepCopies): its places are ids.
+    grown->index->SetDoubles(job.doubles, job.binding);
+  }
   const TileIndex& index = *grown->index;
   const std::uint32_t seedId = SeedIdOf(job, index);
   for (const std::string& warning : job.warnings) console.warnings << warning;
@@ -777,6 +792,15 @@ GrownTileSet GrowTileSet(const Console& console, const ProgressClock& now,
   }
   grown->report = Grow(index, seedId, job.seed.x, job.seed.y, growth, *grown->assembly, watch);
   line.reset();
+  if (job.wrapLine != 0 && job.box) {
+    const Assembly& a = *grown->assembly;
+    const std::int64_t ring = ImportedTileSet::kWrapRing;
+    if (a.MinX() < job.box->minX + ring || a.MaxX() > job.box->maxX - ring ||
+        a.MinY() < job.box->minY + ring || a.MaxY() > job.box->maxY - ring) {
+      throw Fatal(
+          Format(kWrapReached, job.name, std::to_string(job.wrapLine), std::to_string(ring)));
+    }
+  }
   const GrowthReport& report = grown->report;
   result.placed = grown->assembly->Placed();
   if (result.placed > 0) {

@@ -217,6 +217,9 @@ XgrowSystem ReadXgrowSystem(const std::string& name, std::istream& in) {
 }
 
 KineticSystem ToKineticSystem(const KineticExport& exported, double gmc, double gse) {
+  if (!exported.doubles.empty()) {
+    throw std::invalid_argument("double tiles are not grown by the kinetic engine");
+  }
   KineticSystem system;
   for (const BindingType& type : exported.set.types) {
     system.strengths.push_back(type.strength);

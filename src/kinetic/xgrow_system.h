@@ -30,6 +30,8 @@ XgrowSystem ReadXgrowSystem(const std::string& name, std::istream& in);
 
 // The exported tile set as the engine grows it: its binding types, joins and
 // tiles (stoichiometry 1), seed and square board, at the given parameters.
+// Throws std::invalid_argument for a tile set with double tiles, which the
+// engine does not grow.
 KineticSystem ToKineticSystem(const KineticExport& exported, double gmc, double gse);
 
 }  // namespace brickweave

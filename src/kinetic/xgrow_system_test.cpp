@@ -106,6 +106,9 @@ TEST(XgrowSystem, AnExportGrowsAsItsTilesBond) {
       run.board[static_cast<std::size_t>((system.seedRow - 1) * system.size + system.seedColumn)],
       2u);
   EXPECT_EQ(run.mismatches, 0u);
+  // The engine grows no double tiles: a set with them is refused.
+  exported.doubles = {{0, 1, true}};
+  EXPECT_THROW(ToKineticSystem(exported, 0, 30), std::invalid_argument);
 }
 
 }  // namespace

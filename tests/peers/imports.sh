@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every example file of the peers (xgrow's .tiles, rgrow's .yaml) read by
+# Every example file of the peers (xgrow's .tiles, rgrow's .yaml), and the
+# files beside this script (files/: double tiles in both formats), read by
 # brickweave-sim and by the peer whose file it is, each growing it in the
 # abstract model at temperature 2 on the file's own board from the file's own
 # seeds: the two boards must hold the same tile in every cell (filled in
@@ -37,8 +38,6 @@ declare -A refused=(
   [ABdiff.tiles]="strengths between whole numbers are not grown here"
   [BarishSeed.tiles]="strengths between whole numbers are not grown here"
   [zig-zag-3w.tiles]="holds no tiles"
-  [barish-perfect.yaml]="double tiles"
-  [barish-perfect-sc.yaml]="double tiles"
   [test-runs-full.yaml]="edges wrap around"
   [tube.yaml]="edges wrap around"
 )
@@ -95,8 +94,55 @@ atam_copy() {
   grep -Eq '^ *model:' "$copy" || printf '\nmodel: aTAM\n' >>"$copy"
 }
 
+# A file with double tiles written back by brickweave-sim in its own peer's
+# format and grown there: the pairs stay double, so the peer's board holds
+# what brickweave-sim grew from the file in every cell. Prints a line like
+# board_check's.
+export_check() {
+  local file=$1 out=$2/export peer=$3 name row column x y r c kind
+  name=$(basename "$file")
+  mkdir "$out"
+  printf 'machine\n' >"$out/none.csv"
+  kind=-xgrow
+  [ "$peer" = rgrow ] && kind=-rgrow
+  "$bin_dir/brickweave-sim" -tiles "$file" -values 1 -threads 1 -board "$out/ours.txt" \
+    "$kind" "$out/t.$peer" >"$out/sim.txt" 2>&1 || true
+  if [ ! -f "$out/t.$peer" ]; then
+    echo "$name $peer: no export"
+    cat "$out/sim.txt"
+    return 1
+  fi
+  if [ "$peer" = xgrow ]; then
+    read -r row column < <(sed -n "s/^% brickweave-sim's (x, y) is row \(-*[0-9]*\) - y, column \(-*[0-9]*\) + x\.$/\1 \2/p" \
+      "$out/t.xgrow")
+    if ! xgrow_until_full "$out/t.xgrow" "$out/peer.txt" >/dev/null; then
+      echo "$name xgrow: xgrow did not come to a stop on the export"
+      return 1
+    fi
+  else
+    # brickweave-sim's (x, y) of the first seed, and its row and column in
+    # the export.
+    read -r x y < <(sed -n 's/.* tile types, seed .* at (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2/p' \
+      "$out/sim.txt" | head -1)
+    read -r r c < <(sed -n 's/^  "seed": \[*\[\(-*[0-9]*\),\(-*[0-9]*\),.*/\1 \2/p' "$out/t.rgrow")
+    row=$((r + y))
+    column=$((c - x))
+    if ! timeout 120 "$RGROW_GROW" "$out/t.rgrow" "$out/peer.txt" >"$out/rgrow.log" 2>&1; then
+      echo "$name rgrow: rgrow-grow failed on the export"
+      cat "$out/rgrow.log"
+      return 1
+    fi
+  fi
+  local line status=0
+  line=$("$build_dir/tests/board_check" "$out/ours.txt" "$out/peer.txt" "$peer" "$row" "$column" \
+    "$out/t.$peer" none "$out/none.csv") || status=$?
+  echo "$name $peer, written back and grown there: $line"
+  return "$status"
+}
+
 failed=0
-for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.yaml; do
+for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.yaml \
+  "$here"/files/*.tiles "$here"/files/*.yaml; do
   name=$(basename "$file")
   case_dir=$work/$name
   mkdir "$case_dir"
@@ -163,6 +209,9 @@ for file in "$peers_src"/xgrow/examples/*.tiles "$peers_src"/rgrow/examples/*.ya
   else
     echo "$name $peer: cells compared $compared, equal $equal"
     [ "$compared" = "$equal" ] && [ "$compared" -gt 0 ] || failed=1
+  fi
+  if grep -Eq '^ *v?doubletile *=|doubletiles|shape: *[HVhv] *$' "$file"; then
+    export_check "$file" "$case_dir" "$peer" || failed=1
   fi
 done
 exit "$failed"
