@@ -1181,6 +1181,10 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
     console.report << Format(kKineticOwnFile, options.tileSetFile);
   } else {
     jobs = TileSetsToGrow(console, options, machine);
+    // With -proofread the blocks grow, in both models.
+    if (!options.proofread.empty()) {
+      for (Job& job : jobs) ProofreadJob(options, job);
+    }
     // The abstract growth places the board; the tile limit is the trials'.
     SimOptions abstract = options;
     abstract.maxTiles = SimOptions{}.maxTiles;
