@@ -21,11 +21,12 @@ constexpr std::uint64_t kMostValues = 1'000'000;
 constexpr std::uint64_t kMostTrials = 1'000'000;
 
 // The options of the kinetic model alone.
-constexpr const char* kKineticOnly[] = {"-gse",        "-gmc",          "-k",
-                                        "-fission",    "-trials",       "-rng-seed",
-                                        "-until-time", "-until-events", "-until-wall"};
-// The outputs of the abstract model's assembly, not of a kinetic one.
-constexpr const char* kAbstractOutputs[] = {"-svg", "-csv", "-xgrow", "-rgrow", "-board", "-html"};
+constexpr const char* kKineticOnly[] = {"-gse",        "-gmc",      "-k",          "-fission",
+                                        "-trials",     "-rng-seed", "-until-time", "-until-events",
+                                        "-until-wall", "-plot"};
+// The outputs of the abstract model's assembly, not of a kinetic one (-svg
+// and -html draw a kinetic run's first trial).
+constexpr const char* kAbstractOutputs[] = {"-csv", "-xgrow", "-rgrow", "-board"};
 
 using Kind = SimCommand::Kind;
 
@@ -128,6 +129,12 @@ const SimOptionRow kOptions[] = {
      .field = &SimOptions::jsonFile,
      .help = "write the run's figures as a JSON summary (README: The JSON summary;\n"
              "- for standard output alone)",
+     .file = SimFile::kOutput},
+    {.names = "-plot",
+     .value = "FILE",
+     .field = &SimOptions::plotFile,
+     .help = "with -kinetic, write an SVG plot of the wrong-answer fraction and the\n"
+             "growth rate against Gse, one series per tile set grown",
      .file = SimFile::kOutput},
     {"-kinetic", "", &SimOptions::kinetic,
      "grow in the kinetic model (kTAM, as xgrow): trials that stop when\n"
@@ -265,7 +272,15 @@ std::string KineticCombinationFault(const SimOptions& options) {
     }
   }
   KineticSettings settings;
-  return ReadKineticSettings(options, settings);
+  if (std::string fault = ReadKineticSettings(options, settings); !fault.empty()) return fault;
+  if (settings.gse.size() > 1 || settings.gmc.values.size() > 1) {
+    for (const char* name : {"-svg", "-html"}) {
+      if (Given(options, name)) {
+        return std::string(name) + " draws the first trial of one point; -plot FILE draws a sweep";
+      }
+    }
+  }
+  return "";
 }
 
 // The rules between options, once all are read.

@@ -29,6 +29,7 @@ struct SimOptions {
   // "snaked"), checked block by block against its plain growth; empty for none.
   std::string proofread;
   std::string jsonFile;  // -json: the run's figures, abstract or kinetic
+  std::string plotFile;  // -plot: a kinetic run's figures against Gse
   // -layout: with -tm alone, grow only this layout ("rotated", "norotate" or
   // "quadopt"); empty for all three. With -tiles, kNoLayout: no results read.
   std::string layout;

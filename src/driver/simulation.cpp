@@ -12,11 +12,13 @@
 #include "assembly/report.h"
 #include "assembly/rgrow_file.h"
 #include "assembly/svg_picture.h"
+#include "assembly/sweep_plot.h"
 #include "assembly/tile_set_formats.h"
 #include "assembly/tile_set_reader.h"
 #include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
 #include "driver/sim_outputs.h"
+#include "kinetic/kinetic_assembly.h"
 #include "kinetic/kinetic_report.h"
 #include "kinetic/summary_json.h"
 #include "kinetic/trial_summary.h"
@@ -1056,6 +1058,12 @@ struct KineticJob {
   bool ownParameters = false;
   std::uint64_t abstractTiles = 0;  // the abstract model's assembly; 0 without one
   std::uint64_t unreadable = 0;     // values without a result site
+  // For the pictures: the index that numbers the kinetic tiles (the abstract
+  // growth's, or an xgrow file's read with its copies) and where the board
+  // stands in the abstract model's coordinates.
+  std::unique_ptr<GrownAssembly> abstract;
+  std::unique_ptr<TileIndex> ownIndex;
+  BoardPlacement board;
 };
 
 // The answer that value n's result tile should show: the machine's, or
@@ -1085,6 +1093,7 @@ KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
                        WithThousands(exported.board.rows), WithThousands(kLargestKineticBoard)));
   }
   job.system = ToKineticSystem(exported, 0, 0);
+  job.board = exported.board;
   for (std::size_t i = 0; i < exported.set.tiles.size(); ++i) {
     if (exported.set.tiles[i].neverAttaches) job.system.tiles[i].stoichiometry = 0;
   }
@@ -1121,7 +1130,99 @@ KineticJob XgrowKineticJob(const SimOptions& options) {
     throw Fatal(EscapedLines(message, kMostQuotedLine));
   }
   job.ownParameters = true;
+  if (!options.svgFile.empty() || !options.htmlFile.empty()) {
+    TileSetFormat format;
+    ImportedTileSet read = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
+    job.ownIndex = std::make_unique<TileIndex>(std::move(read.tiles), read.seedOnly, true);
+  }
   return job;
+}
+
+// Trial 0's final board of one tile set, as the pictures take it.
+struct KineticPicture {
+  std::string name;
+  const TileIndex* index = nullptr;
+  KineticAssembly grown;
+  std::vector<PictureMarks::Result> results;  // the result tiles on the board
+};
+
+KineticPicture KineticPictureOf(const KineticJob& job, const KineticResult& first) {
+  KineticPicture picture;
+  picture.name = job.name;
+  picture.index = job.abstract != nullptr ? job.abstract->index.get() : job.ownIndex.get();
+  picture.grown = KineticBoardAssembly(job.system, first, job.board);
+  for (std::uint64_t n = 0; n < job.watch.sites.size(); ++n) {
+    const ResultSite& site = job.watch.sites[n];
+    if (!site.known ||
+        first.board[static_cast<std::size_t>(site.row * first.size + site.column)] == 0) {
+      continue;
+    }
+    picture.results.push_back(
+        {n, site.column - job.board.originColumn, job.board.originRow - site.row});
+  }
+  return picture;
+}
+
+// -svg and -html of a kinetic run: trial 0's final board of each tile set,
+// its mismatched sides marked; -plot: every tile set's points against Gse.
+bool WriteKineticPictures(const Console& console, const SimOptions& options, SimOutputs& outputs,
+                          const std::vector<KineticPicture>& pictures,
+                          const std::vector<TileSetSummary>& summaries) {
+  bool written = true;
+  for (const KineticPicture& picture : pictures) {
+    SimOutputs::Opened* svg = outputs.Find(&SimOptions::svgFile, picture.name);
+    if (svg == nullptr) continue;
+    written &= WriteOrReport(console, *svg, [&] {
+      WriteSvgPicture(svg->file, svg->name.path, picture.grown.assembly, *picture.index,
+                      {picture.grown.seedX, picture.grown.seedY, picture.results},
+                      picture.grown.mismatches);
+    });
+  }
+  if (SimOutputs::Opened* html = outputs.Find(&SimOptions::htmlFile)) {
+    written &= WriteOrReport(console, *html, [&] {
+      const std::string& file =
+          options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile;
+      HtmlViewerWriter viewer(html->file, file + " grown in the kinetic model");
+      for (const KineticPicture& picture : pictures) {
+        ViewerLayout layout;
+        layout.name = picture.name;
+        layout.assembly = &picture.grown.assembly;
+        layout.index = picture.index;
+        layout.seedX = picture.grown.seedX;
+        layout.seedY = picture.grown.seedY;
+        layout.temperature = options.temperature;
+        layout.valuesRequested = options.values;
+        for (const PictureMarks::Result& result : picture.results) {
+          layout.results.push_back({result.n, result.x, result.y});
+        }
+        layout.mismatchedSides = picture.grown.mismatches;
+        if (ViewerRegion region; ParseViewerRegion(options.htmlRegion, region)) {
+          layout.region = region;
+        }
+        viewer.AddLayout(layout);
+      }
+      viewer.Finish(Table{}, {});
+      if (!html->file.Close()) throw Fatal(Format(kViewerWriteError, html->name.path));
+    });
+  }
+  if (SimOutputs::Opened* plot = outputs.Find(&SimOptions::plotFile)) {
+    std::vector<SweepSeries> series;
+    for (const TileSetSummary& summary : summaries) {
+      SweepSeries line{summary.name, {}};
+      for (const PointSummary& point : summary.points) {
+        line.points.push_back({point.gse, point.gmc, point.trials, point.wrong.value,
+                               point.wrong.low, point.wrong.high, point.growthRate.value,
+                               point.growthRate.low, point.growthRate.high});
+      }
+      series.push_back(std::move(line));
+    }
+    const std::string& file =
+        options.tileSetFile.empty() ? options.definitionFile : options.tileSetFile;
+    written &= WriteOrReport(console, *plot, [&] {
+      WriteSweepPlot(plot->file, plot->name.path, series, {file + " in the kinetic model"});
+    });
+  }
+  return written;
 }
 
 // Every point of the run for one tile set: the command line's, else the
@@ -1192,9 +1293,12 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
       std::unique_ptr<GrownAssembly> kept;
       const GrownTileSet grown = GrowTileSet(console, now, abstract, job, kept, true);
       kineticJobs.push_back(KineticJobOf(options, machine, *kept, grown));
+      kineticJobs.back().abstract = std::move(kept);
     }
   }
   std::vector<TileSetSummary> summaries;
+  std::vector<KineticPicture> pictures;
+  const bool drawn = !options.svgFile.empty() || !options.htmlFile.empty();
   int status = kStatusGood;
   for (KineticJob& job : kineticJobs) {
     const std::vector<KineticPoint> points = PointsOf(settings, job);
@@ -1234,10 +1338,12 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
                                  NumberText(point.gse), NumberText(kHoldLifetimes));
       }
       console.report.flush();
+      KineticResult first;
       PointSummary result = RunKineticPoint(
           system, job.watch, limits, options.trials,
           options.threads != 0 ? static_cast<unsigned>(options.threads) : UsableCores(),
-          options.rngSeed);
+          options.rngSeed, drawn ? &first : nullptr);
+      if (drawn) pictures.push_back(KineticPictureOf(job, first));
       if (!summary.sweep) {
         console.report << "\n" << FormatTable(TrialTable(result)) << "\n";
         if (anySite) {
@@ -1268,6 +1374,7 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
   if (SimOutputs::Opened* json = outputs.Find(&SimOptions::jsonFile)) {
     written &= WriteOrReport(console, *json, [&] { WriteJson(*json, summaries); });
   }
+  written &= WriteKineticPictures(console, options, outputs, pictures, summaries);
   return written ? status : kStatusFailed;
 }
 }  // namespace

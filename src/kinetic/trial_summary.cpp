@@ -108,7 +108,7 @@ PointSummary SummarizeTrials(const KineticSystem& system, std::vector<TrialFigur
 
 PointSummary RunKineticPoint(const KineticSystem& system, const KineticWatch& watch,
                              const KineticLimits& limits, std::size_t trials, unsigned threads,
-                             std::uint64_t seed) {
+                             std::uint64_t seed, KineticResult* firstBoard) {
   const double hold = ReadHoldTime(system);
   bool anySite = false;
   for (const ResultSite& site : watch.sites) anySite |= site.known;
@@ -137,6 +137,23 @@ PointSummary RunKineticPoint(const KineticSystem& system, const KineticWatch& wa
       },
       trials, threads, false);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  // Trial 0 once more with its board, for the pictures: its own seed gives it
+  // the same growth, so that the picture shows the first row of the table.
+  if (firstBoard != nullptr && trials > 0) {
+    *firstBoard = RunKineticTrials(
+        system,
+        [&](std::size_t) {
+          KineticOptions own = common;
+          std::vector<ValueReading> discarded;
+          if (anySite) {
+            own.stopWhen = [&watch, hold, discarded](const KineticView& view) mutable {
+              return LookAtResults(view, watch.sites, hold, discarded);
+            };
+          }
+          return own;
+        },
+        1, 1, true)[0];
+  }
   std::vector<TrialFigures> figures;
   for (std::size_t t = 0; t < results.size(); ++t) {
     const KineticResult& result = results[t];

@@ -96,9 +96,11 @@ struct KineticLimits {
 
 // Runs `trials` trials of the system on `threads` threads (0: every core)
 // from the run's seed, and summarises them; the figures depend on the seed
-// alone, never on the threads. Throws what GrowKinetic throws.
+// alone, never on the threads. With `firstBoard`, trial 0 is grown once
+// more and its result kept there, final board included, for the pictures.
+// Throws what GrowKinetic throws.
 PointSummary RunKineticPoint(const KineticSystem& system, const KineticWatch& watch,
                              const KineticLimits& limits, std::size_t trials, unsigned threads,
-                             std::uint64_t seed);
+                             std::uint64_t seed, KineticResult* firstBoard = nullptr);
 
 }  // namespace brickweave
