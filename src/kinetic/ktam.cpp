@@ -59,11 +59,13 @@ std::int64_t Fixed(double value, const char* what) {
   return std::llround(value * kUnit);
 }
 
+// A class's list holds its cells in cells[0, count), with room past them, so
+// that a move in or out is two stores and no check of the vector's size.
 struct RateClass {
-  std::uint64_t key = 0;
   double rate = 0;
-  double weight = 0;       // rate times the number of cells, kept as cells come and go
+  std::uint32_t count = 0;
   std::uint16_t slot = 0;  // where the draw's scan meets it
+  std::uint64_t key = 0;
   std::vector<std::uint32_t> cells;
 };
 
@@ -104,6 +106,29 @@ class Flake final : public KineticView {
   // its bonds then: p's class anew, and each placed neighbour's bond sum,
   // its class's key, moved by the one bond that changed.
   void ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign);
+  // The four neighbours' tiles, north in the high 16 bits, west in the low.
+  std::uint64_t Around(std::uint32_t p) const {
+    return std::uint64_t{cells_[p - stride_].tile} << 48 |
+           std::uint64_t{cells_[p + 1].tile} << 32 |
+           std::uint64_t{cells_[p + stride_].tile} << 16 | cells_[p - 1].tile;
+  }
+  // The class of an empty cell with these neighbours (not all empty).
+  [[gnu::always_inline]] inline std::uint16_t EmptyClass(std::uint64_t around);
+  // The weight of the types that bond to at least one of these neighbours:
+  // the union of their sets, read only in the words where one has a type.
+  std::int64_t UnionWeight(std::uint64_t around) const;
+  // The (side, neighbour) row of attach_ and single_ of an empty cell whose
+  // one neighbour this is, or npos when it has two or more.
+  std::size_t OnlyNeighbour(std::uint64_t around) const {
+    const int lane = std::countr_zero(around) >> 4;
+    const std::uint64_t u = around >> (lane * 16);
+    if (u > 0xFFFF) return kSeveral;
+    return static_cast<std::size_t>(3 - lane) * (tileCount_ + 1) + u;
+  }
+  static constexpr std::size_t kSeveral = ~std::size_t{0};
+  void GrowList(RateClass& rateClass) {
+    rateClass.cells.resize(std::max<std::size_t>(16, rateClass.cells.size() * 2));
+  }
   void RefreshAround(std::uint32_t p) {
     Refresh(p);
     for (int side = 0; side < 4; ++side) Refresh(p + offset_[side]);
@@ -154,6 +179,10 @@ class Flake final : public KineticView {
   std::vector<std::int64_t> single_;
   std::vector<std::uint16_t> singleClass_;  // the class of that weight, once met
   std::size_t plane_ = 0;                   // (tileCount + 1) * words_
+  // wordMask_[side * (tileCount + 1) + u]: the words of attach_'s row that
+  // hold a type, when there are at most 64 words (wordMasks_).
+  std::vector<std::uint64_t> wordMask_;
+  bool wordMasks_ = false;
   // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
   std::vector<std::uint16_t> singleTypes_;
   std::vector<std::uint32_t> singleStart_;
@@ -293,6 +322,13 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
   singleClass_.assign(single_.size(), kUnknownClass);
   plane_ = std::size_t{tileCount_ + 1} * words_;
+  wordMasks_ = words_ <= 64;
+  wordMask_.assign(4 * std::size_t{tileCount_ + 1}, 0);
+  for (std::size_t at = 0; wordMasks_ && at < wordMask_.size(); ++at) {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (attach_[at * words_ + w] != 0) wordMask_[at] |= std::uint64_t{1} << w;
+    }
+  }
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
 
   size_ = system.size;
@@ -346,95 +382,98 @@ std::uint16_t Flake::FindClass(std::uint64_t key) {
 }
 
 inline void Flake::Refresh(std::uint32_t p) {
-  if (cells_[p].rateClass == kOutside) return;
+  const CellState& cell = cells_[p];
+  if (cell.rateClass == kOutside) return;
   std::uint16_t next = kNoClass;
-  std::uint32_t tile = cells_[p].tile;
-  if (tile != 0) {
+  if (cell.tile != 0) {
     if (p != seedCell_) {
       std::int64_t b = 0;
       for (int side = 0; side < 4; ++side) b += SideBond(p, side);
       next = ClassOf(static_cast<std::uint64_t>(b));
     }
   } else {
-    int occupied = 0;
-    std::size_t alone = 0;
-    for (int side = 0; side < 4; ++side) {
-      std::uint32_t u = cells_[p + offset_[side]].tile;
-      if (u != 0) {
-        ++occupied;
-        alone = side * std::size_t{tileCount_ + 1} + u;
-      }
-    }
-    if (occupied == 1) {
-      // One neighbour, the usual case at a flake's edge: its class is known
-      // once met.
-      std::uint16_t& known = singleClass_[alone];
-      if (known == kUnknownClass) {
-        known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
-                                   : kNoClass;
-      }
-      next = known;
-    } else if (occupied > 1) {
-      // Two neighbours or more: the class of these four neighbours, when the
-      // cache holds it, else the union of their types.
-      std::uint64_t around = 0;
-      for (int side = 0; side < 4; ++side) {
-        around = around << 16 | cells_[p + offset_[side]].tile;
-      }
-      auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
-      if (seen.first == around) {
-        next = seen.second;
-        goto move;
-      }
-      const std::uint64_t* sides[4];
-      for (int side = 0; side < 4; ++side) {
-        sides[side] = &attach_[side * plane_ + cells_[p + offset_[side]].tile * words_];
-      }
-      std::int64_t weight = 0;
-      for (std::size_t w = 0; w < words_; ++w) {
-        std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-        if (commonStoic_ > 0) {
-          weight += CountBits(bits);
-        } else {
-          while (bits != 0) {
-            weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            bits &= bits - 1;
-          }
-        }
-      }
-      if (commonStoic_ > 0) weight *= commonStoic_;
-      if (weight > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight));
-      seen = {around, next};
-    }
+    const std::uint64_t around = Around(p);
+    if (around != 0) next = EmptyClass(around);
   }
-move:
   MoveTo(p, next);
 }
 
+inline std::uint16_t Flake::EmptyClass(std::uint64_t around) {
+  const std::size_t alone = OnlyNeighbour(around);
+  if (alone != kSeveral) {
+    // One neighbour, the usual case at a flake's edge: its class is known
+    // once met.
+    std::uint16_t& known = singleClass_[alone];
+    if (known == kUnknownClass) [[unlikely]] {
+      known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
+                                 : kNoClass;
+    }
+    return known;
+  }
+  // Two neighbours or more: the class of these four neighbours, when the
+  // cache holds it, else the union of their types.
+  auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
+  if (seen.first == around) return seen.second;
+  const std::int64_t weight = UnionWeight(around);
+  const std::uint16_t next =
+      weight > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight)) : kNoClass;
+  seen = {around, next};
+  return next;
+}
+
+std::int64_t Flake::UnionWeight(std::uint64_t around) const {
+  const std::uint64_t* sides[4];
+  std::uint64_t words = 0;
+  for (int side = 0; side < 4; ++side) {
+    const std::size_t row = side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
+    sides[side] = &attach_[row * words_];
+    words |= wordMask_[row];
+  }
+  std::int64_t weight = 0;
+  auto add = [&](std::size_t w) {
+    std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
+    if (commonStoic_ > 0) {
+      weight += CountBits(bits);
+    } else {
+      while (bits != 0) {
+        weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        bits &= bits - 1;
+      }
+    }
+  };
+  if (wordMasks_) {
+    for (; words != 0; words &= words - 1) add(static_cast<std::size_t>(std::countr_zero(words)));
+  } else {
+    for (std::size_t w = 0; w < words_; ++w) add(w);
+  }
+  if (commonStoic_ > 0) weight *= commonStoic_;
+  return weight;
+}
+
 inline void Flake::MoveTo(std::uint32_t p, std::uint16_t next) {
-  std::uint16_t now = cells_[p].rateClass;
+  CellState& cell = cells_[p];
+  const std::uint16_t now = cell.rateClass;
   if (now == next) return;
   if (now != kNoClass) {
     RateClass& from = classes_[now];
-    std::uint32_t last = from.cells.back();
-    from.cells[cells_[p].position] = last;
-    cells_[last].position = cells_[p].position;
-    from.cells.pop_back();
-    from.weight = from.rate * static_cast<double>(from.cells.size());
-    slotWeight_[from.slot] = from.weight;
+    std::uint32_t* list = from.cells.data();
+    const std::uint32_t last = list[--from.count];
+    list[cell.position] = last;
+    cells_[last].position = cell.position;
+    slotWeight_[from.slot] = from.rate * static_cast<double>(static_cast<std::int32_t>(from.count));
     blockWeight_[from.slot / kBlock] -= from.rate;
     total_ -= from.rate;
   }
   if (next != kNoClass) {
     RateClass& to = classes_[next];
-    cells_[p].position = static_cast<std::uint32_t>(to.cells.size());
-    to.cells.push_back(p);
-    to.weight = to.rate * static_cast<double>(to.cells.size());
-    slotWeight_[to.slot] = to.weight;
+    if (to.count == to.cells.size()) [[unlikely]] GrowList(to);
+    to.cells[to.count] = p;
+    cell.position = to.count++;
+    slotWeight_[to.slot] = to.rate * static_cast<double>(static_cast<std::int32_t>(to.count));
     blockWeight_[to.slot / kBlock] += to.rate;
     total_ += to.rate;
   }
-  cells_[p].rateClass = next;
+  cell.rateClass = next;
 }
 
 void Flake::ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign) {
@@ -470,24 +509,13 @@ void Flake::Remove(std::uint32_t p) {
 
 void Flake::Attach(std::uint32_t p) {
   // Draws the type among those that bond here, by stoichiometry.
-  const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
-  const std::uint64_t* sides[4];
-  for (int side = 0; side < 4; ++side) {
-    sides[side] = &attach_[side * plane + cells_[p + offset_[side]].tile * words_];
-  }
-  std::int64_t weight = static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
+  const std::uint64_t around = Around(p);
+  const std::int64_t weight =
+      static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
   std::int64_t pick = static_cast<std::int64_t>(Uniform() * static_cast<double>(weight));
   std::uint32_t tile = 0;
-  int occupied = 0;
-  std::size_t only = 0;
-  for (int side = 0; side < 4; ++side) {
-    std::uint32_t u = cells_[p + offset_[side]].tile;
-    if (u != 0) {
-      ++occupied;
-      only = side * std::size_t{tileCount_ + 1} + u;
-    }
-  }
-  if (occupied == 1) {
+  const std::size_t only = OnlyNeighbour(around);
+  if (only != kSeveral) {
     // One neighbour: the types that bond to it, listed in the order of the
     // bits below, so that either way a draw picks the same type.
     const std::uint16_t* list = &singleTypes_[singleStart_[only]];
@@ -501,27 +529,35 @@ void Flake::Attach(std::uint32_t p) {
         pick -= stoic_[tile];
       }
     }
-  }
-  for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
-    std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-    while (bits != 0) {
-      std::uint32_t t =
-          static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-      std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
-      if (pick < s) {
-        tile = t;
-        break;
-      }
-      pick -= s;
+  } else {
+    const std::uint64_t* sides[4];
+    std::uint64_t words = 0;
+    for (int side = 0; side < 4; ++side) {
+      const std::size_t row =
+          side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
+      sides[side] = &attach_[row * words_];
+      words |= wordMask_[row];
     }
-  }
-  if (tile == 0) {
-    // Rounding left the pick past the last type: take the last one.
-    for (std::size_t w = words_; w-- > 0 && tile == 0;) {
+    if (!wordMasks_) words = ~std::uint64_t{0};
+    std::uint32_t last = 0;
+    for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
+      if (!((words >> (w & 63)) & 1)) continue;
       std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-      if (bits != 0) tile = static_cast<std::uint32_t>(w * 64 + 63 - std::countl_zero(bits));
+      while (bits != 0) {
+        const std::uint32_t t = static_cast<std::uint32_t>(w * 64) +
+                                static_cast<std::uint32_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        last = t;
+        const std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
+        if (pick < s) {
+          tile = t;
+          break;
+        }
+        pick -= s;
+      }
     }
+    // Rounding left the pick past the last type: take the last one.
+    if (tile == 0) tile = last;
   }
   Place(p, tile);
   ++result_.attachments;
@@ -693,17 +729,19 @@ void Flake::Detach(std::uint32_t p) {
 void Flake::Resum() {
   total_ = 0;
   for (const RateClass& rateClass : classes_) {
-    total_ += rateClass.rate * static_cast<double>(rateClass.cells.size());
+    total_ += rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
   }
   std::sort(order_.begin(), order_.end(), [this](std::uint16_t a, std::uint16_t b) {
-    return classes_[a].weight > classes_[b].weight;
+    return classes_[a].rate * static_cast<double>(static_cast<std::int32_t>(classes_[a].count)) >
+           classes_[b].rate * static_cast<double>(static_cast<std::int32_t>(classes_[b].count));
   });
   std::fill(blockWeight_.begin(), blockWeight_.end(), 0.0);
   for (std::size_t slot = 0; slot < order_.size(); ++slot) {
     RateClass& rateClass = classes_[order_[slot]];
     rateClass.slot = static_cast<std::uint16_t>(slot);
-    slotWeight_[slot] = rateClass.weight;
-    blockWeight_[slot / kBlock] += rateClass.weight;
+    const double weight = rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
+    slotWeight_[slot] = weight;
+    blockWeight_[slot / kBlock] += weight;
   }
 }
 
@@ -768,7 +806,7 @@ KineticResult Flake::Run() {
     }
     const RateClass& chosen = classes_[order_[slot]];
     std::size_t at = static_cast<std::size_t>(r / chosen.rate);
-    std::uint32_t p = chosen.cells[std::min(at, chosen.cells.size() - 1)];
+    std::uint32_t p = chosen.cells[std::min<std::size_t>(at, chosen.count - 1)];
     if (cells_[p].tile == 0) {
       Attach(p);
     } else {
