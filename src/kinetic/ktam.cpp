@@ -108,8 +108,7 @@ class Flake final : public KineticView {
   void ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign);
   // The four neighbours' tiles, north in the high 16 bits, west in the low.
   std::uint64_t Around(std::uint32_t p) const {
-    return std::uint64_t{cells_[p - stride_].tile} << 48 |
-           std::uint64_t{cells_[p + 1].tile} << 32 |
+    return std::uint64_t{cells_[p - stride_].tile} << 48 | std::uint64_t{cells_[p + 1].tile} << 32 |
            std::uint64_t{cells_[p + stride_].tile} << 16 | cells_[p - 1].tile;
   }
   // The class of an empty cell with these neighbours (not all empty).
@@ -147,6 +146,20 @@ class Flake final : public KineticView {
   std::uint16_t FindClass(std::uint64_t key);
   void Attach(std::uint32_t p);
   void Detach(std::uint32_t p);
+  // The rate of a class, 0 for none.
+  double RateOf(std::uint16_t id) const { return id == kNoClass ? 0 : classes_[id].rate; }
+  // After an attachment by one bond at p: the classes that p and its
+  // neighbours take, and the total rate with them, kept aside (pending_).
+  void Plan(std::uint32_t p, const std::int32_t (&bonds)[4]);
+  // Moves the neighbours of the pending tile into their planned classes and
+  // the tile out of its empty cell's class; PlaceInClass then puts it in its
+  // own.
+  void Commit();
+  void PlaceInClass() { MoveTo(pending_.cell, pending_.tileClass); }
+  // The cell whose class and place in it hold r, r below the classes' total;
+  // kNoCell when rounding put r past the last class with cells.
+  std::uint32_t Draw(double r);
+  static constexpr std::uint32_t kNoCell = ~std::uint32_t{0};
   // True when the bonded neighbours of the (removed) tile at p are joined
   // around one of p's corners each, so that no search is needed.
   bool LocallyJoined(std::uint32_t p, unsigned bonded) const;
@@ -215,11 +228,31 @@ class Flake final : public KineticView {
       std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
 
+  // A tile that came by one bond is likely to leave again before anything
+  // else happens (its detachment is the fastest rate there is at Gse well
+  // above 1), and then every cell is as before. So its attachment moves no
+  // class at first: the classes it would give its cell and its neighbours,
+  // and the total rate with them, wait here. The next event is its
+  // detachment with probability detachRate / total, done by taking the tile
+  // away; else the plan is committed and the event drawn from the classes
+  // without the tile, which is the same distribution.
+  struct Pending {
+    bool active = false;
+    std::uint32_t cell = 0;
+    std::uint16_t tileClass = kNoClass;
+    int count = 0;
+    std::array<std::uint32_t, 4> cells{};
+    std::array<std::uint16_t, 4> classes{};
+    double detachRate = 0;
+    double total = 0;
+  } pending_;
+
   std::vector<std::uint32_t> visit_;
   std::uint32_t epoch_ = 0;
   std::array<std::vector<std::uint32_t>, 4> part_;
 
   Random rng_;
+  const ExponentialLayers& layers_ = ExponentialLayers::Get();
   KineticResult result_;
 };
 
@@ -425,7 +458,8 @@ std::int64_t Flake::UnionWeight(std::uint64_t around) const {
   const std::uint64_t* sides[4];
   std::uint64_t words = 0;
   for (int side = 0; side < 4; ++side) {
-    const std::size_t row = side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
+    const std::size_t row =
+        side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
     sides[side] = &attach_[row * words_];
     words |= wordMask_[row];
   }
@@ -466,7 +500,8 @@ inline void Flake::MoveTo(std::uint32_t p, std::uint16_t next) {
   }
   if (next != kNoClass) {
     RateClass& to = classes_[next];
-    if (to.count == to.cells.size()) [[unlikely]] GrowList(to);
+    if (to.count == to.cells.size()) [[unlikely]]
+      GrowList(to);
     to.cells[to.count] = p;
     cell.position = to.count++;
     slotWeight_[to.slot] = to.rate * static_cast<double>(static_cast<std::int32_t>(to.count));
@@ -544,8 +579,8 @@ void Flake::Attach(std::uint32_t p) {
       if (!((words >> (w & 63)) & 1)) continue;
       std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
       while (bits != 0) {
-        const std::uint32_t t = static_cast<std::uint32_t>(w * 64) +
-                                static_cast<std::uint32_t>(std::countr_zero(bits));
+        const std::uint32_t t =
+            static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
         bits &= bits - 1;
         last = t;
         const std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
@@ -562,8 +597,50 @@ void Flake::Attach(std::uint32_t p) {
   Place(p, tile);
   ++result_.attachments;
   std::int32_t bonds[4];
-  for (int side = 0; side < 4; ++side) bonds[side] = SideBond(p, side);
-  ChangedAround(p, bonds, 1);
+  int bonded = 0;
+  for (int side = 0; side < 4; ++side) {
+    bonds[side] = SideBond(p, side);
+    bonded += bonds[side] > 0;
+  }
+  if (bonded == 1) {
+    Plan(p, bonds);
+  } else {
+    ChangedAround(p, bonds, 1);
+  }
+}
+
+void Flake::Plan(std::uint32_t p, const std::int32_t (&bonds)[4]) {
+  Pending& plan = pending_;
+  plan.active = true;
+  plan.cell = p;
+  plan.tileClass = ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3]));
+  plan.detachRate = classes_[plan.tileClass].rate;
+  double change = plan.detachRate - classes_[cells_[p].rateClass].rate;
+  int count = 0;
+  for (int side = 0; side < 4; ++side) {
+    const std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+    const CellState& cell = cells_[q];
+    std::uint16_t next;
+    if (cell.tile == 0) {
+      if (cell.rateClass == kOutside) continue;
+      next = EmptyClass(Around(q));
+    } else if (bonds[side] != 0 && q != seedCell_) {
+      next = ClassOf(classes_[cell.rateClass].key + static_cast<std::uint64_t>(bonds[side]));
+    } else {
+      continue;
+    }
+    if (next == cell.rateClass) continue;
+    change += RateOf(next) - RateOf(cell.rateClass);
+    plan.cells[count] = q;
+    plan.classes[count++] = next;
+  }
+  plan.count = count;
+  plan.total = total_ + change;
+}
+
+void Flake::Commit() {
+  MoveTo(pending_.cell, kNoClass);
+  for (int i = 0; i < pending_.count; ++i) MoveTo(pending_.cells[i], pending_.classes[i]);
 }
 
 bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
@@ -726,6 +803,34 @@ void Flake::Detach(std::uint32_t p) {
   ChangedAround(p, bonds, -1);
 }
 
+std::uint32_t Flake::Draw(double r) {
+  // The class, then the cell in it, from one draw.
+  const std::size_t slots = slotWeight_.size();
+  const std::size_t blocks = blockWeight_.size();
+  std::size_t block = 0;
+  while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
+  if (block == blocks) {
+    // Rounding left the draw past the last block: the last class with cells.
+    block = blocks;
+    while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
+    if (block == 0) return kNoCell;
+    --block;
+    r = blockWeight_[block] * 0.999999;
+  }
+  std::size_t slot = block * kBlock;
+  const std::size_t end = std::min(slot + kBlock, slots);
+  while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
+  if (!(r < slotWeight_[slot])) {
+    // The block's sum ran ahead of its slots by rounding: its last class with cells.
+    while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
+    if (!(slotWeight_[slot] > 0)) return kNoCell;
+    r = slotWeight_[slot] * 0.999999;
+  }
+  const RateClass& chosen = classes_[order_[slot]];
+  std::size_t at = static_cast<std::size_t>(r / chosen.rate);
+  return chosen.cells[std::min<std::size_t>(at, chosen.count - 1)];
+}
+
 void Flake::Resum() {
   total_ = 0;
   for (const RateClass& rateClass : classes_) {
@@ -739,7 +844,8 @@ void Flake::Resum() {
   for (std::size_t slot = 0; slot < order_.size(); ++slot) {
     RateClass& rateClass = classes_[order_[slot]];
     rateClass.slot = static_cast<std::uint16_t>(slot);
-    const double weight = rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
+    const double weight =
+        rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
     slotWeight_[slot] = weight;
     blockWeight_[slot / kBlock] += weight;
   }
@@ -752,18 +858,21 @@ KineticResult Flake::Run() {
   std::uint64_t nextRefresh = kRefreshEvery;
   Resum();
   while (true) {
-    if (result_.events >= nextRefresh) {
-      Resum();
-      nextRefresh = result_.events + kRefreshEvery;
-    }
-    if (!(total_ > 0) || classes_.empty()) {
-      Resum();
-      if (!(total_ > 0)) {
-        result_.stop = KineticStop::kNoEvent;
-        break;
+    if (!pending_.active) {
+      if (result_.events >= nextRefresh) {
+        Resum();
+        nextRefresh = result_.events + kRefreshEvery;
+      }
+      if (!(total_ > 0) || classes_.empty()) {
+        Resum();
+        if (!(total_ > 0)) {
+          result_.stop = KineticStop::kNoEvent;
+          break;
+        }
       }
     }
-    double wait = -std::log(1.0 - Uniform()) / total_;
+    const double total = pending_.active ? pending_.total : total_;
+    double wait = rng_.Exponential(layers_) / total;
     if (options_.untilTime > 0 && result_.time >= options_.untilTime) {
       result_.stop = KineticStop::kTime;
       break;
@@ -775,43 +884,32 @@ KineticResult Flake::Run() {
       break;
     }
     result_.time += wait;
-    // The class, then the cell in it, from one draw.
-    double r = Uniform() * total_;
-    const std::size_t slots = slotWeight_.size();
-    const std::size_t blocks = blockWeight_.size();
-    std::size_t block = 0;
-    while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
-    if (block == blocks) {
-      // Rounding left the draw past the last block: the last class with cells.
-      block = blocks;
-      while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
-      if (block == 0) {
-        Resum();
-        continue;
+    double r = Uniform() * total;
+    std::uint32_t p;
+    if (pending_.active) {
+      pending_.active = false;
+      if (r < pending_.detachRate) {
+        // The tile that came by one bond leaves: every class is as before it.
+        Remove(pending_.cell);
+        ++result_.detachments;
+        goto done;
       }
-      --block;
-      r = blockWeight_[block] * 0.999999;
+      Commit();
+      p = Draw(r - pending_.detachRate);
+      PlaceInClass();
+    } else {
+      p = Draw(r);
     }
-    std::size_t slot = block * kBlock;
-    const std::size_t end = std::min(slot + kBlock, slots);
-    while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
-    if (!(r < slotWeight_[slot])) {
-      // The block's sum ran ahead of its slots by rounding: its last class with cells.
-      while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
-      if (!(slotWeight_[slot] > 0)) {
-        Resum();
-        continue;
-      }
-      r = slotWeight_[slot] * 0.999999;
+    if (p == kNoCell) [[unlikely]] {
+      Resum();
+      continue;
     }
-    const RateClass& chosen = classes_[order_[slot]];
-    std::size_t at = static_cast<std::size_t>(r / chosen.rate);
-    std::uint32_t p = chosen.cells[std::min<std::size_t>(at, chosen.count - 1)];
     if (cells_[p].tile == 0) {
       Attach(p);
     } else {
       Detach(p);
     }
+  done:
     if (options_.untilEvents > 0 && result_.events >= options_.untilEvents) {
       result_.stop = KineticStop::kEvents;
       break;

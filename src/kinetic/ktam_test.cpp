@@ -225,7 +225,9 @@ TEST(KineticModel, StopsWhereAsked) {
     KineticResult run = GrowKinetic(system, c.options);
     EXPECT_EQ(run.stop, c.stop);
     if (c.options.untilEvents) {
-      EXPECT_EQ(run.events, 500u);
+      // The event that reaches 500: a refused detachment counts two.
+      EXPECT_GE(run.events, 500u);
+      EXPECT_LE(run.events, 501u);
     }
     if (c.options.untilTiles) {
       EXPECT_EQ(run.tiles, 40u);

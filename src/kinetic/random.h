@@ -67,7 +67,8 @@ class Random {
       const std::uint64_t bits = Next();
       const unsigned i = static_cast<unsigned>(bits & 0xFF);
       const double x = static_cast<double>(bits >> 11) * 0x1.0p-53 * layers.x[i];
-      if (x < layers.x[i + 1]) [[likely]] return x;
+      if (x < layers.x[i + 1]) [[likely]]
+        return x;
       if (i == 0) return layers.x[1] - std::log(1.0 - Uniform());  // the tail, memoryless
       // The wedge between the strip's rectangle and the curve.
       const double y = layers.f[i] + (layers.f[i + 1] - layers.f[i]) * Uniform();
