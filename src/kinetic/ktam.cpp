@@ -222,8 +222,12 @@ class Flake final : public KineticView {
   std::vector<double> blockWeight_;
   std::unordered_map<std::uint64_t, std::uint16_t> classByKey_;
   std::array<std::pair<std::uint64_t, std::uint16_t>, 1024> classCache_{};
-  // The class of an empty cell by its four neighbours' tiles (16 bits each).
-  std::array<std::pair<std::uint64_t, std::uint16_t>, 2048> aroundCache_{};
+  // The class of an empty cell by its four neighbours' tiles (16 bits each):
+  // 16,384 entries (256 KB), a quarter of the misses of 2,048 on odd.tm's
+  // set, whose flake meets some 60,000 neighbourhoods in 3 million events.
+  static constexpr int kAroundBits = 14;
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> aroundCache_ =
+      std::vector<std::pair<std::uint64_t, std::uint16_t>>(std::size_t{1} << kAroundBits);
   std::vector<std::uint16_t> directClass_ =
       std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
@@ -445,7 +449,7 @@ inline std::uint16_t Flake::EmptyClass(std::uint64_t around) {
   }
   // Two neighbours or more: the class of these four neighbours, when the
   // cache holds it, else the union of their types.
-  auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
+  auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> (64 - kAroundBits)];
   if (seen.first == around) return seen.second;
   const std::int64_t weight = UnionWeight(around);
   const std::uint16_t next =
