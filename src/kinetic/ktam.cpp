@@ -148,14 +148,18 @@ class Flake final : public KineticView {
   void Detach(std::uint32_t p);
   // The rate of a class, 0 for none.
   double RateOf(std::uint16_t id) const { return id == kNoClass ? 0 : classes_[id].rate; }
-  // After an attachment by one bond at p: the classes that p and its
-  // neighbours take, and the total rate with them, kept aside (pending_).
+  // After an attachment by one bond at p: the tile's class and the bounds
+  // of its neighbours' new rates, kept aside (pending_).
   void Plan(std::uint32_t p, const std::int32_t (&bonds)[4]);
-  // Moves the neighbours of the pending tile into their planned classes and
-  // the tile out of its empty cell's class; PlaceInClass then puts it in its
-  // own.
+  // The event that r (below pending_.total) names while a tile is pending:
+  // the cell to act on, kLeft when the pending tile left, kNull for a draw
+  // that the bounds took and no cell has (the clock moves, nothing else).
+  std::uint32_t DrawPending(double r);
+  static constexpr std::uint32_t kLeft = ~std::uint32_t{0} - 1;
+  static constexpr std::uint32_t kNull = ~std::uint32_t{0} - 2;
+  // Moves the pending tile's neighbours into their new classes and the tile
+  // into its own: it is a tile like any other from then on.
   void Commit();
-  void PlaceInClass() { MoveTo(pending_.cell, pending_.tileClass); }
   // The cell whose class and place in it hold r, r below the classes' total;
   // kNoCell when rounding put r past the last class with cells.
   std::uint32_t Draw(double r);
@@ -235,21 +239,35 @@ class Flake final : public KineticView {
   // A tile that came by one bond is likely to leave again before anything
   // else happens (its detachment is the fastest rate there is at Gse well
   // above 1), and then every cell is as before. So its attachment moves no
-  // class at first: the classes it would give its cell and its neighbours,
-  // and the total rate with them, wait here. The next event is its
-  // detachment with probability detachRate / total, done by taking the tile
-  // away; else the plan is committed and the event drawn from the classes
-  // without the tile, which is the same distribution.
+  // class and looks up none of its neighbours' new classes: the classes
+  // keep the rates from before it, and the draw makes up the difference by
+  // thinning, which samples the same process. The tile's detachment is
+  // drawn at its rate; each empty neighbour's rate grows by at most the
+  // weight of the types that bond to the tile (`bound`), drawn as such and
+  // taken at the true growth (looked up only then); the tile's old cell
+  // and its bonded neighbour, whose rate falls, are taken at their old
+  // rates and the draw thinned to the new ones. A draw that falls in what
+  // thinning leaves out moves the clock and nothing else. The first event
+  // other than the tile's detachment commits it.
   struct Pending {
     bool active = false;
     std::uint32_t cell = 0;
     std::uint16_t tileClass = kNoClass;
+    double detachRate = 0;
+    double total = 0;  // total_ + detachRate + the bounds
+    // The bonded neighbour (kNoCell: none, or the seed) and its bond.
+    std::uint32_t bonded = 0;
+    std::int32_t bond = 0;
+    // The empty neighbours, their new classes once looked up (else
+    // kUnknownClass) and the bounds of their growth.
     int count = 0;
     std::array<std::uint32_t, 4> cells{};
     std::array<std::uint16_t, 4> classes{};
-    double detachRate = 0;
-    double total = 0;
+    std::array<double, 4> bound{};
   } pending_;
+  // A finished draw was a null one: the clock moved past untilTime by no
+  // event, which must not end a run that finishes past it.
+  bool lastNull_ = false;
 
   std::vector<std::uint32_t> visit_;
   std::uint32_t epoch_ = 0;
@@ -619,32 +637,81 @@ void Flake::Plan(std::uint32_t p, const std::int32_t (&bonds)[4]) {
   plan.cell = p;
   plan.tileClass = ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3]));
   plan.detachRate = classes_[plan.tileClass].rate;
-  double change = plan.detachRate - classes_[cells_[p].rateClass].rate;
+  plan.bonded = kNoCell;
+  const std::uint32_t tile = cells_[p].tile;
+  double bounds = 0;
   int count = 0;
   for (int side = 0; side < 4; ++side) {
     const std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
     const CellState& cell = cells_[q];
-    std::uint16_t next;
-    if (cell.tile == 0) {
-      if (cell.rateClass == kOutside) continue;
-      next = EmptyClass(Around(q));
-    } else if (bonds[side] != 0 && q != seedCell_) {
-      next = ClassOf(classes_[cell.rateClass].key + static_cast<std::uint64_t>(bonds[side]));
-    } else {
+    if (cell.tile != 0) {
+      if (bonds[side] != 0 && q != seedCell_) {
+        plan.bonded = q;
+        plan.bond = bonds[side];
+      }
       continue;
     }
-    if (next == cell.rateClass) continue;
-    change += RateOf(next) - RateOf(cell.rateClass);
+    if (cell.rateClass == kOutside) continue;
+    // The types that bond to the tile from q, on q's side facing it.
+    const std::int64_t weight = single_[(side ^ 2) * std::size_t{tileCount_ + 1} + tile];
+    if (weight == 0) continue;
+    const double bound = attachRate_ * static_cast<double>(weight);
     plan.cells[count] = q;
-    plan.classes[count++] = next;
+    plan.classes[count] = kUnknownClass;
+    plan.bound[count++] = bound;
+    bounds += bound;
   }
   plan.count = count;
-  plan.total = total_ + change;
+  plan.total = total_ + plan.detachRate + bounds;
+}
+
+std::uint32_t Flake::DrawPending(double r) {
+  Pending& plan = pending_;
+  if (r < plan.detachRate) {
+    // The tile that came by one bond leaves: every class is as before it.
+    plan.active = false;
+    Remove(plan.cell);
+    ++result_.detachments;
+    return kLeft;
+  }
+  r -= plan.detachRate;
+  std::uint32_t chosen = kNoCell;
+  for (int i = 0; i < plan.count && chosen == kNoCell; ++i) {
+    if (r < plan.bound[i]) {
+      const std::uint32_t q = plan.cells[i];
+      if (plan.classes[i] == kUnknownClass) plan.classes[i] = EmptyClass(Around(q));
+      if (!(r < RateOf(plan.classes[i]) - RateOf(cells_[q].rateClass))) return kNull;
+      chosen = q;
+    }
+    r -= plan.bound[i];
+  }
+  if (chosen == kNoCell) {
+    chosen = Draw(r);
+    if (chosen == kNoCell) return kNoCell;
+    if (chosen == plan.cell) return kNull;  // the old cell's attachment, gone
+    if (chosen == plan.bonded) {
+      const RateClass& before = classes_[cells_[chosen].rateClass];
+      const double rate = before.rate;
+      const std::uint16_t after = ClassOf(before.key + static_cast<std::uint64_t>(plan.bond));
+      if (!(Uniform() * rate < classes_[after].rate)) return kNull;
+    }
+  }
+  Commit();
+  return chosen;
 }
 
 void Flake::Commit() {
-  MoveTo(pending_.cell, kNoClass);
-  for (int i = 0; i < pending_.count; ++i) MoveTo(pending_.cells[i], pending_.classes[i]);
+  Pending& plan = pending_;
+  plan.active = false;
+  MoveTo(plan.cell, plan.tileClass);
+  if (plan.bonded != kNoCell) {
+    const std::uint64_t key = classes_[cells_[plan.bonded].rateClass].key;
+    MoveTo(plan.bonded, ClassOf(key + static_cast<std::uint64_t>(plan.bond)));
+  }
+  for (int i = 0; i < plan.count; ++i) {
+    const std::uint32_t q = plan.cells[i];
+    MoveTo(q, plan.classes[i] != kUnknownClass ? plan.classes[i] : EmptyClass(Around(q)));
+  }
 }
 
 bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
@@ -877,7 +944,7 @@ KineticResult Flake::Run() {
     }
     const double total = pending_.active ? pending_.total : total_;
     double wait = rng_.Exponential(layers_) / total;
-    if (options_.untilTime > 0 && result_.time >= options_.untilTime) {
+    if (options_.untilTime > 0 && result_.time >= options_.untilTime && !lastNull_) {
       result_.stop = KineticStop::kTime;
       break;
     }
@@ -888,23 +955,13 @@ KineticResult Flake::Run() {
       break;
     }
     result_.time += wait;
-    double r = Uniform() * total;
-    std::uint32_t p;
-    if (pending_.active) {
-      pending_.active = false;
-      if (r < pending_.detachRate) {
-        // The tile that came by one bond leaves: every class is as before it.
-        Remove(pending_.cell);
-        ++result_.detachments;
-        goto done;
-      }
-      Commit();
-      p = Draw(r - pending_.detachRate);
-      PlaceInClass();
-    } else {
-      p = Draw(r);
-    }
+    const double r = Uniform() * total;
+    const std::uint32_t p = pending_.active ? DrawPending(r) : Draw(r);
+    lastNull_ = p == kNull;
+    if (p == kNull) continue;
+    if (p == kLeft) goto done;
     if (p == kNoCell) [[unlikely]] {
+      if (pending_.active) Commit();
       Resum();
       continue;
     }
