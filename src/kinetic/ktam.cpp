@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "kinetic/ktam_tables.h"
 #include "kinetic/random.h"
 
 // The model, as xgrow's grow.c defines it (simulate, calc_rates, change_cell,
@@ -69,9 +70,69 @@ struct RateClass {
   std::vector<std::uint32_t> cells;
 };
 
+// One cell's tile, class and place in its class side by side, so that a
+// cell and its east and west neighbours share a cache line.
+struct CellState {
+  std::uint16_t tile = 0;
+  std::uint16_t rateClass = 0xFFFF;
+  std::uint32_t position = 0;
+};
+
+}  // namespace
+
+// The tile set's tables, built and checked once for every run of a system.
+struct KineticTables {
+  explicit KineticTables(const KineticSystem& system);
+  std::uint32_t Edge(std::uint32_t tile, int side) const { return edges_[tile * 4 + side]; }
+  std::int32_t Bond(std::uint32_t a, std::uint32_t b) const { return bond_[a * glueCount_ + b]; }
+
+  KineticSystem system_;
+  std::uint32_t tileCount_ = 0;
+  std::uint32_t glueCount_ = 0;
+  std::vector<std::uint32_t> edges_;
+  std::vector<std::int32_t> bond_;
+  std::vector<std::uint8_t> mismatch_;
+  std::vector<std::int64_t> stoic_;
+  std::int64_t commonStoic_ = 0;  // the stoichiometry of every type that arrives, or 0
+  std::size_t words_ = 0;
+  // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
+  // a neighbour u on that side of an empty cell.
+  std::vector<std::uint64_t> attach_;
+  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
+  // summed, the weight of an empty cell with u as its only neighbour.
+  std::vector<std::int64_t> single_;
+  std::size_t plane_ = 0;  // (tileCount + 1) * words_
+  // wordMask_[side * (tileCount + 1) + u]: the words of attach_'s row that
+  // hold a type, when there are at most 64 words (wordMasks_).
+  std::vector<std::uint64_t> wordMask_;
+  bool wordMasks_ = false;
+  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
+  std::vector<std::uint16_t> singleTypes_;
+  std::vector<std::uint32_t> singleStart_;
+  double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
+};
+
+// The board, search marks and neighbourhood cache of one thread's runs,
+// kept from one run to the next.
+struct KineticBuffers {
+  std::vector<CellState> cells;
+  std::vector<std::uint32_t> visit;
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> around;
+};
+
+namespace {
+
 class Flake final : public KineticView {
  public:
-  Flake(const KineticSystem& system, const KineticOptions& options);
+  Flake(const KineticTables& tables, const KineticOptions& options, KineticBuffers& buffers,
+        bool keepBoard);
+  ~Flake() override {
+    buffers_.cells.swap(cells_);
+    buffers_.visit.swap(visit_);
+    buffers_.around.swap(aroundCache_);
+  }
+  Flake(const Flake&) = delete;
+  Flake& operator=(const Flake&) = delete;
   KineticResult Run();
 
   std::uint32_t Cell(std::int64_t row, std::int64_t column) const override {
@@ -174,44 +235,33 @@ class Flake final : public KineticView {
   void Resum();
   double Uniform() { return rng_.Uniform(); }
 
-  const KineticSystem& system_;
+  const KineticTables& tables_;
   const KineticOptions& options_;
-  std::uint32_t tileCount_ = 0;
-  std::uint32_t glueCount_ = 0;
+  KineticBuffers& buffers_;
+  const bool keepBoard_;
+  const KineticSystem& system_ = tables_.system_;
+  const std::uint32_t tileCount_ = tables_.tileCount_;
+  const std::uint32_t glueCount_ = tables_.glueCount_;
+  const std::vector<std::uint32_t>& edges_ = tables_.edges_;
+  const std::vector<std::int32_t>& bond_ = tables_.bond_;
+  const std::vector<std::uint8_t>& mismatch_ = tables_.mismatch_;
+  const std::vector<std::int64_t>& stoic_ = tables_.stoic_;
+  const std::int64_t commonStoic_ = tables_.commonStoic_;
+  const std::size_t words_ = tables_.words_;
+  const std::vector<std::uint64_t>& attach_ = tables_.attach_;
+  const std::vector<std::int64_t>& single_ = tables_.single_;
+  const std::size_t plane_ = tables_.plane_;
+  const std::vector<std::uint64_t>& wordMask_ = tables_.wordMask_;
+  const bool wordMasks_ = tables_.wordMasks_;
+  const std::vector<std::uint16_t>& singleTypes_ = tables_.singleTypes_;
+  const std::vector<std::uint32_t>& singleStart_ = tables_.singleStart_;
+  const double attachRate_ = tables_.attachRate_;
   std::int64_t size_ = 0;
   std::int64_t stride_ = 0;
   std::array<std::int64_t, 4> offset_{};
   std::uint32_t seedCell_ = 0;
-  std::vector<std::uint32_t> edges_;
-  std::vector<std::int32_t> bond_;
-  std::vector<std::uint8_t> mismatch_;
-  std::vector<std::int64_t> stoic_;
-  std::int64_t commonStoic_ = 0;  // the stoichiometry of every type that arrives, or 0
-  std::size_t words_ = 0;
-  // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
-  // a neighbour u on that side of an empty cell.
-  std::vector<std::uint64_t> attach_;
-  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
-  // summed, the weight of an empty cell with u as its only neighbour.
-  std::vector<std::int64_t> single_;
-  std::vector<std::uint16_t> singleClass_;  // the class of that weight, once met
-  std::size_t plane_ = 0;                   // (tileCount + 1) * words_
-  // wordMask_[side * (tileCount + 1) + u]: the words of attach_'s row that
-  // hold a type, when there are at most 64 words (wordMasks_).
-  std::vector<std::uint64_t> wordMask_;
-  bool wordMasks_ = false;
-  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
-  std::vector<std::uint16_t> singleTypes_;
-  std::vector<std::uint32_t> singleStart_;
-  double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
+  std::vector<std::uint16_t> singleClass_;  // the class of single_'s weight, once met
 
-  // One cell's tile, class and place in its class side by side, so that a
-  // cell and its east and west neighbours share a cache line.
-  struct CellState {
-    std::uint16_t tile = 0;
-    std::uint16_t rateClass = 0xFFFF;
-    std::uint32_t position = 0;
-  };
   std::vector<CellState> cells_;
   std::vector<double> placedAt_;
   std::vector<RateClass> classes_;
@@ -230,8 +280,7 @@ class Flake final : public KineticView {
   // 16,384 entries (256 KB), a quarter of the misses of 2,048 on odd.tm's
   // set, whose flake meets some 60,000 neighbourhoods in 3 million events.
   static constexpr int kAroundBits = 14;
-  std::vector<std::pair<std::uint64_t, std::uint16_t>> aroundCache_ =
-      std::vector<std::pair<std::uint64_t, std::uint16_t>>(std::size_t{1} << kAroundBits);
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> aroundCache_;
   std::vector<std::uint16_t> directClass_ =
       std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
@@ -278,8 +327,9 @@ class Flake final : public KineticView {
   KineticResult result_;
 };
 
-Flake::Flake(const KineticSystem& system, const KineticOptions& options)
-    : system_(system), options_(options), rng_(options.rngSeed) {
+}  // namespace
+
+KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
   if (system.tiles.empty() || system.tiles.size() >= 0xFFFF) {
     throw std::invalid_argument("the tile set holds no tile, or more than 65534");
   }
@@ -375,7 +425,6 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
     }
   }
   singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
-  singleClass_.assign(single_.size(), kUnknownClass);
   plane_ = std::size_t{tileCount_ + 1} * words_;
   wordMasks_ = words_ <= 64;
   wordMask_.assign(4 * std::size_t{tileCount_ + 1}, 0);
@@ -385,13 +434,30 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
     }
   }
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
+}
 
+namespace {
+
+Flake::Flake(const KineticTables& tables, const KineticOptions& options, KineticBuffers& buffers,
+             bool keepBoard)
+    : tables_(tables),
+      options_(options),
+      buffers_(buffers),
+      keepBoard_(keepBoard),
+      rng_(options.rngSeed) {
+  const KineticSystem& system = tables.system_;
+  singleClass_.assign(single_.size(), kUnknownClass);
   size_ = system.size;
   stride_ = size_ + 2;
   offset_ = {-stride_, 1, stride_, -1};
   std::size_t cells = static_cast<std::size_t>(stride_ * stride_);
+  // The last run's buffers, cleared: no allocation and no fresh pages.
+  cells_.swap(buffers.cells);
+  visit_.swap(buffers.visit);
+  aroundCache_.swap(buffers.around);
   cells_.assign(cells, CellState{});
   visit_.assign(cells, 0);
+  aroundCache_.assign(std::size_t{1} << kAroundBits, {0, 0});
   if (options.trackPlacement) placedAt_.assign(cells, 0);
   for (std::int64_t i = 0; i < stride_; ++i) {
     for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
@@ -400,7 +466,6 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   }
   result_.size = size_;
   for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
-  for (auto& entry : aroundCache_) entry.first = 0;  // no empty cell has no neighbour here
 
   seedCell_ = static_cast<std::uint32_t>(Index(system.seedRow, system.seedColumn));
   cells_[seedCell_].tile = static_cast<std::uint16_t>(system.seedTile);
@@ -991,10 +1056,11 @@ KineticResult Flake::Run() {
       }
     }
   }
-  result_.board.resize(static_cast<std::size_t>(size_ * size_));
+  if (keepBoard_) result_.board.resize(static_cast<std::size_t>(size_ * size_));
   for (std::int64_t row = 0; row < size_; ++row) {
     for (std::int64_t column = 0; column < size_; ++column) {
-      result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
+      if (keepBoard_)
+        result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
       // Each pair of neighbours once, by its east and south sides; the
       // board's ring of empty cells holds no glue.
       std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
@@ -1012,7 +1078,21 @@ KineticResult Flake::Run() {
 }  // namespace
 
 KineticResult GrowKinetic(const KineticSystem& system, const KineticOptions& options) {
-  Flake flake(system, options);
+  const KineticTables tables(system);
+  KineticBuffers buffers;
+  Flake flake(tables, options, buffers, true);
+  return flake.Run();
+}
+
+std::shared_ptr<const KineticTables> PrepareKinetic(const KineticSystem& system) {
+  return std::make_shared<const KineticTables>(system);
+}
+
+std::shared_ptr<KineticBuffers> MakeKineticBuffers() { return std::make_shared<KineticBuffers>(); }
+
+KineticResult GrowKinetic(const KineticTables& tables, const KineticOptions& options,
+                          KineticBuffers& buffers, bool keepBoard) {
+  Flake flake(tables, options, buffers, keepBoard);
   return flake.Run();
 }
 
