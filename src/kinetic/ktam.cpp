@@ -27,6 +27,11 @@
 // a class is exact: the bond sum, or the stoichiometries of the types that
 // can attach, in fixed point), so that an event is one draw over a few
 // classes, one uniform pick inside one, and the keys of five cells redone.
+// Most events are a tile that comes by one bond and leaves again before
+// anything else happens near it; such a tile waits aside (Flake::Pending)
+// and the draw thins the old rates around it to the new ones, so that its
+// coming and going move no class at all, and the wait is drawn by a
+// ziggurat (random.h).
 // Strengths and stoichiometries are taken in steps of 2^-20: exact for
 // halves, quarters and whole numbers, and within 10^-6 of xgrow's float
 // values otherwise (xgrow itself reads them as float).
@@ -209,18 +214,36 @@ class Flake final : public KineticView {
   void Detach(std::uint32_t p);
   // The rate of a class, 0 for none.
   double RateOf(std::uint16_t id) const { return id == kNoClass ? 0 : classes_[id].rate; }
-  // After an attachment by one bond at p: the tile's class and the bounds
-  // of its neighbours' new rates, kept aside (pending_).
+  // After an attachment by one bond at p, no pending tile near: the
+  // tile's class and the bounds of its neighbours' new rates, kept aside
+  // (pending_), or committed at once when kMostPending wait already.
   void Plan(std::uint32_t p, const std::int32_t (&bonds)[4]);
-  // The event that r (below pending_.total) names while a tile is pending:
-  // the cell to act on, kLeft when the pending tile left, kNull for a draw
-  // that the bounds took and no cell has (the clock moves, nothing else).
+  // The event that r (below PendingTotal()) names while tiles are pending:
+  // the cell to act on, with every pending tile near it committed; kLeft
+  // when a pending tile left; kNull for a draw that the bounds took and no
+  // cell has (the clock moves, nothing else).
   std::uint32_t DrawPending(double r);
   static constexpr std::uint32_t kLeft = ~std::uint32_t{0} - 1;
   static constexpr std::uint32_t kNull = ~std::uint32_t{0} - 2;
-  // Moves the pending tile's neighbours into their new classes and the tile
+  double PendingTotal() const {
+    double total = total_;
+    for (int i = 0; i < pendingCount_; ++i) total += pending_[i].extra;
+    return total;
+  }
+  // Moves pending tile i's neighbours into their new classes and the tile
   // into its own: it is a tile like any other from then on.
-  void Commit();
+  void Commit(int i);
+  void CommitAll() {
+    while (pendingCount_ > 0) Commit(pendingCount_ - 1);
+  }
+  // Commits every pending tile whose cell or neighbours are c's or its
+  // neighbours: an event at c moves those cells' classes.
+  void CommitNear(std::uint32_t c) {
+    for (int i = pendingCount_ - 1; i >= 0; --i) {
+      const std::int64_t d = static_cast<std::int64_t>(c) - pending_[i].cell + 2 * stride_;
+      if (d >= 0 && d <= 4 * stride_ && near_[static_cast<std::size_t>(d)]) Commit(i);
+    }
+  }
   // The cell whose class and place in it hold r, r below the classes' total;
   // kNoCell when rounding put r past the last class with cells.
   std::uint32_t Draw(double r);
@@ -299,11 +322,10 @@ class Flake final : public KineticView {
   // thinning leaves out moves the clock and nothing else. The first event
   // other than the tile's detachment commits it.
   struct Pending {
-    bool active = false;
     std::uint32_t cell = 0;
     std::uint16_t tileClass = kNoClass;
     double detachRate = 0;
-    double total = 0;  // total_ + detachRate + the bounds
+    double extra = 0;  // detachRate and the bounds: what the draw adds to total_
     // The bonded neighbour (kNoCell: none, or the seed) and its bond.
     std::uint32_t bonded = 0;
     std::int32_t bond = 0;
@@ -313,7 +335,15 @@ class Flake final : public KineticView {
     std::array<std::uint32_t, 4> cells{};
     std::array<std::uint16_t, 4> classes{};
     std::array<double, 4> bound{};
-  } pending_;
+  };
+  // Tiles far enough apart that no cell is the neighbour of two wait at
+  // once, each thinned as above: a tile that comes while another waits
+  // elsewhere leaves as cheaply.
+  static constexpr int kMostPending = 4;
+  std::array<Pending, kMostPending> pending_;
+  int pendingCount_ = 0;
+  // near_[d + 2 stride]: cells d apart share their own cell or a neighbour.
+  std::vector<std::uint8_t> near_;
   // A finished draw was a null one: the clock moved past untilTime by no
   // event, which must not end a run that finishes past it.
   bool lastNull_ = false;
@@ -458,6 +488,12 @@ Flake::Flake(const KineticTables& tables, const KineticOptions& options, Kinetic
   cells_.assign(cells, CellState{});
   visit_.assign(cells, 0);
   aroundCache_.assign(std::size_t{1} << kAroundBits, {0, 0});
+  near_.assign(static_cast<std::size_t>(4 * stride_ + 1), 0);
+  for (std::int64_t d : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, stride_, 2 * stride_,
+                         stride_ + 1, stride_ - 1}) {
+    near_[static_cast<std::size_t>(2 * stride_ + d)] = 1;
+    near_[static_cast<std::size_t>(2 * stride_ - d)] = 1;
+  }
   if (options.trackPlacement) placedAt_.assign(cells, 0);
   for (std::int64_t i = 0; i < stride_; ++i) {
     for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
@@ -697,8 +733,11 @@ void Flake::Attach(std::uint32_t p) {
 }
 
 void Flake::Plan(std::uint32_t p, const std::int32_t (&bonds)[4]) {
-  Pending& plan = pending_;
-  plan.active = true;
+  if (pendingCount_ == kMostPending) {
+    ChangedAround(p, bonds, 1);
+    return;
+  }
+  Pending& plan = pending_[pendingCount_++];
   plan.cell = p;
   plan.tileClass = ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3]));
   plan.detachRate = classes_[plan.tileClass].rate;
@@ -727,55 +766,64 @@ void Flake::Plan(std::uint32_t p, const std::int32_t (&bonds)[4]) {
     bounds += bound;
   }
   plan.count = count;
-  plan.total = total_ + plan.detachRate + bounds;
+  plan.extra = plan.detachRate + bounds;
 }
 
 std::uint32_t Flake::DrawPending(double r) {
-  Pending& plan = pending_;
-  if (r < plan.detachRate) {
-    // The tile that came by one bond leaves: every class is as before it.
-    plan.active = false;
-    Remove(plan.cell);
-    ++result_.detachments;
-    return kLeft;
-  }
-  r -= plan.detachRate;
-  std::uint32_t chosen = kNoCell;
-  for (int i = 0; i < plan.count && chosen == kNoCell; ++i) {
-    if (r < plan.bound[i]) {
-      const std::uint32_t q = plan.cells[i];
-      if (plan.classes[i] == kUnknownClass) plan.classes[i] = EmptyClass(Around(q));
-      if (!(r < RateOf(plan.classes[i]) - RateOf(cells_[q].rateClass))) return kNull;
-      chosen = q;
+  for (int i = 0; i < pendingCount_; ++i) {
+    if (r < pending_[i].detachRate) {
+      // A tile that came by one bond leaves: every class is as before it.
+      Remove(pending_[i].cell);
+      ++result_.detachments;
+      pending_[i] = pending_[--pendingCount_];
+      return kLeft;
     }
-    r -= plan.bound[i];
+    r -= pending_[i].detachRate;
+  }
+  std::uint32_t chosen = kNoCell;
+  for (int i = 0; i < pendingCount_ && chosen == kNoCell; ++i) {
+    Pending& plan = pending_[i];
+    for (int j = 0; j < plan.count; ++j) {
+      if (r < plan.bound[j]) {
+        const std::uint32_t q = plan.cells[j];
+        if (plan.classes[j] == kUnknownClass) plan.classes[j] = EmptyClass(Around(q));
+        if (!(r < RateOf(plan.classes[j]) - RateOf(cells_[q].rateClass))) return kNull;
+        chosen = q;
+        break;
+      }
+      r -= plan.bound[j];
+    }
   }
   if (chosen == kNoCell) {
     chosen = Draw(r);
     if (chosen == kNoCell) return kNoCell;
-    if (chosen == plan.cell) return kNull;  // the old cell's attachment, gone
-    if (chosen == plan.bonded) {
-      const RateClass& before = classes_[cells_[chosen].rateClass];
-      const double rate = before.rate;
-      const std::uint16_t after = ClassOf(before.key + static_cast<std::uint64_t>(plan.bond));
-      if (!(Uniform() * rate < classes_[after].rate)) return kNull;
+    for (int i = 0; i < pendingCount_; ++i) {
+      const Pending& plan = pending_[i];
+      if (chosen == plan.cell) return kNull;  // the old cell's attachment, gone
+      if (chosen == plan.bonded) {
+        const RateClass& before = classes_[cells_[chosen].rateClass];
+        const double rate = before.rate;
+        const std::uint16_t after = ClassOf(before.key + static_cast<std::uint64_t>(plan.bond));
+        if (!(Uniform() * rate < classes_[after].rate)) return kNull;
+        break;
+      }
     }
   }
-  Commit();
+  CommitNear(chosen);
   return chosen;
 }
 
-void Flake::Commit() {
-  Pending& plan = pending_;
-  plan.active = false;
+void Flake::Commit(int i) {
+  const Pending plan = pending_[i];
+  pending_[i] = pending_[--pendingCount_];
   MoveTo(plan.cell, plan.tileClass);
   if (plan.bonded != kNoCell) {
     const std::uint64_t key = classes_[cells_[plan.bonded].rateClass].key;
     MoveTo(plan.bonded, ClassOf(key + static_cast<std::uint64_t>(plan.bond)));
   }
-  for (int i = 0; i < plan.count; ++i) {
-    const std::uint32_t q = plan.cells[i];
-    MoveTo(q, plan.classes[i] != kUnknownClass ? plan.classes[i] : EmptyClass(Around(q)));
+  for (int j = 0; j < plan.count; ++j) {
+    const std::uint32_t q = plan.cells[j];
+    MoveTo(q, plan.classes[j] != kUnknownClass ? plan.classes[j] : EmptyClass(Around(q)));
   }
 }
 
@@ -902,6 +950,7 @@ bool Flake::Splits(std::uint32_t p, unsigned bonded) {
 }
 
 void Flake::DropPart(const std::vector<std::uint32_t>& cells) {
+  CommitAll();  // the part may hold pending tiles, or cells near them
   for (std::uint32_t x : cells) {
     if (cells_[x].tile == 0) continue;
     Remove(x);
@@ -994,11 +1043,12 @@ KineticResult Flake::Run() {
   std::uint64_t nextRefresh = kRefreshEvery;
   Resum();
   while (true) {
-    if (!pending_.active) {
-      if (result_.events >= nextRefresh) {
-        Resum();
-        nextRefresh = result_.events + kRefreshEvery;
-      }
+    if (result_.events >= nextRefresh) {
+      CommitAll();
+      Resum();
+      nextRefresh = result_.events + kRefreshEvery;
+    }
+    if (pendingCount_ == 0) {
       if (!(total_ > 0) || classes_.empty()) {
         Resum();
         if (!(total_ > 0)) {
@@ -1007,7 +1057,7 @@ KineticResult Flake::Run() {
         }
       }
     }
-    const double total = pending_.active ? pending_.total : total_;
+    const double total = pendingCount_ > 0 ? PendingTotal() : total_;
     double wait = rng_.Exponential(layers_) / total;
     if (options_.untilTime > 0 && result_.time >= options_.untilTime && !lastNull_) {
       result_.stop = KineticStop::kTime;
@@ -1021,12 +1071,12 @@ KineticResult Flake::Run() {
     }
     result_.time += wait;
     const double r = Uniform() * total;
-    const std::uint32_t p = pending_.active ? DrawPending(r) : Draw(r);
+    const std::uint32_t p = pendingCount_ > 0 ? DrawPending(r) : Draw(r);
     lastNull_ = p == kNull;
     if (p == kNull) continue;
     if (p == kLeft) goto done;
     if (p == kNoCell) [[unlikely]] {
-      if (pending_.active) Commit();
+      CommitAll();
       Resum();
       continue;
     }
