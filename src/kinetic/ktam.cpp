@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "kinetic/ktam_tables.h"
 #include "kinetic/random.h"
 
 // The model, as xgrow's grow.c defines it (simulate, calc_rates, change_cell,
@@ -26,6 +27,11 @@
 // a class is exact: the bond sum, or the stoichiometries of the types that
 // can attach, in fixed point), so that an event is one draw over a few
 // classes, one uniform pick inside one, and the keys of five cells redone.
+// Most events are a tile that comes by one bond and leaves again before
+// anything else happens near it; such a tile waits aside (Flake::Pending)
+// and the draw thins the old rates around it to the new ones, so that its
+// coming and going move no class at all, and the wait is drawn by a
+// ziggurat (random.h).
 // Strengths and stoichiometries are taken in steps of 2^-20: exact for
 // halves, quarters and whole numbers, and within 10^-6 of xgrow's float
 // values otherwise (xgrow itself reads them as float).
@@ -59,17 +65,79 @@ std::int64_t Fixed(double value, const char* what) {
   return std::llround(value * kUnit);
 }
 
+// A class's list holds its cells in cells[0, count), with room past them, so
+// that a move in or out is two stores and no check of the vector's size.
 struct RateClass {
-  std::uint64_t key = 0;
   double rate = 0;
-  double weight = 0;       // rate times the number of cells, kept as cells come and go
+  std::uint32_t count = 0;
   std::uint16_t slot = 0;  // where the draw's scan meets it
+  std::uint64_t key = 0;
   std::vector<std::uint32_t> cells;
 };
 
+// One cell's tile, class and place in its class side by side, so that a
+// cell and its east and west neighbours share a cache line.
+struct CellState {
+  std::uint16_t tile = 0;
+  std::uint16_t rateClass = 0xFFFF;
+  std::uint32_t position = 0;
+};
+
+}  // namespace
+
+// The tile set's tables, built and checked once for every run of a system.
+struct KineticTables {
+  explicit KineticTables(const KineticSystem& system);
+  std::uint32_t Edge(std::uint32_t tile, int side) const { return edges_[tile * 4 + side]; }
+  std::int32_t Bond(std::uint32_t a, std::uint32_t b) const { return bond_[a * glueCount_ + b]; }
+
+  KineticSystem system_;
+  std::uint32_t tileCount_ = 0;
+  std::uint32_t glueCount_ = 0;
+  std::vector<std::uint32_t> edges_;
+  std::vector<std::int32_t> bond_;
+  std::vector<std::uint8_t> mismatch_;
+  std::vector<std::int64_t> stoic_;
+  std::int64_t commonStoic_ = 0;  // the stoichiometry of every type that arrives, or 0
+  std::size_t words_ = 0;
+  // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
+  // a neighbour u on that side of an empty cell.
+  std::vector<std::uint64_t> attach_;
+  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
+  // summed, the weight of an empty cell with u as its only neighbour.
+  std::vector<std::int64_t> single_;
+  std::size_t plane_ = 0;  // (tileCount + 1) * words_
+  // wordMask_[side * (tileCount + 1) + u]: the words of attach_'s row that
+  // hold a type, when there are at most 64 words (wordMasks_).
+  std::vector<std::uint64_t> wordMask_;
+  bool wordMasks_ = false;
+  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
+  std::vector<std::uint16_t> singleTypes_;
+  std::vector<std::uint32_t> singleStart_;
+  double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
+};
+
+// The board, search marks and neighbourhood cache of one thread's runs,
+// kept from one run to the next.
+struct KineticBuffers {
+  std::vector<CellState> cells;
+  std::vector<std::uint32_t> visit;
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> around;
+};
+
+namespace {
+
 class Flake final : public KineticView {
  public:
-  Flake(const KineticSystem& system, const KineticOptions& options);
+  Flake(const KineticTables& tables, const KineticOptions& options, KineticBuffers& buffers,
+        bool keepBoard);
+  ~Flake() override {
+    buffers_.cells.swap(cells_);
+    buffers_.visit.swap(visit_);
+    buffers_.around.swap(aroundCache_);
+  }
+  Flake(const Flake&) = delete;
+  Flake& operator=(const Flake&) = delete;
   KineticResult Run();
 
   std::uint32_t Cell(std::int64_t row, std::int64_t column) const override {
@@ -104,6 +172,28 @@ class Flake final : public KineticView {
   // its bonds then: p's class anew, and each placed neighbour's bond sum,
   // its class's key, moved by the one bond that changed.
   void ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign);
+  // The four neighbours' tiles, north in the high 16 bits, west in the low.
+  std::uint64_t Around(std::uint32_t p) const {
+    return std::uint64_t{cells_[p - stride_].tile} << 48 | std::uint64_t{cells_[p + 1].tile} << 32 |
+           std::uint64_t{cells_[p + stride_].tile} << 16 | cells_[p - 1].tile;
+  }
+  // The class of an empty cell with these neighbours (not all empty).
+  [[gnu::always_inline]] inline std::uint16_t EmptyClass(std::uint64_t around);
+  // The weight of the types that bond to at least one of these neighbours:
+  // the union of their sets, read only in the words where one has a type.
+  std::int64_t UnionWeight(std::uint64_t around) const;
+  // The (side, neighbour) row of attach_ and single_ of an empty cell whose
+  // one neighbour this is, or npos when it has two or more.
+  std::size_t OnlyNeighbour(std::uint64_t around) const {
+    const int lane = std::countr_zero(around) >> 4;
+    const std::uint64_t u = around >> (lane * 16);
+    if (u > 0xFFFF) return kSeveral;
+    return static_cast<std::size_t>(3 - lane) * (tileCount_ + 1) + u;
+  }
+  static constexpr std::size_t kSeveral = ~std::size_t{0};
+  void GrowList(RateClass& rateClass) {
+    rateClass.cells.resize(std::max<std::size_t>(16, rateClass.cells.size() * 2));
+  }
   void RefreshAround(std::uint32_t p) {
     Refresh(p);
     for (int side = 0; side < 4; ++side) Refresh(p + offset_[side]);
@@ -122,6 +212,42 @@ class Flake final : public KineticView {
   std::uint16_t FindClass(std::uint64_t key);
   void Attach(std::uint32_t p);
   void Detach(std::uint32_t p);
+  // The rate of a class, 0 for none.
+  double RateOf(std::uint16_t id) const { return id == kNoClass ? 0 : classes_[id].rate; }
+  // After an attachment by one bond at p, no pending tile near: the
+  // tile's class and the bounds of its neighbours' new rates, kept aside
+  // (pending_), or committed at once when kMostPending wait already.
+  void Plan(std::uint32_t p, const std::int32_t (&bonds)[4]);
+  // The event that r (below PendingTotal()) names while tiles are pending:
+  // the cell to act on, with every pending tile near it committed; kLeft
+  // when a pending tile left; kNull for a draw that the bounds took and no
+  // cell has (the clock moves, nothing else).
+  std::uint32_t DrawPending(double r);
+  static constexpr std::uint32_t kLeft = ~std::uint32_t{0} - 1;
+  static constexpr std::uint32_t kNull = ~std::uint32_t{0} - 2;
+  double PendingTotal() const {
+    double total = total_;
+    for (int i = 0; i < pendingCount_; ++i) total += pending_[i].extra;
+    return total;
+  }
+  // Moves pending tile i's neighbours into their new classes and the tile
+  // into its own: it is a tile like any other from then on.
+  void Commit(int i);
+  void CommitAll() {
+    while (pendingCount_ > 0) Commit(pendingCount_ - 1);
+  }
+  // Commits every pending tile whose cell or neighbours are c's or its
+  // neighbours: an event at c moves those cells' classes.
+  void CommitNear(std::uint32_t c) {
+    for (int i = pendingCount_ - 1; i >= 0; --i) {
+      const std::int64_t d = static_cast<std::int64_t>(c) - pending_[i].cell + 2 * stride_;
+      if (d >= 0 && d <= 4 * stride_ && near_[static_cast<std::size_t>(d)]) Commit(i);
+    }
+  }
+  // The cell whose class and place in it hold r, r below the classes' total;
+  // kNoCell when rounding put r past the last class with cells.
+  std::uint32_t Draw(double r);
+  static constexpr std::uint32_t kNoCell = ~std::uint32_t{0};
   // True when the bonded neighbours of the (removed) tile at p are joined
   // around one of p's corners each, so that no search is needed.
   bool LocallyJoined(std::uint32_t p, unsigned bonded) const;
@@ -132,40 +258,33 @@ class Flake final : public KineticView {
   void Resum();
   double Uniform() { return rng_.Uniform(); }
 
-  const KineticSystem& system_;
+  const KineticTables& tables_;
   const KineticOptions& options_;
-  std::uint32_t tileCount_ = 0;
-  std::uint32_t glueCount_ = 0;
+  KineticBuffers& buffers_;
+  const bool keepBoard_;
+  const KineticSystem& system_ = tables_.system_;
+  const std::uint32_t tileCount_ = tables_.tileCount_;
+  const std::uint32_t glueCount_ = tables_.glueCount_;
+  const std::vector<std::uint32_t>& edges_ = tables_.edges_;
+  const std::vector<std::int32_t>& bond_ = tables_.bond_;
+  const std::vector<std::uint8_t>& mismatch_ = tables_.mismatch_;
+  const std::vector<std::int64_t>& stoic_ = tables_.stoic_;
+  const std::int64_t commonStoic_ = tables_.commonStoic_;
+  const std::size_t words_ = tables_.words_;
+  const std::vector<std::uint64_t>& attach_ = tables_.attach_;
+  const std::vector<std::int64_t>& single_ = tables_.single_;
+  const std::size_t plane_ = tables_.plane_;
+  const std::vector<std::uint64_t>& wordMask_ = tables_.wordMask_;
+  const bool wordMasks_ = tables_.wordMasks_;
+  const std::vector<std::uint16_t>& singleTypes_ = tables_.singleTypes_;
+  const std::vector<std::uint32_t>& singleStart_ = tables_.singleStart_;
+  const double attachRate_ = tables_.attachRate_;
   std::int64_t size_ = 0;
   std::int64_t stride_ = 0;
   std::array<std::int64_t, 4> offset_{};
   std::uint32_t seedCell_ = 0;
-  std::vector<std::uint32_t> edges_;
-  std::vector<std::int32_t> bond_;
-  std::vector<std::uint8_t> mismatch_;
-  std::vector<std::int64_t> stoic_;
-  std::int64_t commonStoic_ = 0;  // the stoichiometry of every type that arrives, or 0
-  std::size_t words_ = 0;
-  // attach_[(side * (tileCount + 1) + u) * words_]: the types that bond to
-  // a neighbour u on that side of an empty cell.
-  std::vector<std::uint64_t> attach_;
-  // single_[side * (tileCount + 1) + u]: the stoichiometries of those types
-  // summed, the weight of an empty cell with u as its only neighbour.
-  std::vector<std::int64_t> single_;
-  std::vector<std::uint16_t> singleClass_;  // the class of that weight, once met
-  std::size_t plane_ = 0;                   // (tileCount + 1) * words_
-  // The same types listed: singleTypes_[singleStart_[i] .. singleStart_[i + 1]).
-  std::vector<std::uint16_t> singleTypes_;
-  std::vector<std::uint32_t> singleStart_;
-  double attachRate_ = 0;  // k * e^-Gmc per unit of stoichiometry
+  std::vector<std::uint16_t> singleClass_;  // the class of single_'s weight, once met
 
-  // One cell's tile, class and place in its class side by side, so that a
-  // cell and its east and west neighbours share a cache line.
-  struct CellState {
-    std::uint16_t tile = 0;
-    std::uint16_t rateClass = 0xFFFF;
-    std::uint32_t position = 0;
-  };
   std::vector<CellState> cells_;
   std::vector<double> placedAt_;
   std::vector<RateClass> classes_;
@@ -180,22 +299,67 @@ class Flake final : public KineticView {
   std::vector<double> blockWeight_;
   std::unordered_map<std::uint64_t, std::uint16_t> classByKey_;
   std::array<std::pair<std::uint64_t, std::uint16_t>, 1024> classCache_{};
-  // The class of an empty cell by its four neighbours' tiles (16 bits each).
-  std::array<std::pair<std::uint64_t, std::uint16_t>, 2048> aroundCache_{};
+  // The class of an empty cell by its four neighbours' tiles (16 bits each):
+  // 16,384 entries (256 KB), a quarter of the misses of 2,048 on odd.tm's
+  // set, whose flake meets some 60,000 neighbourhoods in 3 million events.
+  static constexpr int kAroundBits = 14;
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> aroundCache_;
   std::vector<std::uint16_t> directClass_ =
       std::vector<std::uint16_t>(2 * kDirectClasses, kNoClass);
   double total_ = 0;
+
+  // A tile that came by one bond is likely to leave again before anything
+  // else happens (its detachment is the fastest rate there is at Gse well
+  // above 1), and then every cell is as before. So its attachment moves no
+  // class and looks up none of its neighbours' new classes: the classes
+  // keep the rates from before it, and the draw makes up the difference by
+  // thinning, which samples the same process. The tile's detachment is
+  // drawn at its rate; each empty neighbour's rate grows by at most the
+  // weight of the types that bond to the tile (`bound`), drawn as such and
+  // taken at the true growth (looked up only then); the tile's old cell
+  // and its bonded neighbour, whose rate falls, are taken at their old
+  // rates and the draw thinned to the new ones. A draw that falls in what
+  // thinning leaves out moves the clock and nothing else. The first event
+  // other than the tile's detachment commits it.
+  struct Pending {
+    std::uint32_t cell = 0;
+    std::uint16_t tileClass = kNoClass;
+    double detachRate = 0;
+    double extra = 0;  // detachRate and the bounds: what the draw adds to total_
+    // The bonded neighbour (kNoCell: none, or the seed) and its bond.
+    std::uint32_t bonded = 0;
+    std::int32_t bond = 0;
+    // The empty neighbours, their new classes once looked up (else
+    // kUnknownClass) and the bounds of their growth.
+    int count = 0;
+    std::array<std::uint32_t, 4> cells{};
+    std::array<std::uint16_t, 4> classes{};
+    std::array<double, 4> bound{};
+  };
+  // Tiles far enough apart that no cell is the neighbour of two wait at
+  // once, each thinned as above: a tile that comes while another waits
+  // elsewhere leaves as cheaply.
+  static constexpr int kMostPending = 4;
+  std::array<Pending, kMostPending> pending_;
+  int pendingCount_ = 0;
+  // near_[d + 2 stride]: cells d apart share their own cell or a neighbour.
+  std::vector<std::uint8_t> near_;
+  // A finished draw was a null one: the clock moved past untilTime by no
+  // event, which must not end a run that finishes past it.
+  bool lastNull_ = false;
 
   std::vector<std::uint32_t> visit_;
   std::uint32_t epoch_ = 0;
   std::array<std::vector<std::uint32_t>, 4> part_;
 
   Random rng_;
+  const ExponentialLayers& layers_ = ExponentialLayers::Get();
   KineticResult result_;
 };
 
-Flake::Flake(const KineticSystem& system, const KineticOptions& options)
-    : system_(system), options_(options), rng_(options.rngSeed) {
+}  // namespace
+
+KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
   if (system.tiles.empty() || system.tiles.size() >= 0xFFFF) {
     throw std::invalid_argument("the tile set holds no tile, or more than 65534");
   }
@@ -291,16 +455,45 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
     }
   }
   singleStart_.back() = static_cast<std::uint32_t>(singleTypes_.size());
-  singleClass_.assign(single_.size(), kUnknownClass);
   plane_ = std::size_t{tileCount_ + 1} * words_;
+  wordMasks_ = words_ <= 64;
+  wordMask_.assign(4 * std::size_t{tileCount_ + 1}, 0);
+  for (std::size_t at = 0; wordMasks_ && at < wordMask_.size(); ++at) {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (attach_[at * words_ + w] != 0) wordMask_[at] |= std::uint64_t{1} << w;
+    }
+  }
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
+}
 
+namespace {
+
+Flake::Flake(const KineticTables& tables, const KineticOptions& options, KineticBuffers& buffers,
+             bool keepBoard)
+    : tables_(tables),
+      options_(options),
+      buffers_(buffers),
+      keepBoard_(keepBoard),
+      rng_(options.rngSeed) {
+  const KineticSystem& system = tables.system_;
+  singleClass_.assign(single_.size(), kUnknownClass);
   size_ = system.size;
   stride_ = size_ + 2;
   offset_ = {-stride_, 1, stride_, -1};
   std::size_t cells = static_cast<std::size_t>(stride_ * stride_);
+  // The last run's buffers, cleared: no allocation and no fresh pages.
+  cells_.swap(buffers.cells);
+  visit_.swap(buffers.visit);
+  aroundCache_.swap(buffers.around);
   cells_.assign(cells, CellState{});
   visit_.assign(cells, 0);
+  aroundCache_.assign(std::size_t{1} << kAroundBits, {0, 0});
+  near_.assign(static_cast<std::size_t>(4 * stride_ + 1), 0);
+  for (std::int64_t d : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, stride_, 2 * stride_,
+                         stride_ + 1, stride_ - 1}) {
+    near_[static_cast<std::size_t>(2 * stride_ + d)] = 1;
+    near_[static_cast<std::size_t>(2 * stride_ - d)] = 1;
+  }
   if (options.trackPlacement) placedAt_.assign(cells, 0);
   for (std::int64_t i = 0; i < stride_; ++i) {
     for (std::size_t at : {i, (size_ + 1) * stride_ + i, i * stride_, i * stride_ + size_ + 1}) {
@@ -309,7 +502,6 @@ Flake::Flake(const KineticSystem& system, const KineticOptions& options)
   }
   result_.size = size_;
   for (auto& entry : classCache_) entry.first = ~std::uint64_t{0};
-  for (auto& entry : aroundCache_) entry.first = 0;  // no empty cell has no neighbour here
 
   seedCell_ = static_cast<std::uint32_t>(Index(system.seedRow, system.seedColumn));
   cells_[seedCell_].tile = static_cast<std::uint16_t>(system.seedTile);
@@ -346,95 +538,100 @@ std::uint16_t Flake::FindClass(std::uint64_t key) {
 }
 
 inline void Flake::Refresh(std::uint32_t p) {
-  if (cells_[p].rateClass == kOutside) return;
+  const CellState& cell = cells_[p];
+  if (cell.rateClass == kOutside) return;
   std::uint16_t next = kNoClass;
-  std::uint32_t tile = cells_[p].tile;
-  if (tile != 0) {
+  if (cell.tile != 0) {
     if (p != seedCell_) {
       std::int64_t b = 0;
       for (int side = 0; side < 4; ++side) b += SideBond(p, side);
       next = ClassOf(static_cast<std::uint64_t>(b));
     }
   } else {
-    int occupied = 0;
-    std::size_t alone = 0;
-    for (int side = 0; side < 4; ++side) {
-      std::uint32_t u = cells_[p + offset_[side]].tile;
-      if (u != 0) {
-        ++occupied;
-        alone = side * std::size_t{tileCount_ + 1} + u;
-      }
-    }
-    if (occupied == 1) {
-      // One neighbour, the usual case at a flake's edge: its class is known
-      // once met.
-      std::uint16_t& known = singleClass_[alone];
-      if (known == kUnknownClass) {
-        known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
-                                   : kNoClass;
-      }
-      next = known;
-    } else if (occupied > 1) {
-      // Two neighbours or more: the class of these four neighbours, when the
-      // cache holds it, else the union of their types.
-      std::uint64_t around = 0;
-      for (int side = 0; side < 4; ++side) {
-        around = around << 16 | cells_[p + offset_[side]].tile;
-      }
-      auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> 53];
-      if (seen.first == around) {
-        next = seen.second;
-        goto move;
-      }
-      const std::uint64_t* sides[4];
-      for (int side = 0; side < 4; ++side) {
-        sides[side] = &attach_[side * plane_ + cells_[p + offset_[side]].tile * words_];
-      }
-      std::int64_t weight = 0;
-      for (std::size_t w = 0; w < words_; ++w) {
-        std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-        if (commonStoic_ > 0) {
-          weight += CountBits(bits);
-        } else {
-          while (bits != 0) {
-            weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            bits &= bits - 1;
-          }
-        }
-      }
-      if (commonStoic_ > 0) weight *= commonStoic_;
-      if (weight > 0) next = ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight));
-      seen = {around, next};
-    }
+    const std::uint64_t around = Around(p);
+    if (around != 0) next = EmptyClass(around);
   }
-move:
   MoveTo(p, next);
 }
 
+inline std::uint16_t Flake::EmptyClass(std::uint64_t around) {
+  const std::size_t alone = OnlyNeighbour(around);
+  if (alone != kSeveral) {
+    // One neighbour, the usual case at a flake's edge: its class is known
+    // once met.
+    std::uint16_t& known = singleClass_[alone];
+    if (known == kUnknownClass) [[unlikely]] {
+      known = single_[alone] > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(single_[alone]))
+                                 : kNoClass;
+    }
+    return known;
+  }
+  // Two neighbours or more: the class of these four neighbours, when the
+  // cache holds it, else the union of their types.
+  auto& seen = aroundCache_[(around * 0x9e3779b97f4a7c15ULL) >> (64 - kAroundBits)];
+  if (seen.first == around) return seen.second;
+  const std::int64_t weight = UnionWeight(around);
+  const std::uint16_t next =
+      weight > 0 ? ClassOf(kEmptyKey | static_cast<std::uint64_t>(weight)) : kNoClass;
+  seen = {around, next};
+  return next;
+}
+
+std::int64_t Flake::UnionWeight(std::uint64_t around) const {
+  const std::uint64_t* sides[4];
+  std::uint64_t words = 0;
+  for (int side = 0; side < 4; ++side) {
+    const std::size_t row =
+        side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
+    sides[side] = &attach_[row * words_];
+    words |= wordMask_[row];
+  }
+  std::int64_t weight = 0;
+  auto add = [&](std::size_t w) {
+    std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
+    if (commonStoic_ > 0) {
+      weight += CountBits(bits);
+    } else {
+      while (bits != 0) {
+        weight += stoic_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        bits &= bits - 1;
+      }
+    }
+  };
+  if (wordMasks_) {
+    for (; words != 0; words &= words - 1) add(static_cast<std::size_t>(std::countr_zero(words)));
+  } else {
+    for (std::size_t w = 0; w < words_; ++w) add(w);
+  }
+  if (commonStoic_ > 0) weight *= commonStoic_;
+  return weight;
+}
+
 inline void Flake::MoveTo(std::uint32_t p, std::uint16_t next) {
-  std::uint16_t now = cells_[p].rateClass;
+  CellState& cell = cells_[p];
+  const std::uint16_t now = cell.rateClass;
   if (now == next) return;
   if (now != kNoClass) {
     RateClass& from = classes_[now];
-    std::uint32_t last = from.cells.back();
-    from.cells[cells_[p].position] = last;
-    cells_[last].position = cells_[p].position;
-    from.cells.pop_back();
-    from.weight = from.rate * static_cast<double>(from.cells.size());
-    slotWeight_[from.slot] = from.weight;
+    std::uint32_t* list = from.cells.data();
+    const std::uint32_t last = list[--from.count];
+    list[cell.position] = last;
+    cells_[last].position = cell.position;
+    slotWeight_[from.slot] = from.rate * static_cast<double>(static_cast<std::int32_t>(from.count));
     blockWeight_[from.slot / kBlock] -= from.rate;
     total_ -= from.rate;
   }
   if (next != kNoClass) {
     RateClass& to = classes_[next];
-    cells_[p].position = static_cast<std::uint32_t>(to.cells.size());
-    to.cells.push_back(p);
-    to.weight = to.rate * static_cast<double>(to.cells.size());
-    slotWeight_[to.slot] = to.weight;
+    if (to.count == to.cells.size()) [[unlikely]]
+      GrowList(to);
+    to.cells[to.count] = p;
+    cell.position = to.count++;
+    slotWeight_[to.slot] = to.rate * static_cast<double>(static_cast<std::int32_t>(to.count));
     blockWeight_[to.slot / kBlock] += to.rate;
     total_ += to.rate;
   }
-  cells_[p].rateClass = next;
+  cell.rateClass = next;
 }
 
 void Flake::ChangedAround(std::uint32_t p, const std::int32_t (&bonds)[4], int sign) {
@@ -470,24 +667,13 @@ void Flake::Remove(std::uint32_t p) {
 
 void Flake::Attach(std::uint32_t p) {
   // Draws the type among those that bond here, by stoichiometry.
-  const std::size_t plane = std::size_t{tileCount_ + 1} * words_;
-  const std::uint64_t* sides[4];
-  for (int side = 0; side < 4; ++side) {
-    sides[side] = &attach_[side * plane + cells_[p + offset_[side]].tile * words_];
-  }
-  std::int64_t weight = static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
+  const std::uint64_t around = Around(p);
+  const std::int64_t weight =
+      static_cast<std::int64_t>(classes_[cells_[p].rateClass].key & ~kEmptyKey);
   std::int64_t pick = static_cast<std::int64_t>(Uniform() * static_cast<double>(weight));
   std::uint32_t tile = 0;
-  int occupied = 0;
-  std::size_t only = 0;
-  for (int side = 0; side < 4; ++side) {
-    std::uint32_t u = cells_[p + offset_[side]].tile;
-    if (u != 0) {
-      ++occupied;
-      only = side * std::size_t{tileCount_ + 1} + u;
-    }
-  }
-  if (occupied == 1) {
+  const std::size_t only = OnlyNeighbour(around);
+  if (only != kSeveral) {
     // One neighbour: the types that bond to it, listed in the order of the
     // bits below, so that either way a draw picks the same type.
     const std::uint16_t* list = &singleTypes_[singleStart_[only]];
@@ -501,33 +687,144 @@ void Flake::Attach(std::uint32_t p) {
         pick -= stoic_[tile];
       }
     }
-  }
-  for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
-    std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-    while (bits != 0) {
-      std::uint32_t t =
-          static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-      std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
-      if (pick < s) {
-        tile = t;
-        break;
-      }
-      pick -= s;
+  } else {
+    const std::uint64_t* sides[4];
+    std::uint64_t words = 0;
+    for (int side = 0; side < 4; ++side) {
+      const std::size_t row =
+          side * std::size_t{tileCount_ + 1} + ((around >> (48 - 16 * side)) & 0xFFFF);
+      sides[side] = &attach_[row * words_];
+      words |= wordMask_[row];
     }
-  }
-  if (tile == 0) {
-    // Rounding left the pick past the last type: take the last one.
-    for (std::size_t w = words_; w-- > 0 && tile == 0;) {
+    if (!wordMasks_) words = ~std::uint64_t{0};
+    std::uint32_t last = 0;
+    for (std::size_t w = 0; w < words_ && tile == 0; ++w) {
+      if (!((words >> (w & 63)) & 1)) continue;
       std::uint64_t bits = sides[0][w] | sides[1][w] | sides[2][w] | sides[3][w];
-      if (bits != 0) tile = static_cast<std::uint32_t>(w * 64 + 63 - std::countl_zero(bits));
+      while (bits != 0) {
+        const std::uint32_t t =
+            static_cast<std::uint32_t>(w * 64) + static_cast<std::uint32_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        last = t;
+        const std::int64_t s = commonStoic_ > 0 ? commonStoic_ : stoic_[t];
+        if (pick < s) {
+          tile = t;
+          break;
+        }
+        pick -= s;
+      }
     }
+    // Rounding left the pick past the last type: take the last one.
+    if (tile == 0) tile = last;
   }
   Place(p, tile);
   ++result_.attachments;
   std::int32_t bonds[4];
-  for (int side = 0; side < 4; ++side) bonds[side] = SideBond(p, side);
-  ChangedAround(p, bonds, 1);
+  int bonded = 0;
+  for (int side = 0; side < 4; ++side) {
+    bonds[side] = SideBond(p, side);
+    bonded += bonds[side] > 0;
+  }
+  if (bonded == 1) {
+    Plan(p, bonds);
+  } else {
+    ChangedAround(p, bonds, 1);
+  }
+}
+
+void Flake::Plan(std::uint32_t p, const std::int32_t (&bonds)[4]) {
+  if (pendingCount_ == kMostPending) {
+    ChangedAround(p, bonds, 1);
+    return;
+  }
+  Pending& plan = pending_[pendingCount_++];
+  plan.cell = p;
+  plan.tileClass = ClassOf(static_cast<std::uint64_t>(bonds[0] + bonds[1] + bonds[2] + bonds[3]));
+  plan.detachRate = classes_[plan.tileClass].rate;
+  plan.bonded = kNoCell;
+  const std::uint32_t tile = cells_[p].tile;
+  double bounds = 0;
+  int count = 0;
+  for (int side = 0; side < 4; ++side) {
+    const std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+    const CellState& cell = cells_[q];
+    if (cell.tile != 0) {
+      if (bonds[side] != 0 && q != seedCell_) {
+        plan.bonded = q;
+        plan.bond = bonds[side];
+      }
+      continue;
+    }
+    if (cell.rateClass == kOutside) continue;
+    // The types that bond to the tile from q, on q's side facing it.
+    const std::int64_t weight = single_[(side ^ 2) * std::size_t{tileCount_ + 1} + tile];
+    if (weight == 0) continue;
+    const double bound = attachRate_ * static_cast<double>(weight);
+    plan.cells[count] = q;
+    plan.classes[count] = kUnknownClass;
+    plan.bound[count++] = bound;
+    bounds += bound;
+  }
+  plan.count = count;
+  plan.extra = plan.detachRate + bounds;
+}
+
+std::uint32_t Flake::DrawPending(double r) {
+  for (int i = 0; i < pendingCount_; ++i) {
+    if (r < pending_[i].detachRate) {
+      // A tile that came by one bond leaves: every class is as before it.
+      Remove(pending_[i].cell);
+      ++result_.detachments;
+      pending_[i] = pending_[--pendingCount_];
+      return kLeft;
+    }
+    r -= pending_[i].detachRate;
+  }
+  std::uint32_t chosen = kNoCell;
+  for (int i = 0; i < pendingCount_ && chosen == kNoCell; ++i) {
+    Pending& plan = pending_[i];
+    for (int j = 0; j < plan.count; ++j) {
+      if (r < plan.bound[j]) {
+        const std::uint32_t q = plan.cells[j];
+        if (plan.classes[j] == kUnknownClass) plan.classes[j] = EmptyClass(Around(q));
+        if (!(r < RateOf(plan.classes[j]) - RateOf(cells_[q].rateClass))) return kNull;
+        chosen = q;
+        break;
+      }
+      r -= plan.bound[j];
+    }
+  }
+  if (chosen == kNoCell) {
+    chosen = Draw(r);
+    if (chosen == kNoCell) return kNoCell;
+    for (int i = 0; i < pendingCount_; ++i) {
+      const Pending& plan = pending_[i];
+      if (chosen == plan.cell) return kNull;  // the old cell's attachment, gone
+      if (chosen == plan.bonded) {
+        const RateClass& before = classes_[cells_[chosen].rateClass];
+        const double rate = before.rate;
+        const std::uint16_t after = ClassOf(before.key + static_cast<std::uint64_t>(plan.bond));
+        if (!(Uniform() * rate < classes_[after].rate)) return kNull;
+        break;
+      }
+    }
+  }
+  CommitNear(chosen);
+  return chosen;
+}
+
+void Flake::Commit(int i) {
+  const Pending plan = pending_[i];
+  pending_[i] = pending_[--pendingCount_];
+  MoveTo(plan.cell, plan.tileClass);
+  if (plan.bonded != kNoCell) {
+    const std::uint64_t key = classes_[cells_[plan.bonded].rateClass].key;
+    MoveTo(plan.bonded, ClassOf(key + static_cast<std::uint64_t>(plan.bond)));
+  }
+  for (int j = 0; j < plan.count; ++j) {
+    const std::uint32_t q = plan.cells[j];
+    MoveTo(q, plan.classes[j] != kUnknownClass ? plan.classes[j] : EmptyClass(Around(q)));
+  }
 }
 
 bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
@@ -653,6 +950,7 @@ bool Flake::Splits(std::uint32_t p, unsigned bonded) {
 }
 
 void Flake::DropPart(const std::vector<std::uint32_t>& cells) {
+  CommitAll();  // the part may hold pending tiles, or cells near them
   for (std::uint32_t x : cells) {
     if (cells_[x].tile == 0) continue;
     Remove(x);
@@ -690,20 +988,51 @@ void Flake::Detach(std::uint32_t p) {
   ChangedAround(p, bonds, -1);
 }
 
+std::uint32_t Flake::Draw(double r) {
+  // The class, then the cell in it, from one draw.
+  const std::size_t slots = slotWeight_.size();
+  const std::size_t blocks = blockWeight_.size();
+  std::size_t block = 0;
+  while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
+  if (block == blocks) {
+    // Rounding left the draw past the last block: the last class with cells.
+    block = blocks;
+    while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
+    if (block == 0) return kNoCell;
+    --block;
+    r = blockWeight_[block] * 0.999999;
+  }
+  std::size_t slot = block * kBlock;
+  const std::size_t end = std::min(slot + kBlock, slots);
+  while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
+  if (!(r < slotWeight_[slot])) {
+    // The block's sum ran ahead of its slots by rounding: its last class with cells.
+    while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
+    if (!(slotWeight_[slot] > 0)) return kNoCell;
+    r = slotWeight_[slot] * 0.999999;
+  }
+  const RateClass& chosen = classes_[order_[slot]];
+  std::size_t at = static_cast<std::size_t>(r / chosen.rate);
+  return chosen.cells[std::min<std::size_t>(at, chosen.count - 1)];
+}
+
 void Flake::Resum() {
   total_ = 0;
   for (const RateClass& rateClass : classes_) {
-    total_ += rateClass.rate * static_cast<double>(rateClass.cells.size());
+    total_ += rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
   }
   std::sort(order_.begin(), order_.end(), [this](std::uint16_t a, std::uint16_t b) {
-    return classes_[a].weight > classes_[b].weight;
+    return classes_[a].rate * static_cast<double>(static_cast<std::int32_t>(classes_[a].count)) >
+           classes_[b].rate * static_cast<double>(static_cast<std::int32_t>(classes_[b].count));
   });
   std::fill(blockWeight_.begin(), blockWeight_.end(), 0.0);
   for (std::size_t slot = 0; slot < order_.size(); ++slot) {
     RateClass& rateClass = classes_[order_[slot]];
     rateClass.slot = static_cast<std::uint16_t>(slot);
-    slotWeight_[slot] = rateClass.weight;
-    blockWeight_[slot / kBlock] += rateClass.weight;
+    const double weight =
+        rateClass.rate * static_cast<double>(static_cast<std::int32_t>(rateClass.count));
+    slotWeight_[slot] = weight;
+    blockWeight_[slot / kBlock] += weight;
   }
 }
 
@@ -715,18 +1044,22 @@ KineticResult Flake::Run() {
   Resum();
   while (true) {
     if (result_.events >= nextRefresh) {
+      CommitAll();
       Resum();
       nextRefresh = result_.events + kRefreshEvery;
     }
-    if (!(total_ > 0) || classes_.empty()) {
-      Resum();
-      if (!(total_ > 0)) {
-        result_.stop = KineticStop::kNoEvent;
-        break;
+    if (pendingCount_ == 0) {
+      if (!(total_ > 0) || classes_.empty()) {
+        Resum();
+        if (!(total_ > 0)) {
+          result_.stop = KineticStop::kNoEvent;
+          break;
+        }
       }
     }
-    double wait = -std::log(1.0 - Uniform()) / total_;
-    if (options_.untilTime > 0 && result_.time >= options_.untilTime) {
+    const double total = pendingCount_ > 0 ? PendingTotal() : total_;
+    double wait = rng_.Exponential(layers_) / total;
+    if (options_.untilTime > 0 && result_.time >= options_.untilTime && !lastNull_) {
       result_.stop = KineticStop::kTime;
       break;
     }
@@ -737,43 +1070,22 @@ KineticResult Flake::Run() {
       break;
     }
     result_.time += wait;
-    // The class, then the cell in it, from one draw.
-    double r = Uniform() * total_;
-    const std::size_t slots = slotWeight_.size();
-    const std::size_t blocks = blockWeight_.size();
-    std::size_t block = 0;
-    while (block < blocks && !(r < blockWeight_[block])) r -= blockWeight_[block++];
-    if (block == blocks) {
-      // Rounding left the draw past the last block: the last class with cells.
-      block = blocks;
-      while (block > 0 && !(blockWeight_[block - 1] > 0)) --block;
-      if (block == 0) {
-        Resum();
-        continue;
-      }
-      --block;
-      r = blockWeight_[block] * 0.999999;
+    const double r = Uniform() * total;
+    const std::uint32_t p = pendingCount_ > 0 ? DrawPending(r) : Draw(r);
+    lastNull_ = p == kNull;
+    if (p == kNull) continue;
+    if (p == kLeft) goto done;
+    if (p == kNoCell) [[unlikely]] {
+      CommitAll();
+      Resum();
+      continue;
     }
-    std::size_t slot = block * kBlock;
-    const std::size_t end = std::min(slot + kBlock, slots);
-    while (slot + 1 < end && !(r < slotWeight_[slot])) r -= slotWeight_[slot++];
-    if (!(r < slotWeight_[slot])) {
-      // The block's sum ran ahead of its slots by rounding: its last class with cells.
-      while (slot > block * kBlock && !(slotWeight_[slot] > 0)) --slot;
-      if (!(slotWeight_[slot] > 0)) {
-        Resum();
-        continue;
-      }
-      r = slotWeight_[slot] * 0.999999;
-    }
-    const RateClass& chosen = classes_[order_[slot]];
-    std::size_t at = static_cast<std::size_t>(r / chosen.rate);
-    std::uint32_t p = chosen.cells[std::min(at, chosen.cells.size() - 1)];
     if (cells_[p].tile == 0) {
       Attach(p);
     } else {
       Detach(p);
     }
+  done:
     if (options_.untilEvents > 0 && result_.events >= options_.untilEvents) {
       result_.stop = KineticStop::kEvents;
       break;
@@ -794,10 +1106,11 @@ KineticResult Flake::Run() {
       }
     }
   }
-  result_.board.resize(static_cast<std::size_t>(size_ * size_));
+  if (keepBoard_) result_.board.resize(static_cast<std::size_t>(size_ * size_));
   for (std::int64_t row = 0; row < size_; ++row) {
     for (std::int64_t column = 0; column < size_; ++column) {
-      result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
+      if (keepBoard_)
+        result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
       // Each pair of neighbours once, by its east and south sides; the
       // board's ring of empty cells holds no glue.
       std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
@@ -815,7 +1128,21 @@ KineticResult Flake::Run() {
 }  // namespace
 
 KineticResult GrowKinetic(const KineticSystem& system, const KineticOptions& options) {
-  Flake flake(system, options);
+  const KineticTables tables(system);
+  KineticBuffers buffers;
+  Flake flake(tables, options, buffers, true);
+  return flake.Run();
+}
+
+std::shared_ptr<const KineticTables> PrepareKinetic(const KineticSystem& system) {
+  return std::make_shared<const KineticTables>(system);
+}
+
+std::shared_ptr<KineticBuffers> MakeKineticBuffers() { return std::make_shared<KineticBuffers>(); }
+
+KineticResult GrowKinetic(const KineticTables& tables, const KineticOptions& options,
+                          KineticBuffers& buffers, bool keepBoard) {
+  Flake flake(tables, options, buffers, keepBoard);
   return flake.Run();
 }
 

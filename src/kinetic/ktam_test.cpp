@@ -6,6 +6,7 @@
 #include <queue>
 #include <stdexcept>
 
+#include "kinetic/random.h"
 #include "kinetic/trials.h"
 
 namespace brickweave {
@@ -201,6 +202,175 @@ TEST(KineticModel, FlakeStaysJoinedToItsSeed) {
   }
 }
 
+// The model as the head of ktam.cpp states it, run plainly: every cell's
+// rate worked out anew at every event, the flake searched from the seed at
+// every detachment. Slow, and the reference for the engine's classes, its
+// tiles that wait aside and its thinning. Returns tiles and mismatches at
+// `time`. No joins: two sides bond by their type's own strength.
+std::pair<double, double> PlainRun(const KineticSystem& system, double time, std::uint64_t seed) {
+  const std::int64_t n = system.size;
+  std::vector<std::uint32_t> board(static_cast<std::size_t>(n * n), 0);
+  auto at = [&](std::int64_t r, std::int64_t c) -> std::uint32_t {
+    return r < 0 || c < 0 || r >= n || c >= n ? 0 : board[static_cast<std::size_t>(r * n + c)];
+  };
+  const int dr[] = {-1, 0, 1, 0}, dc[] = {0, 1, 0, -1};
+  auto bond = [&](std::uint32_t tile, int side, std::uint32_t other) {
+    if (tile == 0 || other == 0) return 0.0;
+    std::uint32_t a = system.tiles[tile - 1].edges[side];
+    std::uint32_t b = system.tiles[other - 1].edges[side ^ 2];
+    return a == b && a != 0 ? system.strengths[a] : 0.0;
+  };
+  auto bonds = [&](std::int64_t r, std::int64_t c, std::uint32_t tile) {
+    double sum = 0;
+    for (int side = 0; side < 4; ++side) sum += bond(tile, side, at(r + dr[side], c + dc[side]));
+    return sum;
+  };
+  // The tiles that bonds join to the seed.
+  auto reached = [&] {
+    std::vector<bool> seen(board.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> stack = {
+        {system.seedRow, system.seedColumn}};
+    seen[static_cast<std::size_t>(system.seedRow * n + system.seedColumn)] = true;
+    while (!stack.empty()) {
+      auto [r, c] = stack.back();
+      stack.pop_back();
+      for (int side = 0; side < 4; ++side) {
+        std::int64_t r2 = r + dr[side], c2 = c + dc[side];
+        if (bond(at(r, c), side, at(r2, c2)) <= 0 || seen[static_cast<std::size_t>(r2 * n + c2)]) {
+          continue;
+        }
+        seen[static_cast<std::size_t>(r2 * n + c2)] = true;
+        stack.push_back({r2, c2});
+      }
+    }
+    return seen;
+  };
+  const std::size_t seedAt = static_cast<std::size_t>(system.seedRow * n + system.seedColumn);
+  board[seedAt] = system.seedTile;
+  Random random(seed);
+  std::vector<double> rate(board.size());
+  double now = 0;
+  while (true) {
+    double total = 0;
+    for (std::int64_t r = 0; r < n; ++r) {
+      for (std::int64_t c = 0; c < n; ++c) {
+        const std::size_t i = static_cast<std::size_t>(r * n + c);
+        if (board[i] != 0) {
+          rate[i] = i == seedAt ? 0 : system.k * std::exp(-system.gse * bonds(r, c, board[i]));
+        } else {
+          double weight = 0;
+          for (std::uint32_t t = 1; t <= system.tiles.size(); ++t) {
+            if (bonds(r, c, t) > 0) weight += system.tiles[t - 1].stoichiometry;
+          }
+          rate[i] = system.k * std::exp(-system.gmc) * weight;
+        }
+        total += rate[i];
+      }
+    }
+    now += -std::log(1 - random.Uniform()) / total;
+    if (now > time) break;
+    double pick = random.Uniform() * total;
+    std::size_t i = 0;
+    while (i + 1 < rate.size() && pick >= rate[i]) pick -= rate[i++];
+    const std::int64_t r = static_cast<std::int64_t>(i) / n, c = static_cast<std::int64_t>(i) % n;
+    if (board[i] == 0) {
+      double weight = 0;
+      for (std::uint32_t t = 1; t <= system.tiles.size(); ++t) {
+        if (bonds(r, c, t) > 0) weight += system.tiles[t - 1].stoichiometry;
+      }
+      double draw = random.Uniform() * weight;
+      for (std::uint32_t t = 1; t <= system.tiles.size(); ++t) {
+        if (bonds(r, c, t) <= 0) continue;
+        board[i] = t;
+        draw -= system.tiles[t - 1].stoichiometry;
+        if (draw < 0) break;
+      }
+      continue;
+    }
+    const std::uint32_t tile = board[i];
+    board[i] = 0;
+    std::vector<bool> seen = reached();
+    for (std::size_t j = 0; j < board.size(); ++j) {
+      if (board[j] == 0 || seen[j]) continue;
+      if (!system.fission) {
+        board[i] = tile;  // refused: it would split the flake
+        break;
+      }
+      board[j] = 0;
+    }
+  }
+  double tiles = 0, mismatches = 0;
+  for (std::int64_t r = 0; r < n; ++r) {
+    for (std::int64_t c = 0; c < n; ++c) {
+      if (at(r, c) == 0) continue;
+      ++tiles;
+      for (int side : {1, 2}) {
+        std::uint32_t other = at(r + dr[side], c + dc[side]);
+        if (other == 0) continue;
+        std::uint32_t a = system.tiles[at(r, c) - 1].edges[side];
+        std::uint32_t b = system.tiles[other - 1].edges[side ^ 2];
+        mismatches += a != b && a != 0 && b != 0;
+      }
+    }
+  }
+  return {tiles, mismatches};
+}
+
+// The engine against the plain run on a small flake that grows by both
+// kinds of attachment, makes mismatches and holds many tiles by one bond at
+// once, with fission off and on: the mean tiles and mismatches at a fixed
+// time agree by Welch's t. A waiting tile committed too late, a bound or a
+// thinning off, shows here first.
+TEST(KineticModel, AgreesWithThePlainModelOnASmallFlake) {
+  KineticSystem system;
+  system.strengths = {0, 1, 1, 2};
+  system.tiles = {
+      {{3, 0, 0, 3}, 0}, {{3, 0, 3, 1}, 1}, {{1, 3, 0, 3}, 1},   {{1, 1, 1, 1}, 1},
+      {{2, 2, 1, 2}, 1}, {{2, 2, 2, 1}, 2}, {{1, 1, 2, 2}, 0.5},
+  };
+  system.size = 9;
+  system.seedRow = 7;
+  system.seedColumn = 7;
+  system.k = 1;
+  system.gmc = 1.5;
+  system.gse = 1.2;
+  constexpr std::size_t kTrials = 3000;
+  constexpr double kTime = 12;
+  for (bool fission : {false, true}) {
+    SCOPED_TRACE(fission ? "fission on" : "fission off");
+    system.fission = fission;
+    KineticOptions options;
+    options.untilTime = kTime;
+    options.rngSeed = 5;
+    std::vector<KineticResult> runs = RunKineticTrials(system, options, kTrials, 0, false);
+    std::vector<double> tiles, mismatches, plainTiles, plainMismatches;
+    for (const KineticResult& run : runs) {
+      tiles.push_back(static_cast<double>(run.tiles));
+      mismatches.push_back(static_cast<double>(run.mismatches));
+    }
+    for (std::size_t trial = 0; trial < kTrials; ++trial) {
+      auto [t, m] = PlainRun(system, kTime, 1000 + trial);
+      plainTiles.push_back(t);
+      plainMismatches.push_back(m);
+    }
+    auto welch = [](const std::vector<double>& a, const std::vector<double>& b) {
+      auto variance = [](const std::vector<double>& v, double mean) {
+        double sum = 0;
+        for (double x : v) sum += (x - mean) * (x - mean);
+        return sum / static_cast<double>(v.size() - 1);
+      };
+      double ma = Mean(a), mb = Mean(b);
+      return (ma - mb) / std::sqrt(variance(a, ma) / static_cast<double>(a.size()) +
+                                   variance(b, mb) / static_cast<double>(b.size()));
+    };
+    EXPECT_GT(Mean(plainTiles), 8);
+    EXPECT_GT(Mean(plainMismatches), 0.3);
+    EXPECT_LT(std::abs(welch(tiles, plainTiles)), 4) << Mean(tiles) << " " << Mean(plainTiles);
+    EXPECT_LT(std::abs(welch(mismatches, plainMismatches)), 4)
+        << Mean(mismatches) << " " << Mean(plainMismatches);
+  }
+}
+
 TEST(KineticModel, StopsWhereAsked) {
   KineticSystem system = OneBondSystem(true, 1);
   system.gse = std::log(2.0);
@@ -225,7 +395,9 @@ TEST(KineticModel, StopsWhereAsked) {
     KineticResult run = GrowKinetic(system, c.options);
     EXPECT_EQ(run.stop, c.stop);
     if (c.options.untilEvents) {
-      EXPECT_EQ(run.events, 500u);
+      // The event that reaches 500: a refused detachment counts two.
+      EXPECT_GE(run.events, 500u);
+      EXPECT_LE(run.events, 501u);
     }
     if (c.options.untilTiles) {
       EXPECT_EQ(run.tiles, 40u);

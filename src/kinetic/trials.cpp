@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kinetic/ktam_tables.h"
 #include "kinetic/random.h"
 
 namespace brickweave {
@@ -29,16 +30,20 @@ std::vector<KineticResult> RunKineticTrials(
   std::vector<KineticResult> results(trials);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(trials, 1)));
+  // The tables once for all trials, and each thread's buffers once for its
+  // trials: a trial then allocates nothing that scales with the board.
+  const std::shared_ptr<const KineticTables> tables = PrepareKinetic(system);
   std::atomic<std::size_t> next{0};
   std::mutex failure;
   std::exception_ptr first;
   auto work = [&] {
+    std::shared_ptr<KineticBuffers> buffers;
     for (std::size_t trial; (trial = next.fetch_add(1)) < trials;) {
       try {
         KineticOptions own = optionsOf(trial);
         own.rngSeed = TrialSeed(own.rngSeed, trial);
-        results[trial] = GrowKinetic(system, own);
-        if (!keepBoards) results[trial].board = {};
+        if (!buffers) buffers = MakeKineticBuffers();
+        results[trial] = GrowKinetic(*tables, own, *buffers, keepBoards);
       } catch (...) {
         std::lock_guard<std::mutex> lock(failure);
         if (!first) first = std::current_exception();
