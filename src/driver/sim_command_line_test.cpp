@@ -55,7 +55,7 @@ TEST(SimCommandLineTest, EveryOptionRowIsScannedAndHelped) {
     if (name == "-proofread") args[1] = "2";
     if (name == "-fission") args[1] = "on";
     for (const char* kinetic : {"-gse", "-gmc", "-k", "-fission", "-trials", "-rng-seed",
-                                "-until-time", "-until-events", "-until-wall"}) {
+                                "-until-time", "-until-events", "-until-wall", "-plot"}) {
       if (name == kinetic) args.push_back("-kinetic");
     }
     if (name == "-html-region") {
@@ -205,10 +205,14 @@ TEST(SimCommandLineTest, KineticOptions) {
       {"no events",
        {"-tm", "m", "-kinetic", "-until-events", "0"},
        "option '-until-events' needs a whole number from 1 to 9223372036854775807, not '0'"},
-      {"abstract picture",
-       {"-tm", "m", "-kinetic", "-svg", "a.svg"},
-       "-svg writes the abstract model's assembly and does not go with -kinetic; -json FILE holds "
-       "the kinetic figures"},
+      {"abstract assembly",
+       {"-tm", "m", "-kinetic", "-board", "a.txt"},
+       "-board writes the abstract model's assembly and does not go with -kinetic; -json FILE "
+       "holds the kinetic figures"},
+      {"picture of a sweep",
+       {"-tm", "m", "-kinetic", "-gse", "8:9:1", "-html", "a.html"},
+       "-html draws the first trial of one point; -plot FILE draws a sweep"},
+      {"plot without -kinetic", {"-tm", "m", "-plot", "p.svg"}, "-plot applies to -kinetic"},
       {"random order",
        {"-tm", "m", "-kinetic", "-random-order", "3"},
        "-random-order orders the abstract model's growth; -kinetic draws from -rng-seed"},

@@ -1,5 +1,6 @@
 #include "kinetic/trial_summary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -102,6 +103,8 @@ PointSummary SummarizeTrials(const KineticSystem& system, std::vector<TrialFigur
   point.wrong = WilsonInterval(counts[1], readings);
   point.notReached = WilsonInterval(counts[2], readings);
   point.growthRate = MeanInterval(rates);
+  // A rate is never below 0, though a t interval of few trials may reach there.
+  point.growthRate.low = std::max(0.0, point.growthRate.low);
   point.perTrial = std::move(trials);
   return point;
 }

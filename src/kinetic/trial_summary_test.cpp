@@ -94,6 +94,15 @@ TEST(KineticTrialSummary, TrialsReadTheirResultsAlikeOnAnyThreads) {
     EXPECT_EQ(trial.stop, KineticStop::kCallback);
     EXPECT_GE(trial.simTime, ReadHoldTime(system));
   }
+
+  // Trial 0 grown once more for the pictures is the table's trial 0, board
+  // and all; and a rate's interval stays at 0 or above however few trials.
+  KineticResult first;
+  const PointSummary drawn = RunKineticPoint(system, watch, limits, 2, 2, 9, &first);
+  EXPECT_EQ(first.events, drawn.perTrial[0].events);
+  EXPECT_EQ(first.time, drawn.perTrial[0].simTime);
+  EXPECT_EQ(first.board.size(), static_cast<std::size_t>(first.size * first.size));
+  EXPECT_GE(drawn.growthRate.low, 0);
 }
 
 }  // namespace
