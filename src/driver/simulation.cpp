@@ -1010,6 +1010,13 @@ int PrintSummaries(std::ostream& console, const SimOptions& options, const Machi
 
 // The abstract run's figures for -json: one trial per tile set, its
 // fractions over the values by verdict.
+// The JSON's proofread figures of a growth's block check, if it has one.
+std::optional<TileSetSummary::Proofread> ProofreadFiguresOf(
+    const std::optional<BlockCheck>& check) {
+  if (!check) return std::nullopt;
+  return TileSetSummary::Proofread{check->variant, check->blocks, check->blocksDecoded};
+}
+
 std::vector<TileSetSummary> AbstractSummaries(const SimOptions& options, const MachineRuns& machine,
                                               const std::vector<GrownTileSet>& grown) {
   std::vector<TileSetSummary> summaries;
@@ -1035,6 +1042,7 @@ std::vector<TileSetSummary> AbstractSummaries(const SimOptions& options, const M
     point.wrong = WilsonInterval(counts[static_cast<int>(Verdict::kDisagrees)], total);
     point.notReached = WilsonInterval(counts[static_cast<int>(Verdict::kNotReached)], total);
     summary.points.push_back(std::move(point));
+    summary.proofread = ProofreadFiguresOf(tileSet.blockCheck);
     if (machine.given) {
       for (const MachineRun& run : machine.runs) summary.machine.push_back(DescribeRun(run));
     }
@@ -1056,8 +1064,9 @@ struct KineticJob {
   // An xgrow file's own Gse, Gmc, k and fission, where the command line
   // gives none.
   bool ownParameters = false;
-  std::uint64_t abstractTiles = 0;  // the abstract model's assembly; 0 without one
-  std::uint64_t unreadable = 0;     // values without a result site
+  std::uint64_t abstractTiles = 0;       // the abstract model's assembly; 0 without one
+  std::uint64_t unreadable = 0;          // values without a result site
+  std::optional<BlockCheck> blockCheck;  // with -proofread, the abstract growth's
   // For the pictures: the index that numbers the kinetic tiles (the abstract
   // growth's, or an xgrow file's read with its copies) and where the board
   // stands in the abstract model's coordinates.
@@ -1098,6 +1107,7 @@ KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
     if (exported.set.tiles[i].neverAttaches) job.system.tiles[i].stoichiometry = 0;
   }
   job.abstractTiles = grown.placed;
+  job.blockCheck = grown.blockCheck;
   job.watch.answerOfTile.push_back(TileAnswer::kNone);
   for (std::uint32_t id = 0; id < kept.index->Size(); ++id) {
     job.watch.answerOfTile.push_back(AnswerOfTile(kept.index->TileAt(id)));
@@ -1327,6 +1337,7 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
     summary.sweep = points.size() > 1;
     summary.rngSeed = options.rngSeed;
     summary.perTrial = options.trialsGiven;
+    summary.proofread = ProofreadFiguresOf(job.blockCheck);
     if (machine.given) {
       for (const MachineRun& run : machine.runs) summary.machine.push_back(DescribeRun(run));
     }

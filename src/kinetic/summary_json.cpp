@@ -126,6 +126,13 @@ std::string FormatSummaryJson(const std::vector<TileSetSummary>& tileSets) {
     } else if (!tileSet.points.empty()) {
       json.update(PointJson(tileSet, tileSet.points.front()));
     }
+    if (tileSet.proofread) {
+      Json proofread = Json::object();
+      proofread["variant"] = tileSet.proofread->variant;
+      proofread["blocks"] = tileSet.proofread->blocks;
+      proofread["blocks_decoded"] = tileSet.proofread->blocksDecoded;
+      json["proofread"] = std::move(proofread);
+    }
     sets.push_back(std::move(json));
   }
   root["tile_sets"] = std::move(sets);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct TileSetSummary {
   // By value: the machine's run as the table describes it ("accept in 12
   // steps"); empty without a machine.
   std::vector<std::string> machine;
+  // With -proofread: the variant, and of the plain assembly's sites the
+  // blocks and those that decode to the plain tile there (the abstract
+  // growth's block check).
+  struct Proofread {
+    std::string variant;
+    std::uint64_t blocks = 0;
+    std::uint64_t blocksDecoded = 0;
+  };
+  std::optional<Proofread> proofread;
 };
 
 // The JSON summary of a run (README, "The JSON summary"): an object with

@@ -38,6 +38,7 @@ TEST(KineticSummaryJson, HoldsTheDocumentedFields) {
   TileSetSummary abstract;
   abstract.name = "t.txt";
   abstract.points = {PointSummary{}};
+  abstract.proofread = TileSetSummary::Proofread{"snaked", 12, 11};
 
   const auto json = nlohmann::json::parse(FormatSummaryJson({kinetic, sweep, abstract}));
   EXPECT_EQ(json["format"], 1);
@@ -65,6 +66,9 @@ TEST(KineticSummaryJson, HoldsTheDocumentedFields) {
   EXPECT_EQ(sets[2]["params"]["temperature"], 2);
   EXPECT_TRUE(sets[2]["sim_time"].is_null());
   EXPECT_FALSE(sets[2].contains("per_trial"));
+  EXPECT_FALSE(one.contains("proofread"));
+  EXPECT_EQ(sets[2]["proofread"],
+            nlohmann::json({{"variant", "snaked"}, {"blocks", 12}, {"blocks_decoded", 11}}));
 }
 
 }  // namespace
