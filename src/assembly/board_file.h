@@ -22,4 +22,7 @@ void WriteBoardFile(OutputFile& file, const std::string& path, const Assembly& a
 // ".names" added). Throws Fatal when it cannot be written.
 void WriteBoardNames(const std::string& path, const TileIndex& index);
 
+// The file of a board's names: the board's own with ".names" added.
+inline std::string BoardNamesFile(const std::string& boardPath) { return boardPath + ".names"; }
+
 }  // namespace brickweave

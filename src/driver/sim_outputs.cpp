@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "assembly/board_file.h"
 #include "support/fatal.h"
 #include "support/same_file.h"
 #include "tiles/layout.h"
@@ -99,7 +100,16 @@ std::string OutputOverlapFault(const SimOptions& options) {
     }
   }
   const std::vector<SimFileName> inputs = SimInputFiles(options);
-  const std::vector<SimFileName> outputs = SimOutputFiles(options);
+  std::vector<SimFileName> outputs = SimOutputFiles(options);
+  // A board's FILE.names is written too, and may no more overwrite a file
+  // of the run than the board itself.
+  for (std::size_t i = 0, n = outputs.size(); i < n; ++i) {
+    const auto* field = std::get_if<std::string SimOptions::*>(&outputs[i].row->field);
+    if (field != nullptr && *field == &SimOptions::boardFile &&
+        outputs[i].path != kStandardOutputPath) {
+      outputs.push_back({outputs[i].row, BoardNamesFile(outputs[i].path), outputs[i].tileSet});
+    }
+  }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const SimFileName& output = outputs[i];
     for (const SimFileName& input : inputs) {

@@ -341,7 +341,10 @@ const AssemblyOutput kAssemblyOutputs[] = {
     {&SimOptions::boardFile,
      [](SimOutputs::Opened& output, const GrownAssembly& grown) {
        WriteBoardFile(output.file, output.name.path, *grown.assembly);
-       WriteBoardNames(output.name.path + ".names", *grown.index);
+       // A board on standard output has no file name to put the names beside.
+       if (output.name.path != kStandardOutputPath) {
+         WriteBoardNames(BoardNamesFile(output.name.path), *grown.index);
+       }
      }},
 };
 
