@@ -169,6 +169,7 @@
           // Once shown, a layout whose finer levels failed keeps drawing from the coarser.
           stop();
           if (!installed) reject(new Error(d.message));
+          else layout.finerError = d.message;
           return;
         }
         workers.slice(1).forEach((w) => w.terminate());
@@ -1716,10 +1717,26 @@
     loading: false,
     // How long the loader's steps took for the layout shown, in ms.
     timings: () => state.layout && state.layout.timings,
-    // Whether finer levels of the layout shown are still being built, and
-    // when (performance.now()) the last of them came.
-    levelsPending: () => !!state.layout && state.layout.levels.some((level) => level.pending),
+    // Whether finer levels of the layout shown are still being built (or
+    // why they failed), and when (performance.now()) the last of them came.
+    levelsPending: () => !!state.layout && !state.layout.finerError && state.layout.levels.some((level) => level.pending),
+    levelsError: () => (state.layout && state.layout.finerError) || null,
     levelsBuiltAt: () => state.layout && state.layout.builtAt,
+    // A checksum of level k of the pyramid of the layout shown: its pieces'
+    // places and cells, whatever order they came in.
+    levelSum: (k) => {
+      let sum = 0;
+      const level = state.layout.levels[k];
+      for (const [key, piece] of level.pieces) {
+        let h = key + 1;
+        for (const cells of k === 0 ? [piece.cells] : [...piece.best, piece.first]) {
+          for (let c = 0; c < cells.length; ++c) h = (Math.imul(h, 31) + cells[c]) | 0;
+        }
+        sum = (sum + h) | 0;
+      }
+      return [level.pieces.size, sum];
+    },
+    levels: () => state.layout.levels.length,
     // A search waits for the typing to pause; how many searches were made.
     searchPending: false,
     searches: 0,

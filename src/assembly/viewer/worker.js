@@ -117,6 +117,13 @@ class Slabs {
     return groups;
   }
 }
+// A level of the pyramid: its pieces' keys and channels, and how it goes to
+// the page, after which its cells are no longer here (nor its pieces).
+function pyramidLevel(k, slabs, pieces) {
+  const built = { k, keys: slabs.keys, pieces };
+  built.send = () => { sendPieces(k, slabs.groups()); built.pieces = null; };
+  return built;
+}
 // Sends the pieces of level k, a slab a message.
 function sendPieces(k, groups) {
   for (const { keys, cells } of groups) postMessage({ kind: 'pieces', level: k, keys, slabs: cells }, cells.map((c) => c.buffer));
@@ -206,7 +213,7 @@ function buildStraight(k, shape, xs, ys, rank, n) {
       pieces.push(piece);
     }
   }
-  return { k, keys: slabs.keys, pieces, send: () => sendPieces(k, slabs.groups()) };
+  return pyramidLevel(k, slabs, pieces);
 }
 
 // The level above `below` (shaped `from`), shaped `to`: each cell the best
@@ -237,7 +244,7 @@ function buildParent(below, from, to, rank, onProgress) {
     else fromLevel(below.pieces[b], pieces[p], ox, oy);
     if (onProgress && (b & 63) === 0) onProgress(b / below.keys.length);
   });
-  return { k, keys: slabs.keys, pieces, send: () => sendPieces(k, slabs.groups()) };
+  return pyramidLevel(k, slabs, pieces);
 }
 
 // Of four cells, the highest-ranked tile in the low (colouring 0) or high
