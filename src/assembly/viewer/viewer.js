@@ -1310,7 +1310,8 @@
   }
 
   // The loading screen: what the loader does, and a bar for how far it is.
-  const PHASES = { inflating: [0, 0.45, 'Inflating the tiles'], placing: [0.45, 0.6, 'Placing the tiles'],
+  // The helpers lay the tiles out as they inflate them.
+  const PHASES = { inflating: [0, 0.6, 'Inflating the tiles'],
     'finding the tiles of the values asked for': [0.6, 0.65, 'Finding the tiles of the values asked for'],
     'building the zoomed-out views': [0.65, 1, 'Building the zoomed-out views'] };
   function showProgress(phase, done, total) {

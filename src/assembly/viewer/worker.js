@@ -218,9 +218,9 @@ function buildStraight(k, shape, xs, ys, rank, n) {
 
 // The level above `below` (shaped `from`), shaped `to`: each cell the best
 // of the block of four cells under it in each colouring, and the earliest.
-// Level 1 reads the tiles' cells for all three (`fromTiles`), higher levels
-// each channel from its own below; each has a loop of its own, so that
-// neither slows the other down.
+// Level 1 reads the tiles' cells and looks their ranks up (`fromTiles`);
+// higher levels read each channel and its ranks from the level below
+// (`fromLevel`).
 function buildParent(below, from, to, rank, onProgress) {
   const k = below.k + 1, slabs = new Slabs(3), lcols = to.cols, pieces = [];
   const index = new Map();
@@ -282,8 +282,8 @@ function fromTiles(cells, piece, ox, oy, rank) {
   }
 }
 function fromLevel(child, piece, ox, oy) {
-  bestOf(child[0], child[3], 0, 15, piece[0], piece[3], ox, oy);
-  bestOf(child[1], child[3], 4, 15 << 4, piece[1], piece[3], ox, oy);
+  bestOf(child[0], child[3], 15, piece[0], piece[3], ox, oy);
+  bestOf(child[1], child[3], 15 << 4, piece[1], piece[3], ox, oy);
   const cf = child[2], df = piece[2];
   for (let y = 0; y < PIECE; y += 2) {
     const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
@@ -298,9 +298,9 @@ function fromLevel(child, piece, ox, oy) {
     }
   }
 }
-// One colouring's channel of fromLevel: of four cells, the best by the rank
-// in `mask` of `ranks` (shifted by `shift`), into `into` and its bits of `intoRanks`.
-function bestOf(cells, ranks, shift, mask, into, intoRanks, ox, oy) {
+// One colouring's channel of fromLevel: of four cells, the best by its rank
+// (the bits `mask` of `ranks`), into `into` and those bits of `intoRanks`.
+function bestOf(cells, ranks, mask, into, intoRanks, ox, oy) {
   for (let y = 0; y < PIECE; y += 2) {
     const row = y * PIECE, out = (oy + (y >> 1)) * PIECE + ox;
     for (let x = 0; x < PIECE; x += 2) {
