@@ -1,7 +1,8 @@
 // The viewer of a large assembly in headless Chromium, used as a person
 // uses it (real drags, wheel turns, clicks and typing): the longest task that
 // blocked the page while it opened, the time from navigation to the first
-// full drawing and the loader's steps, the slowest frame after a drag and
+// full drawing and the loader's steps (and when the finer levels of the
+// pyramid came, if they follow the first drawing), the slowest frame after a drag and
 // after a wheel turn at each zoom level, the frames a second of a replay at
 // a million tiles a second, the time from a search (once the typing paused)
 // and from pinning a tile to the end of the frame that shows it, and the
@@ -40,6 +41,16 @@ console.log(`open: ${(ready / 1000).toFixed(2)} s from navigation to the first f
   `longest blocked task while opening: ${longest.toFixed(0)} ms`);
 console.log('loader steps (ms, in its worker): ' +
   Object.entries(timings).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', '));
+// Opened zoomed out, the page draws first and its finer levels follow.
+if (await page.evaluate(() => typeof window.bwViewer.levelsPending === 'function')) {
+  await page.waitForFunction(() => !window.bwViewer.levelsPending(), null, { timeout: 600000, polling: 50 });
+  const [builtAt, after, finer] = await page.evaluate(() => [window.bwViewer.levelsBuiltAt(),
+    Math.max(0, ...window.benchLongTasks), window.bwViewer.timings()['finer levels, after']]);
+  if (builtAt) {
+    console.log(`finer levels: in at ${(builtAt / 1000).toFixed(2)} s (${finer.toFixed(0)} ms in the worker after the ` +
+      `first drawing); longest blocked task until then: ${after.toFixed(0)} ms`);
+  }
+}
 
 const box = await page.locator('#view').boundingBox();
 const cx = Math.round(box.x + box.width / 2), cy = Math.round(box.y + box.height / 2);

@@ -765,3 +765,31 @@ test('a page of several chunks, shared among the loader and its helpers, holds e
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// Opened zoomed far out, the page is ready with the level it shows and those
+// above it, built straight from the tiles, and the finer levels follow;
+// opened at fit, every level is built before the first drawing. Both give
+// every level the same pieces, cell for cell: on 2.9 million tiles in three
+// chunks laid out by helpers, and on a page of one chunk that the loader
+// lays out alone.
+test('the levels built after the first drawing are those built before it', async () => {
+  const big = join(outDir, 'odd128_norotate_levels.html');
+  assert.equal(sim(['-tm', odd, '-layout', 'norotate', '-values', '128', '-html', big]), 0);
+  for (const [file, layout] of [[big, 'norotate'], [files.all, 'quadopt']]) {
+    const atFit = await open(context, file, `#layout=${layout}`);
+    const fit = await viewState(atFit);
+    const far = await open(context, file, `#layout=${layout}&x=${fit.x}&y=${fit.y}&z=${fit.scale / 16}`);
+    await far.waitForFunction(() => !window.bwViewer.levelsPending());
+    assert.equal(await far.evaluate(() => window.bwViewer.levelsError()), null);
+    assert.ok('finer levels, after' in await far.evaluate(() => window.bwViewer.timings()), `${file}: built later`);
+    assert.ok(!('finer levels, after' in await atFit.evaluate(() => window.bwViewer.timings())), `${file}: built first`);
+    const levels = await atFit.evaluate(() => window.bwViewer.levels());
+    for (let k = 0; k < levels; ++k) {
+      assert.deepEqual(await far.evaluate((k) => window.bwViewer.levelSum(k), k),
+        await atFit.evaluate((k) => window.bwViewer.levelSum(k), k), `${file}, level ${k}`);
+    }
+    assert.deepEqual([...atFit.errors, ...far.errors], []);
+    await atFit.close();
+    await far.close();
+  }
+});

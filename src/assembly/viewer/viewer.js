@@ -42,7 +42,15 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $('view');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const fmt = (n) => (Number(n) || 0).toLocaleString('en-US');  // no "-0"
+  // A number with commas between thousands, as toLocaleString('en-US')
+  // writes it, but written here: the first call of the browser's own loads
+  // its locale data, a task of 100 ms.
+  const fmt = (n) => {
+    const v = Number(n) || 0;  // no "-0"
+    if (!Number.isSafeInteger(v)) return v.toLocaleString('en-US');
+    const digits = String(Math.abs(v)).replace(/\B(?=(\d{3})+$)/g, ',');
+    return v < 0 ? '-' + digits : digits;
+  };
 
   // ---------------------------------------------------------------- data
 
@@ -129,8 +137,9 @@
   }
 
   // Loads a layout's tiles, once; `onProgress(phase, done, total)` hears how
-  // far the loader is.
-  function load(layout, onProgress) {
+  // far the loader is. The pyramid's level for `scale`, the view it opens
+  // on, comes first; finer ones may follow after the layout is ready.
+  function load(layout, onProgress, scale) {
     if (layout.ready) return Promise.resolve(layout);
     if (layout.loading) return layout.loading;
     prepareTypes(layout);
@@ -139,56 +148,82 @@
       (node) => ({ tiles: +node.dataset.tiles, node }));
     layout.loading = new Promise((resolve, reject) => {
       const worker = new Worker(loaderUrl());
-      // Later runs of chunks go to helpers, which send their tiles to the
-      // loader through a port each: inflating is most of a large page's
-      // loading.
-      const helpers = Math.max(0, Math.min(4, (navigator.hardwareConcurrency || 2) - 2, chunks.length - 1));
+      // Runs of chunks go to helpers, which inflate them, lay them out in
+      // cells of their own and send both to the loader through a port each:
+      // inflating is most of a large page's loading. Without helpers the
+      // loader does it all itself.
+      const opening = levelFor(scale);
+      const helpers = Math.max(0, Math.min(6, (navigator.hardwareConcurrency || 2) - 2, chunks.length));
       const workers = [worker], shares = [];
-      let from = Math.round(chunks.length / (helpers + 1)), at = chunks.slice(0, from).reduce((sum, c) => sum + c.tiles, 0);
-      for (let h = 1; h <= helpers; ++h) {
-        const to = Math.round(chunks.length * (h + 1) / (helpers + 1));
+      let from = 0, at = 0;
+      for (let h = 0; h < helpers; ++h) {
+        const to = Math.round(chunks.length * (h + 1) / helpers);
         const part = chunks.slice(from, to), channel = new MessageChannel(), helper = new Worker(loaderUrl());
         const tiles = part.reduce((sum, c) => sum + c.tiles, 0);
-        helper.postMessage({ kind: 'share', chunks: part.length, tiles, word: layout.meta.word, port: channel.port2 }, [channel.port2]);
+        helper.postMessage({ kind: 'share', chunks: part.length, at, word: layout.meta.word, cols: layout.cols, rows: layout.rows,
+          types: layout.types.length, opening, port: channel.port2 }, [channel.port2]);
         part.forEach((c, index) => { c.worker = helper; c.index = index; });
-        shares.push({ at, port: channel.port1 });
+        shares.push({ port: channel.port1 });
         workers.push(helper);
         at += tiles;
         from = to;
       }
-      const own = Math.round(chunks.length / (helpers + 1));
+      const own = helpers > 0 ? 0 : chunks.length;
       chunks.slice(0, own).forEach((c, index) => { c.worker = worker; c.index = index; });
       const stop = () => workers.forEach((w) => w.terminate());
+      let installed = false;
       const received = [];  // by level, the pieces by key, as they come
       worker.onmessage = (event) => {
         const d = event.data;
         if (d.kind === 'progress') { onProgress(d.phase, d.done, d.total); return; }
         if (d.kind === 'pieces') {
+          // A slab of pieces a channel: piece j's cells are its j-th run of PIECE x PIECE.
           const level = received[d.level] || (received[d.level] = new Map());
+          const cut = (c, j) => d.slabs[c].subarray(j * PIECE * PIECE, (j + 1) * PIECE * PIECE);
           d.keys.forEach((key, j) => {
-            const data = d.pieces[j];
-            level.set(key, d.level === 0 ? { cells: data, image: null, stamp: -1 }
-              : { best: data.best, first: data.first, image: null, stamp: -1 });
+            if (key < 0) return;  // a piece that another helper's chunks reached too, merged there
+            level.set(key, d.level === 0 ? { cells: cut(0, j), image: null, stamp: -1 }
+              : { best: [cut(0, j), cut(1, j)], first: cut(2, j), image: null, stamp: -1 });
           });
           return;
         }
-        stop();
-        if (d.kind === 'error') { reject(new Error(d.message)); return; }
+        if (d.kind === 'built') {
+          // The finer levels, built while the layout was shown already.
+          stop();
+          layout.levels.forEach((level) => { level.pending = false; });
+          layout.builtAt = performance.now();
+          layout.timings = d.timings;
+          if (state.layout === layout) requestDraw();
+          return;
+        }
+        if (d.kind === 'error') {
+          // Once shown, a layout whose finer levels failed keeps drawing from the coarser.
+          stop();
+          if (!installed) reject(new Error(d.message));
+          else layout.finerError = d.message;
+          return;
+        }
+        workers.slice(1).forEach((w) => w.terminate());
+        if (!d.pending) stop();
         install(layout, d, received);
+        installed = true;
         resolve(layout);
       };
       worker.onerror = (event) => { stop(); reject(new Error(event.message || 'the loader failed')); };
       worker.postMessage({
-        meta: layout.meta, chunks: own, shares, deepest: 1 / MIN_SCALE,
+        meta: layout.meta, chunks: own, shares, deepest: 1 / MIN_SCALE, opening,
         ranks: [Array.from(layout.category, (c) => Math.min(3, c)), Array.from(layout.family, (f) => FAMILIES[f].rank)],
         machine: M && { time: M.time, tape: M.tape, start: M.start, row: M.row },
       }, shares.map((share) => share.port));
       // The chunks' text, a few chunks a task, so that the page answers
       // while a large file's tens of megabytes are handed over.
       (async () => {
-        for (let c = 0; c < chunks.length; ++c) {
-          const { node, tiles, index } = chunks[c];
-          chunks[c].worker.postMessage({ kind: 'chunk', index, tiles, text: node.textContent });
+        // Each helper's first chunk, then each one's second, and so on, so
+        // that all of them start at once.
+        const order = chunks.slice().sort((a, b) => a.index - b.index);
+        for (let c = 0; c < order.length; ++c) {
+          const { node, tiles, index, worker: to } = order[c];
+          to.postMessage({ kind: 'chunk', index, tiles, text: node.textContent });
           node.textContent = '';  // the text is the worker's now
           if (c % 8 === 7) await new Promise((done) => setTimeout(done, 0));
         }
@@ -203,7 +238,9 @@
     L.xs = d.xs; L.ys = d.ys; L.ts = d.ts;
     L.faded = d.faded;
     L.typeCount = d.typeCount;
-    L.levels = d.levels.map((level, k) => ({ k, cols: level.cols, rows: level.rows, pieces: received[k] || new Map() }));
+    // Levels 1 to d.pending come later: until then the next coarser is drawn.
+    L.levels = d.levels.map((level, k) => ({ k, cols: level.cols, rows: level.rows,
+      pieces: received[k] || (received[k] = new Map()), pending: k >= 1 && k <= d.pending }));
     const M = machineOf(L);
     if (M) M.runs = d.runs;
     L.timings = d.timings;
@@ -506,13 +543,18 @@
     state.cy = y + (py - height / 2) / state.scale;
     viewChanged();
   }
+  // Clear of the rulers (44 pixels left, 20 below), with room for the
+  // values under the results.
+  const fitBox = () => ({ left: 44 + 16, right: width - 16, top: 16, bottom: height - 20 - 30 });
+  function fitScale(m) {
+    const { left, right, top, bottom } = fitBox();
+    return clampScale(Math.min((right - left) / Math.max(1, m.width), (bottom - top) / Math.max(1, m.height)));
+  }
   function fit() {
     const m = state.layout.meta;
     const w = Math.max(1, m.width), h = Math.max(1, m.height);
-    // Clear of the rulers (44 pixels left, 20 below), with room for the
-    // values under the results.
-    const left = 44 + 16, right = width - 16, top = 16, bottom = height - 20 - 30;
-    state.scale = clampScale(Math.min((right - left) / w, (bottom - top) / h));
+    const { left, right, top, bottom } = fitBox();
+    state.scale = fitScale(m);
     state.cx = m.minX + w / 2 - ((left + right) / 2 - width / 2) / state.scale;
     state.cy = m.minY + h / 2 + ((top + bottom) / 2 - height / 2) / state.scale;
     viewChanged();
@@ -604,8 +646,12 @@
     window.bwViewer.frames += 1;
   }
 
+  // The pyramid's level whose pixels are 1 to 2 screen pixels wide at `scale`.
+  function levelFor(scale) { return Math.max(0, Math.ceil(-Math.log2(scale) - 1e-9)); }
   function levelInView(L) {
-    return Math.min(L.levels.length - 1, Math.max(0, Math.ceil(-Math.log2(state.scale) - 1e-9)));
+    let k = Math.min(L.levels.length - 1, levelFor(state.scale));
+    while (L.levels[k].pending) ++k;
+    return k;
   }
 
   // Over the pieces: the tiles of the highlighted types when zoomed out (a
@@ -684,7 +730,7 @@
     if (minimap.hidden) return;
     const f = minimapFrame(L);
     let k = 0;
-    while (k < L.levels.length - 1 && f.scale * 2 ** k < 0.5) ++k;
+    while (k < L.levels.length - 1 && (f.scale * 2 ** k < 0.5 || L.levels[k].pending)) ++k;
     const level = L.levels[k], span = PIECE * 2 ** k;
     mctx.setTransform(1, 0, 0, 1, 0, 0);
     mctx.clearRect(0, 0, minimap.width, minimap.height);
@@ -1222,21 +1268,34 @@
     restyle(L);
   }
 
+  // The table of results takes its rows a slice a task: a thousand rows
+  // laid out at once would hold the page up for longer than a frame should.
+  const RESULT_SLICE = 128;
   function fillResults(L) {
     const head = table.headings, col = layoutColumn(L);
     const right = new Set(['n', 'steps', 'cells']);
     const bad = badValues(L);
-    let html = '<thead><tr>' + head.map((h) => `<th>${h}</th>`).join('') + '</tr></thead><tbody>';
-    for (const row of table.rows) {
+    const rows = table.rows.map((row) => {
       const n = +row[0];
-      html += `<tr data-n="${n}" class="${bad.has(n) ? 'bad' : ''}">` + row.map((cell, c) => {
+      return `<tr data-n="${n}" class="${bad.has(n) ? 'bad' : ''}">` + row.map((cell, c) => {
         const cls = right.has(head[c]) ? 'num' : cell === 'accept' ? 'accept' : cell === 'reject' ? 'reject' : '';
         return `<td class="${cls}">${cell.replace(/[&<>]/g, (ch) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[ch])}</td>`;
       }).join('') + '</tr>';
-    }
-    $('results').innerHTML = html + '</tbody>';
+    });
+    $('results').innerHTML = '<thead><tr>' + head.map((h) => `<th>${h}</th>`).join('') + '</tr></thead><tbody>' +
+      rows.slice(0, RESULT_SLICE).join('') + '</tbody>';
     if (col < 0 && table.rows.length === 0) $('results').innerHTML = '<tbody><tr><td class="muted">No results were read for this tile set.</td></tr></tbody>';
     $('notes').innerHTML = table.notes.map((note) => `<p>${note.replace(/[&<>]/g, (ch) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[ch])}</p>`).join('');
+    const body = $('results').tBodies[0];
+    let at = RESULT_SLICE;
+    const more = () => {
+      // Another layout's table (or this one's anew) took its place.
+      if (!body.isConnected) return;
+      body.insertAdjacentHTML('beforeend', rows.slice(at, at + RESULT_SLICE).join(''));
+      at += RESULT_SLICE;
+      if (at < rows.length) setTimeout(more, 0);
+    };
+    if (at < rows.length) setTimeout(more, 0);
   }
 
   function fillProblems(L) {
@@ -1334,7 +1393,8 @@
   }
 
   // The loading screen: what the loader does, and a bar for how far it is.
-  const PHASES = { inflating: [0, 0.45, 'Inflating the tiles'], placing: [0.45, 0.6, 'Placing the tiles'],
+  // The helpers lay the tiles out as they inflate them.
+  const PHASES = { inflating: [0, 0.6, 'Inflating the tiles'],
     'finding the tiles of the values asked for': [0.6, 0.65, 'Finding the tiles of the values asked for'],
     'building the zoomed-out views': [0.65, 1, 'Building the zoomed-out views'] };
   function showProgress(phase, done, total) {
@@ -1356,7 +1416,7 @@
       $('loading').hidden = false;
       showProgress('inflating', 0, 1);
       try {
-        await load(L, showProgress);
+        await load(L, showProgress, view && view.x !== undefined ? clampScale(view.z) : fitScale(L.meta));
       } catch (error) {
         $('loading-text').textContent = `This assembly could not be loaded: ${error.message}`;
         window.bwViewer.loading = false;
@@ -1751,6 +1811,26 @@
     loading: false,
     // How long the loader's steps took for the layout shown, in ms.
     timings: () => state.layout && state.layout.timings,
+    // Whether finer levels of the layout shown are still being built (or
+    // why they failed), and when (performance.now()) the last of them came.
+    levelsPending: () => !!state.layout && !state.layout.finerError && state.layout.levels.some((level) => level.pending),
+    levelsError: () => (state.layout && state.layout.finerError) || null,
+    levelsBuiltAt: () => state.layout && state.layout.builtAt,
+    // A checksum of level k of the pyramid of the layout shown: its pieces'
+    // places and cells, whatever order they came in.
+    levelSum: (k) => {
+      let sum = 0;
+      const level = state.layout.levels[k];
+      for (const [key, piece] of level.pieces) {
+        let h = key + 1;
+        for (const cells of k === 0 ? [piece.cells] : [...piece.best, piece.first]) {
+          for (let c = 0; c < cells.length; ++c) h = (Math.imul(h, 31) + cells[c]) | 0;
+        }
+        sum = (sum + h) | 0;
+      }
+      return [level.pieces.size, sum];
+    },
+    levels: () => state.layout.levels.length,
     // A search waits for the typing to pause; how many searches were made.
     searchPending: false,
     searches: 0,
