@@ -1,6 +1,7 @@
 #include "assembly/html_viewer.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 #include <unordered_map>
@@ -331,24 +332,40 @@ namespace {
 // The replay on the grid itself: a placed tile's neighbours are read at
 // their offsets from its cell (the grid keeps a rim of each block's
 // neighbours), a block lookup per tile and per site weighed instead of one
-// per cell read.
+// per cell read. A thin assembly's growth packs most of its blocks into
+// lists of their tiles (Grid::Tidy); around a site of such a block each of
+// the five cells is read on its own.
 template <typename GridType>
 void ReplayOn(
     const GridType& grid, const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
     std::int64_t seedY, std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
-  using Cell = typename GridType::Cell;
-  constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
+  static constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
   ReplayMarks marks(assembly);
   std::deque<std::pair<std::int64_t, std::int64_t>> sites;
   std::uint64_t replayed = 0;
-  // Whether the final tile `cell` at (x, y), whose cell is at `at`, binds to
-  // the tiles replayed so far, as Grow weighs a site.
-  const auto binds = [&](std::int64_t x, std::int64_t y, const Cell* at, std::uint32_t cell) {
+  // The cell at (x, y), then those of its neighbours by side.
+  using Near = std::array<std::uint32_t, 5>;
+  const auto near = [&grid](std::int64_t x, std::int64_t y) {
+    Near cells;
+    if (const auto* at = grid.CellNear(x, y); at != nullptr) [[likely]] {
+      cells[0] = *at;
+      for (int side = 0; side < 4; ++side) cells[side + 1] = at[kNext[side]];
+    } else {
+      cells[0] = grid.At(x, y);
+      for (int side = 0; side < 4; ++side) {
+        cells[side + 1] = grid.At(x + kStepX[side], y + kStepY[side]);
+      }
+    }
+    return cells;
+  };
+  // Whether the final tile `cell` at (x, y), with the cells `around` it,
+  // binds to the tiles replayed so far, as Grow weighs a site.
+  const auto binds = [&](std::int64_t x, std::int64_t y, const Near& around, std::uint32_t cell) {
     const GlueSides& mine = index.Sides(cell - 1);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
-      const std::uint32_t next = at[kNext[side]];
+      const std::uint32_t next = around[side + 1];
       if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
       const GlueSides& theirs = index.Sides(next - 1);
       const std::int32_t offered = theirs.strength[kOpposite[side]];
@@ -358,27 +375,26 @@ void ReplayOn(
     }
     return total >= temperature;
   };
-  const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+  const auto place = [&](std::int64_t x, std::int64_t y, const Near& around) {
+    const std::uint32_t cell = around[0];
     marks.Mark(x, y);
     ++replayed;
     visit(x, y, cell);
-    const Cell* at = grid.CellNear(x, y);
     const GlueSides& mine = index.Sides(cell - 1);
     for (int side = 0; side < 4; ++side) {
       if (mine.strength[side] <= 0 || mine.glue[side] == kNoGlueId) continue;
-      const std::uint32_t next = at[kNext[side]];
+      const std::uint32_t next = around[side + 1];
       const std::int64_t sx = x + kStepX[side];
       const std::int64_t sy = y + kStepY[side];
       if (next == Assembly::kEmpty || marks.Marked(sx, sy)) continue;
-      if (binds(sx, sy, grid.CellNear(sx, sy), next)) sites.emplace_back(sx, sy);
+      if (binds(sx, sy, near(sx, sy), next)) sites.emplace_back(sx, sy);
     }
   };
-  const std::uint32_t seed = assembly.At(seedX, seedY);
-  if (seed != Assembly::kEmpty) place(seedX, seedY, seed);
+  if (assembly.At(seedX, seedY) != Assembly::kEmpty) place(seedX, seedY, near(seedX, seedY));
   while (!sites.empty()) {
     const auto [x, y] = sites.front();
     sites.pop_front();
-    if (!marks.Marked(x, y)) place(x, y, *grid.CellNear(x, y));
+    if (!marks.Marked(x, y)) place(x, y, near(x, y));
   }
   if (replayed == assembly.Placed()) return;
   assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
