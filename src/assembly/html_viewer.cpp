@@ -5,7 +5,6 @@
 #include <deque>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "assembly/results.h"
@@ -19,8 +18,10 @@ namespace {
 
 // Which tiles of an assembly a replay has placed, beside the assembly's
 // cells: a bit per site of the bounding box when the assembly fills enough of
-// it, a hash set of sites otherwise (a hand-made tile set may grow far
-// apart), so that a replay costs a small part of the grid's memory.
+// it, otherwise a bit per site of each 32 x 32 square that holds tiles, found
+// by square in a hash map (a hand-made tile set may grow far apart, and a
+// thin one along a line or a diagonal whose box is mostly empty), so that a
+// replay costs a small part of the grid's memory.
 class ReplayMarks {
  public:
   explicit ReplayMarks(const Assembly& assembly) {
@@ -30,11 +31,7 @@ class ReplayMarks {
     const std::int64_t height = assembly.MaxY() - minY_ + 1;
     const double area = static_cast<double>(width_) * static_cast<double>(height);
     dense_ = area <= std::max(64.0 * static_cast<double>(assembly.Placed()), double{1 << 24});
-    if (dense_) {
-      bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
-    } else {
-      sparse_.reserve(assembly.Placed());
-    }
+    if (dense_) bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
   }
 
   // Whether Mark() was called at (x, y), a site of a placed tile.
@@ -43,20 +40,51 @@ class ReplayMarks {
       const std::size_t bit = Offset(x, y);
       return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
     }
-    return sparse_.contains(PackedSite(x, y));
+    const Square* square = FindSquare(x, y);
+    if (square == nullptr) return false;
+    const std::size_t bit = BitInSquare(x, y);
+    return ((*square)[bit >> 6] >> (bit & 63) & 1) != 0;
   }
   void Mark(std::int64_t x, std::int64_t y) {
     if (dense_) {
       const std::size_t bit = Offset(x, y);
       bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-    } else {
-      sparse_.insert(PackedSite(x, y));
+      return;
     }
+    Square* square = FindSquare(x, y);
+    if (square == nullptr) {
+      lastKey_ = SquareKey(x, y);
+      square = last_ = &squares_[lastKey_];
+    }
+    const std::size_t bit = BitInSquare(x, y);
+    (*square)[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   }
 
  private:
+  static constexpr int kSquareShift = 5;
+  static constexpr std::int64_t kSquareSide = std::int64_t{1} << kSquareShift;
+  using Square = std::array<std::uint64_t, kSquareSide * kSquareSide / 64>;
+
   std::size_t Offset(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
+  }
+  static std::uint64_t SquareKey(std::int64_t x, std::int64_t y) {
+    return PackedSite(x >> kSquareShift, y >> kSquareShift);
+  }
+  static std::size_t BitInSquare(std::int64_t x, std::int64_t y) {
+    return static_cast<std::size_t>((y & (kSquareSide - 1)) * kSquareSide +
+                                    (x & (kSquareSide - 1)));
+  }
+  // The square of (x, y), or nullptr while none of its sites is marked; the
+  // last one found is kept, since a replay stays near a site for a while.
+  Square* FindSquare(std::int64_t x, std::int64_t y) const {
+    const std::uint64_t key = SquareKey(x, y);
+    if (last_ != nullptr && lastKey_ == key) return last_;
+    const auto it = squares_.find(key);
+    if (it == squares_.end()) return nullptr;
+    lastKey_ = key;
+    last_ = &it->second;
+    return last_;
   }
 
   bool dense_ = true;
@@ -64,7 +92,9 @@ class ReplayMarks {
   std::int64_t minY_ = 0;
   std::int64_t width_ = 0;
   std::vector<std::uint64_t> bits_;
-  std::unordered_set<std::uint64_t> sparse_;
+  mutable std::unordered_map<std::uint64_t, Square> squares_;
+  mutable std::uint64_t lastKey_ = 0;
+  mutable Square* last_ = nullptr;
 };
 
 // Text for a JSON string inside a script element: quotes, backslashes and
