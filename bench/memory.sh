@@ -148,7 +148,7 @@ done
 for shape in line diagonal; do
   echo
   echo "== $shape with -html"
-  grow "$shape -html" "$sim" -tiles "$work/${shape}_tiles.txt" -seed "$work/${shape}_seed.txt" \
+  grow "${shape:0:4} html" "$sim" -tiles "$work/${shape}_tiles.txt" -seed "$work/${shape}_seed.txt" \
     -max-tiles "$tiles" -threads "$threads" -quiet -html "$work/${shape}.html"
 done
 
