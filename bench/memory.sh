@@ -11,7 +11,8 @@
 #             tile at a time (cooperative glues at temperature 2);
 #   wide line the line with 70,000 tile types more that never attach, so
 #             that cells take 32 bits.
-# Then tile sets of the bundled machines: never_halts.tm, which grows until
+# The line and the diagonal again with -html (the viewer's replay of the
+# packed blocks). Then tile sets of the bundled machines: never_halts.tm, which grows until
 # -max-tiles, and odd.tm at BENCH_MEMORY_VALUES values (default 512, 65.6
 # million tiles), a large compact growth.
 # BENCH_MEMORY_TILES (default 20,000,000, brickweave-sim's default
@@ -141,6 +142,16 @@ for shape in line diagonal comb spiral wide_line; do
     -max-tiles "$tiles" -threads "$threads" -quiet
 done
 
+# The viewer of the thin shapes: writing the page replays their attachment
+# order over blocks that the growth has packed, marking the sites replayed in
+# bits per square of 32 x 32 sites that holds tiles.
+for shape in line diagonal; do
+  echo
+  echo "== $shape with -html"
+  grow "${shape:0:4} html" "$sim" -tiles "$work/${shape}_tiles.txt" -seed "$work/${shape}_seed.txt" \
+    -max-tiles "$tiles" -threads "$threads" -quiet -html "$work/${shape}.html"
+done
+
 for example in never_halts odd; do
   "$brickweave" -tm "$root/examples/$example.tm" -out "$work/${example}_tiles.txt" \
     -seed "$work/${example}_seed.txt" >/dev/null
@@ -158,3 +169,4 @@ echo
 echo "== Growth memory by shape"
 printf '%s\n' "${summary[@]}"
 rm -f "$work"/{line,diagonal,comb,spiral,wide_line,never_halts,odd}_{tiles,seed}.txt "$work/memory_output.txt"
+rm -f "$work"/{line,diagonal}.html

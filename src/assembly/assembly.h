@@ -316,10 +316,13 @@ class Grid {
     PackUnused(epoch);
   }
 
-  // The cell at (x, y), which must hold a tile or lie next to one; the cells
-  // of its four neighbours are at offsets of 1 and kStride from it.
+  // The cell at (x, y) in its made block, whose rim puts the cells of its
+  // four neighbours at offsets of 1 and kStride from it; nullptr where no
+  // block is made there (a Tidy packed it into a list or dropped it, or no
+  // tile came near), whose cells are then read with At.
   const Cell* CellNear(std::int64_t x, std::int64_t y) const {
-    return FindBlock(x >> kShift, y >> kShift)->cells.data() + CellIndex(x, y);
+    const Block* block = FindBlock(x >> kShift, y >> kShift);
+    return block == nullptr ? nullptr : block->cells.data() + CellIndex(x, y);
   }
   // Where (x, y) sits in its block's cells, past the rim.
   static std::size_t CellIndex(std::int64_t x, std::int64_t y) {

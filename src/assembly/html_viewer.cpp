@@ -1,10 +1,10 @@
 #include "assembly/html_viewer.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "assembly/results.h"
@@ -18,8 +18,10 @@ namespace {
 
 // Which tiles of an assembly a replay has placed, beside the assembly's
 // cells: a bit per site of the bounding box when the assembly fills enough of
-// it, a hash set of sites otherwise (a hand-made tile set may grow far
-// apart), so that a replay costs a small part of the grid's memory.
+// it, otherwise a bit per site of each 32 x 32 square that holds tiles, found
+// by square in a hash map (a hand-made tile set may grow far apart, and a
+// thin one along a line or a diagonal whose box is mostly empty), so that a
+// replay costs a small part of the grid's memory.
 class ReplayMarks {
  public:
   explicit ReplayMarks(const Assembly& assembly) {
@@ -29,11 +31,7 @@ class ReplayMarks {
     const std::int64_t height = assembly.MaxY() - minY_ + 1;
     const double area = static_cast<double>(width_) * static_cast<double>(height);
     dense_ = area <= std::max(64.0 * static_cast<double>(assembly.Placed()), double{1 << 24});
-    if (dense_) {
-      bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
-    } else {
-      sparse_.reserve(assembly.Placed());
-    }
+    if (dense_) bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
   }
 
   // Whether Mark() was called at (x, y), a site of a placed tile.
@@ -42,20 +40,51 @@ class ReplayMarks {
       const std::size_t bit = Offset(x, y);
       return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
     }
-    return sparse_.contains(PackedSite(x, y));
+    const Square* square = FindSquare(x, y);
+    if (square == nullptr) return false;
+    const std::size_t bit = BitInSquare(x, y);
+    return ((*square)[bit >> 6] >> (bit & 63) & 1) != 0;
   }
   void Mark(std::int64_t x, std::int64_t y) {
     if (dense_) {
       const std::size_t bit = Offset(x, y);
       bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-    } else {
-      sparse_.insert(PackedSite(x, y));
+      return;
     }
+    Square* square = FindSquare(x, y);
+    if (square == nullptr) {
+      lastKey_ = SquareKey(x, y);
+      square = last_ = &squares_[lastKey_];
+    }
+    const std::size_t bit = BitInSquare(x, y);
+    (*square)[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   }
 
  private:
+  static constexpr int kSquareShift = 5;
+  static constexpr std::int64_t kSquareSide = std::int64_t{1} << kSquareShift;
+  using Square = std::array<std::uint64_t, kSquareSide * kSquareSide / 64>;
+
   std::size_t Offset(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>((y - minY_) * width_ + (x - minX_));
+  }
+  static std::uint64_t SquareKey(std::int64_t x, std::int64_t y) {
+    return PackedSite(x >> kSquareShift, y >> kSquareShift);
+  }
+  static std::size_t BitInSquare(std::int64_t x, std::int64_t y) {
+    return static_cast<std::size_t>((y & (kSquareSide - 1)) * kSquareSide +
+                                    (x & (kSquareSide - 1)));
+  }
+  // The square of (x, y), or nullptr while none of its sites is marked; the
+  // last one found is kept, since a replay stays near a site for a while.
+  Square* FindSquare(std::int64_t x, std::int64_t y) const {
+    const std::uint64_t key = SquareKey(x, y);
+    if (last_ != nullptr && lastKey_ == key) return last_;
+    const auto it = squares_.find(key);
+    if (it == squares_.end()) return nullptr;
+    lastKey_ = key;
+    last_ = &it->second;
+    return last_;
   }
 
   bool dense_ = true;
@@ -63,7 +92,9 @@ class ReplayMarks {
   std::int64_t minY_ = 0;
   std::int64_t width_ = 0;
   std::vector<std::uint64_t> bits_;
-  std::unordered_set<std::uint64_t> sparse_;
+  mutable std::unordered_map<std::uint64_t, Square> squares_;
+  mutable std::uint64_t lastKey_ = 0;
+  mutable Square* last_ = nullptr;
 };
 
 // Text for a JSON string inside a script element: quotes, backslashes and
@@ -331,24 +362,40 @@ namespace {
 // The replay on the grid itself: a placed tile's neighbours are read at
 // their offsets from its cell (the grid keeps a rim of each block's
 // neighbours), a block lookup per tile and per site weighed instead of one
-// per cell read.
+// per cell read. A thin assembly's growth packs most of its blocks into
+// lists of their tiles (Grid::Tidy); around a site of such a block each of
+// the five cells is read on its own.
 template <typename GridType>
 void ReplayOn(
     const GridType& grid, const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
     std::int64_t seedY, std::int32_t temperature,
     const std::function<void(std::int64_t x, std::int64_t y, std::uint32_t cell)>& visit) {
-  using Cell = typename GridType::Cell;
-  constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
+  static constexpr std::ptrdiff_t kNext[4] = {GridType::kStride, 1, -GridType::kStride, -1};
   ReplayMarks marks(assembly);
   std::deque<std::pair<std::int64_t, std::int64_t>> sites;
   std::uint64_t replayed = 0;
-  // Whether the final tile `cell` at (x, y), whose cell is at `at`, binds to
-  // the tiles replayed so far, as Grow weighs a site.
-  const auto binds = [&](std::int64_t x, std::int64_t y, const Cell* at, std::uint32_t cell) {
+  // The cell at (x, y), then those of its neighbours by side.
+  using Near = std::array<std::uint32_t, 5>;
+  const auto near = [&grid](std::int64_t x, std::int64_t y) {
+    Near cells;
+    if (const auto* at = grid.CellNear(x, y); at != nullptr) [[likely]] {
+      cells[0] = *at;
+      for (int side = 0; side < 4; ++side) cells[side + 1] = at[kNext[side]];
+    } else {
+      cells[0] = grid.At(x, y);
+      for (int side = 0; side < 4; ++side) {
+        cells[side + 1] = grid.At(x + kStepX[side], y + kStepY[side]);
+      }
+    }
+    return cells;
+  };
+  // Whether the final tile `cell` at (x, y), with the cells `around` it,
+  // binds to the tiles replayed so far, as Grow weighs a site.
+  const auto binds = [&](std::int64_t x, std::int64_t y, const Near& around, std::uint32_t cell) {
     const GlueSides& mine = index.Sides(cell - 1);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
-      const std::uint32_t next = at[kNext[side]];
+      const std::uint32_t next = around[side + 1];
       if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
       const GlueSides& theirs = index.Sides(next - 1);
       const std::int32_t offered = theirs.strength[kOpposite[side]];
@@ -358,27 +405,26 @@ void ReplayOn(
     }
     return total >= temperature;
   };
-  const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+  const auto place = [&](std::int64_t x, std::int64_t y, const Near& around) {
+    const std::uint32_t cell = around[0];
     marks.Mark(x, y);
     ++replayed;
     visit(x, y, cell);
-    const Cell* at = grid.CellNear(x, y);
     const GlueSides& mine = index.Sides(cell - 1);
     for (int side = 0; side < 4; ++side) {
       if (mine.strength[side] <= 0 || mine.glue[side] == kNoGlueId) continue;
-      const std::uint32_t next = at[kNext[side]];
+      const std::uint32_t next = around[side + 1];
       const std::int64_t sx = x + kStepX[side];
       const std::int64_t sy = y + kStepY[side];
       if (next == Assembly::kEmpty || marks.Marked(sx, sy)) continue;
-      if (binds(sx, sy, grid.CellNear(sx, sy), next)) sites.emplace_back(sx, sy);
+      if (binds(sx, sy, near(sx, sy), next)) sites.emplace_back(sx, sy);
     }
   };
-  const std::uint32_t seed = assembly.At(seedX, seedY);
-  if (seed != Assembly::kEmpty) place(seedX, seedY, seed);
+  if (assembly.At(seedX, seedY) != Assembly::kEmpty) place(seedX, seedY, near(seedX, seedY));
   while (!sites.empty()) {
     const auto [x, y] = sites.front();
     sites.pop_front();
-    if (!marks.Marked(x, y)) place(x, y, *grid.CellNear(x, y));
+    if (!marks.Marked(x, y)) place(x, y, near(x, y));
   }
   if (replayed == assembly.Placed()) return;
   assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {

@@ -102,6 +102,59 @@ TEST(AttachmentOrderTest, SparseAssemblyAndUnreachableTilesAreVisitedOnce) {
   }
 }
 
+// A thin assembly's growth packs the blocks that no open site needs into
+// lists of their tiles (tidyStep 1 packs from the first tiles on): the
+// replay reads the tiles around each site from those lists as well, and
+// walks them in the same order as over the same tiles placed by hand, in
+// 16-bit cells and, with enough tile types, in 32-bit ones.
+TEST(AttachmentOrderTest, PackedBlocksOfAThinGrowthReplayAsTheTilesPlacedByHand) {
+  const auto tile = [](const char* name, const char* north, const char* east, const char* south,
+                       const char* west) {
+    Tile made(name);
+    const char* glues[4] = {north, east, south, west};
+    for (int side = 0; side < 4; ++side) {
+      const bool glued = glues[side][0] != '\0';
+      made.SetSide(static_cast<SideIndex>(side), glued ? glues[side] : "-99", glued ? 2 : 0);
+    }
+    return made;
+  };
+  struct Case {
+    const char* name;
+    TileList tiles;
+    std::uint32_t looseTypes;  // more types that attach nowhere
+  };
+  const TileList staircase = {tile("seed", "a", "a", "", ""), tile("step", "", "", "a", "a")};
+  const std::vector<Case> cases = {
+      {"staircase", staircase, 0},
+      {"line", {tile("L", "", "h", "", "h")}, 0},
+      {"staircase in 32-bit cells", staircase, 70'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TileList tiles = c.tiles;
+    for (std::uint32_t i = 0; i < c.looseTypes; ++i) tiles.emplace_back("u" + std::to_string(i));
+    const TileIndex index(tiles);
+    GrowthOptions options;
+    options.maxTiles = 30'000;
+    options.tidyStep = 1;
+    Assembly grown;
+    ResultWatch watch(Layout::kUnknown, 0, 0, 0, index);
+    Grow(index, 0, 3, -40, options, grown, watch);
+    ASSERT_EQ(grown.Placed(), options.maxTiles);
+    Assembly byHand;
+    byHand.Reserve(index.Size());
+    grown.ForEachPlaced([&byHand](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+      byHand.Place(x, y, cell - 1);
+    });
+    // Most blocks of the growth are packed; all of those placed by hand are made.
+    ASSERT_LT(2 * grown.StoredBytes(), byHand.StoredBytes());
+    const std::vector<Placement> order = Order(grown, index, 3, -40);
+    ASSERT_EQ(order.size(), grown.Placed());
+    EXPECT_EQ(order[0], Placement(3, -40, 1u));
+    EXPECT_EQ(order, Order(byHand, index, 3, -40));
+  }
+}
+
 // Decodes standard base64.
 std::string FromBase64(const std::string& text) {
   std::string bytes;
