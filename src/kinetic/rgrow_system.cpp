@@ -57,7 +57,7 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
   if (file.doubleTiles > 0) {
     Refuse(name, file.doubleLine,
            "double tiles are not grown in the kinetic model (" + std::to_string(file.doubleTiles) +
-               " pairs)");
+               (file.doubleTiles == 1 ? " pair)" : " pairs)"));
   }
   if (file.seeds.empty()) {
     Refuse(name, file.seedLine,
@@ -71,7 +71,7 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
   if (file.fission.given) {
     static const std::set<std::string> kOff = {"off", "no-fission", "NoFission"};
     static const std::set<std::string> kOn = {"on", "keep-seeded", "KeepSeeded"};
-    static const std::set<std::string> kOther = {"just-detach", "surface",      "JustDetach",
+    static const std::set<std::string> kOther = {"just-detach",  "surface",     "JustDetach",
                                                  "keep-largest", "KeepLargest", "keep-weighted",
                                                  "KeepWeighted"};
     if (kOther.count(file.fission.text) != 0) {
@@ -104,8 +104,9 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
   system.gmc = file.gmc.given ? file.gmc.number : kRgrowDefaultGmc;
   system.k = kRgrowKf * std::exp(file.alpha.given ? file.alpha.number : 0.0);
   if (!std::isfinite(system.k) || system.k <= 0) {
-    Refuse(name, file.alpha.line, "alpha " + std::to_string(file.alpha.number) +
-                                      " puts the rate constant 10^6 * e^alpha out of range");
+    Refuse(name, file.alpha.line,
+           "alpha " + std::to_string(file.alpha.number) +
+               " puts the rate constant 10^6 * e^alpha out of range");
   }
   constexpr std::int64_t kBorder = 2;
   system.size = file.rows - 2 * kBorder;
