@@ -629,11 +629,14 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
       wrapLine = line;
     } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
-      // The kinetic mapping refuses it by name.
-      if (kinetic_ == nullptr)
+      // The kinetic mapping refuses it by name, its seed unchecked.
+      if (kinetic_ != nullptr) {
+        wrapLine = line;
+      } else {
         Fail(line, "canvas_type " + Shown(value) +
                        " is not grown here: its board's edges wrap around; only square boards "
                        "are, and periodic ones clear of their edges");
+      }
     } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
       Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
     }
