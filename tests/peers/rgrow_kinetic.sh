@@ -32,7 +32,7 @@ cp "$rgrow_examples/sierpinski.yaml" "$work/sierpinski.yaml"
 sed -e "s/fission: 'keep-seeded'/fission: no-fission/" -e 's/Gse: 8.1/Gse: 8.6/' \
   "$work/sierpinski.yaml" >"$work/sierpinski-no-fission.yaml"
 grep -q 'fission: no-fission' "$work/sierpinski-no-fission.yaml"
-cp "$here/files/rgrow_kinetic.yaml" "$work/ribbon.yaml"
+cp "$here/rgrow_kinetic.yaml" "$work/ribbon.yaml"
 
 failed=0
 # run_case NAME FILE EVENTS
