@@ -221,8 +221,12 @@ class YamlToJson {
 
 class RgrowReader {
  public:
-  RgrowReader(const std::string& fileName, const std::string& text, std::int32_t temperature)
-      : fileName_(fileName), text_(text), temperature_(temperature) {}
+  // With `kinetic`, the file is read as rgrow's kinetic model reads it, into
+  // *kinetic: strengths may be fractions, and the keys of a kinetic run are
+  // kept instead of warned of.
+  RgrowReader(const std::string& fileName, const std::string& text, std::int32_t temperature,
+              RgrowKineticFile* kinetic = nullptr)
+      : fileName_(fileName), text_(text), temperature_(temperature), kinetic_(kinetic) {}
 
   ImportedTileSet Read();
 
@@ -256,10 +260,32 @@ class RgrowReader {
     }
     return static_cast<std::int32_t>(value.get<double>());
   }
+  // A strength as rgrow's kinetic model takes it: any number from 0.
+  double RealStrength(const Json& value, std::size_t line, const std::string& what) const {
+    if (kinetic_ == nullptr) return Strength(value, line, what);
+    if (!value.is_number() || !(value.get<double>() >= 0) || !std::isfinite(value.get<double>())) {
+      Fail(line, what + " is a number from 0, not " + Shown(value));
+    }
+    return value.get<double>();
+  }
+  // A key of the kinetic run, kept as written: a number or a name.
+  void Keep(RgrowKineticFile::Key& key, const std::string& name, const Json& value, bool number) {
+    key.given = true;
+    key.line = KeyLine(name);
+    if (number) {
+      if (!value.is_number()) Fail(key.line, name + " is a number, not " + Shown(value));
+      key.number = value.get<double>();
+    } else {
+      if (!value.is_string()) Fail(key.line, name + " is a name, not " + Shown(value));
+      key.text = value.get<std::string>();
+    }
+  }
 
   const std::string& fileName_;
   const std::string& text_;
   std::int32_t temperature_;
+  RgrowKineticFile* kinetic_;
+  std::unordered_map<std::uint32_t, double> realStrength_;  // the bonds' strengths, kinetic
   JsonLines lines_;
   KineticTileSet set_;
   std::unordered_map<std::string, std::uint32_t> glues_;
@@ -444,6 +470,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     Glue(bond["name"], line, what + ": the name");
   }
   std::vector<bool> neverAttaches(tiles.size(), false);
+  std::vector<double> stoichiometries(tiles.size(), 1.0);
   bool anyNever = false;
   // A tile of shape H or V is two halves: the first takes the tile's place,
   // the second comes after all the tiles, in order, as rgrow numbers them.
@@ -506,6 +533,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
         if (!value.is_number() || !(value.get<double>() >= 0)) {
           Fail(line, what + ": \"stoic\" is a number from 0, not " + Shown(value));
         }
+        stoichiometries[i] = value.get<double>();
         if (value.get<double>() == 0) {
           neverAttaches[i] = true;
           anyNever = true;
@@ -533,6 +561,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
                          static_cast<std::uint32_t>(tiles.size() + secondHalves.size()), vertical});
       secondHalves.push_back(std::move(second));
       neverAttaches.push_back(neverAttaches[i]);
+      stoichiometries.push_back(stoichiometries[i]);
     }
     set_.tiles.push_back(std::move(kinetic));
   }
@@ -543,12 +572,16 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     const std::string what = "bond " + std::to_string(i + 1);
     const std::uint32_t glue = Glue(bond["name"], line, what + ": the name");
     if (glue == 0) Fail(line, what + " gives a strength to glue 0, which is no glue");
-    const std::int32_t strength = Strength(bond["strength"], line, what + ": the strength");
-    if (bonded_[glue] && set_.types[glue].strength != strength) {
+    const double real = RealStrength(bond["strength"], line, what + ": the strength");
+    const std::int32_t strength = static_cast<std::int32_t>(std::min(real, kStrengthLimit));
+    if (bonded_[glue] &&
+        (kinetic_ != nullptr ? realStrength_.count(glue) != 0 && realStrength_[glue] != real
+                             : set_.types[glue].strength != strength)) {
       Fail(line, what + ": glue '" + EscapedInput(set_.types[glue].name) +
                      "' bonded twice, at two strengths");
     }
     bonded_[glue] = true;
+    realStrength_[glue] = real;
     set_.types[glue].strength = strength;
     set_.types[glue].where = line;
   }
@@ -572,10 +605,14 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       const std::uint32_t a = Glue(join[0], line, what);
       const std::uint32_t b = Glue(join[1], line, what);
       if (a == 0 || b == 0) Fail(line, what + " joins glue 0, which is no glue");
-      const std::int32_t strength = Strength(join[2], line, what + ": the strength");
+      const double real = RealStrength(join[2], line, what + ": the strength");
+      const std::int32_t strength = static_cast<std::int32_t>(std::min(real, kStrengthLimit));
       // A glue facing itself bonds at its own strength in rgrow, whatever
       // a pair says.
-      if (a != b) set_.joins.push_back({a, b, strength, line});
+      if (a != b) {
+        set_.joins.push_back({a, b, strength, line});
+        if (kinetic_ != nullptr) kinetic_->joinStrengths.push_back(real);
+      }
     }
   }
 
@@ -592,9 +629,14 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
       wrapLine = line;
     } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
-      Fail(line, "canvas_type " + Shown(value) +
-                     " is not grown here: its board's edges wrap around; only square boards "
-                     "are, and periodic ones clear of their edges");
+      // The kinetic mapping refuses it by name, its seed unchecked.
+      if (kinetic_ != nullptr) {
+        wrapLine = line;
+      } else {
+        Fail(line, "canvas_type " + Shown(value) +
+                       " is not grown here: its board's edges wrap around; only square boards "
+                       "are, and periodic ones clear of their edges");
+      }
     } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
       Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
     }
@@ -686,6 +728,34 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     if (key == "tiles" || key == "bonds" || key == "glues" || key == "seed" || key == "size") {
       continue;
     }
+    if (kinetic_ != nullptr && key != "hdoubletiles" && key != "doubletiles" &&
+        key != "vdoubletiles") {
+      RgrowKineticFile& k = *kinetic_;
+      if (key == "gse" || key == "Gse") {
+        Keep(k.gse, key, value, true);
+      } else if (key == "gmc" || key == "Gmc") {
+        Keep(k.gmc, key, value, true);
+      } else if (key == "alpha" || key == "\u03b1") {
+        Keep(k.alpha, key, value, true);
+      } else if (key == "kf" || key == "k_f") {
+        Keep(k.kf, key, value, true);
+      } else if (key == "fission") {
+        Keep(k.fission, key, value, false);
+      } else if (key == "chunk_handling") {
+        Keep(k.chunkHandling, key, value, false);
+      } else if (key == "chunk_size") {
+        Keep(k.chunkSize, key, value, false);
+      } else if (key == "model") {
+        Keep(k.model, key, value, false);
+      } else if (key == "canvas_type") {
+        Keep(k.canvasType, key, value, false);
+      } else if (kKineticKeys.count(key) == 0 && key != "threshold" && key != "tau") {
+        Warn(line, "key '" + EscapedInput(key) +
+                       "' means nothing to rgrow's kinetic model and "
+                       "is ignored");
+      }
+      continue;
+    }
     if (key == "model") {
       modelNamed = true;
       static const std::set<std::string> kAbstract = {"aTAM", "atam", "ATAM"};
@@ -735,7 +805,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
            "key '" + EscapedInput(key) + "' means nothing to an abstract growth and is ignored");
     }
   }
-  if (!modelNamed) {
+  if (!modelNamed && kinetic_ == nullptr) {
     Warn(1,
          "no model: rgrow grows this file in its kinetic model (kTAM); it is grown here in "
          "the abstract model (aTAM)");
@@ -749,6 +819,30 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
       isHalf[tile] = true;
     }
+  }
+  if (kinetic_ != nullptr) {
+    RgrowKineticFile& k = *kinetic_;
+    k.strengths.assign(set_.types.size(), 0);
+    for (std::size_t t = 1; t < set_.types.size(); ++t) {
+      const auto it = realStrength_.find(static_cast<std::uint32_t>(t));
+      k.strengths[t] = it != realStrength_.end() ? it->second : set_.types[t].strength;
+    }
+    k.set = std::move(set_);
+    k.stoichiometries = std::move(stoichiometries);
+    k.rows = rows;
+    k.columns = columns;
+    if (root.contains("size")) k.size = {true, 0, "", KeyLine("size")};
+    for (const ImportedTileSet::Seed& seed : imported.seeds) {
+      k.seeds.push_back({seed.tile, seed.row, seed.column});
+    }
+    k.seedLine = KeyLine("seed");
+    k.doubleTiles = doubles.size();
+    for (const char* key : {"hdoubletiles", "doubletiles", "vdoubletiles"}) {
+      if (root.contains(key)) k.doubleLine = KeyLine(key);
+    }
+    if (!doubles.empty() && k.doubleLine == 1) k.doubleLine = k.set.tiles[doubles[0].first].where;
+    k.warnings = std::move(warnings_);
+    return imported;
   }
   imported.doubles = std::move(doubles);
   imported.binding = DoubleBinding::kBothHalves;
@@ -854,6 +948,12 @@ ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string
   return RgrowReader(fileName, text, temperature).Read();
 }
 
+RgrowKineticFile ReadRgrowKineticFile(const std::string& fileName, const std::string& text) {
+  RgrowKineticFile file;
+  RgrowReader(fileName, text, 2, &file).Read();
+  return file;
+}
+
 }  // namespace brickweave
 
 #else  // built without the JSON and YAML libraries
@@ -866,6 +966,11 @@ std::string FormatRgrowTileSet(const KineticExport&) {
 }
 
 ImportedTileSet ParseRgrowTileSet(const std::string&, const std::string&, std::int32_t) {
+  RequireRgrowFiles();
+  return {};
+}
+
+RgrowKineticFile ReadRgrowKineticFile(const std::string&, const std::string&) {
   RequireRgrowFiles();
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assembly/kinetic_tile_set.h"
 
@@ -27,6 +28,41 @@ void CheckRgrowBoard(const BoardPlacement& board, const std::string& path);
 // file; the line is that of the offending tile, bond, glue or key.
 ImportedTileSet ParseRgrowTileSet(const std::string& fileName, const std::string& text,
                                   std::int32_t temperature);
+
+// An rgrow file as rgrow's kinetic model reads it, before the kinetic engine
+// maps it: the tiles, binding types and joins with their strengths as given
+// (fractions too), each tile's stoichiometry, and the keys of the run as
+// written, with their lines, for the mapping to take or refuse.
+struct RgrowKineticFile {
+  struct Key {
+    bool given = false;
+    double number = 0;  // a number's value
+    std::string text;   // a name's text
+    std::size_t line = 1;
+  };
+  struct Seed {
+    std::size_t tile = 0;  // from 0
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+  };
+  KineticTileSet set;
+  std::vector<double> strengths;        // per binding type; [0], no glue, is 0
+  std::vector<double> joinStrengths;    // per join of `set`
+  std::vector<double> stoichiometries;  // per tile; 1 where not given
+  Key gse, gmc, alpha, kf, fission, chunkHandling, chunkSize, model, canvasType, size;
+  std::int64_t rows = 64;  // rgrow's board with its border of 2 empty cells
+  std::int64_t columns = 64;
+  std::vector<Seed> seeds;
+  std::size_t seedLine = 1;
+  std::size_t doubleTiles = 0;  // pairs of halves
+  std::size_t doubleLine = 1;
+  std::vector<std::string> warnings;  // keys that mean nothing to rgrow, and the like
+};
+
+// Reads an rgrow file as above. Throws Fatal with "Error:  <file>:<line>:
+// ..." for a malformed file, as ParseRgrowTileSet does; refuses nothing that
+// rgrow reads.
+RgrowKineticFile ReadRgrowKineticFile(const std::string& fileName, const std::string& text);
 
 // Throws Fatal saying what to install when the program was built without the
 // JSON and YAML libraries; FormatRgrowTileSet and ParseRgrowTileSet then do

@@ -141,10 +141,10 @@ const SimOptionRow kOptions[] = {
      "every result tile has stayed the hold time (README), or at a limit"},
     {"-gse", "Y", &SimOptions::gse,
      "bond free energy per unit strength, or a sweep FIRST:LAST:STEP\n"
-     "(default: an xgrow file's own, else 10)"},
+     "(default: an xgrow or rgrow file's own, else 10)"},
     {"-gmc", "X", &SimOptions::gmc,
      "tile concentration's free energy, a sweep, or 2gse-D: 2 Gse - D at\n"
-     "each Gse (default: an xgrow file's own, else 2gse-1)"},
+     "each Gse (default: an xgrow or rgrow file's own, else 2gse-1)"},
     {"-k", "RATE", &SimOptions::k, "forward rate constant, per molar per second (default 1e6)"},
     {"-fission", "off|on", &SimOptions::fission,
      "on: a detachment may split the flake (default: off, as xgrow)"},

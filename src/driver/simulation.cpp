@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "assembly/board_file.h"
@@ -20,6 +22,7 @@
 #include "driver/sim_outputs.h"
 #include "kinetic/kinetic_assembly.h"
 #include "kinetic/kinetic_report.h"
+#include "kinetic/rgrow_system.h"
 #include "kinetic/summary_json.h"
 #include "kinetic/trial_summary.h"
 #include "kinetic/xgrow_system.h"
@@ -107,10 +110,16 @@ constexpr const char* kKineticNoLimit =
     "-until-time, -until-events, -until-wall or -max-tiles\n";
 constexpr const char* kKineticSeedFile =
     "Error:  %s: an xgrow file grows from its own seed in the kinetic model; leave out -seed\n";
+constexpr const char* kKineticRgrowSeedFile =
+    "Error:  %s: an rgrow file with a seed of its own grows from it in the kinetic model; leave "
+    "out -seed\n";
 constexpr const char* kKineticRefused = "Error:  %s: %s\n";
 constexpr const char* kKineticOwnFile =
     "%s: the xgrow file's own seed, parameters and stoichiometries are grown; no results are "
     "read\n";
+constexpr const char* kKineticOwnRgrowFile =
+    "%s: the rgrow file's own seed, parameters and stoichiometries are grown as rgrow's kTAM reads "
+    "them; no results are read\n";
 constexpr const char* kKineticParams = "%s: kinetic model, board of %s x %s cells, k %s /M/s";
 constexpr const char* kKineticParamsEnd = ", fission %s, rng seed %s\n";
 constexpr const char* kKineticHold =
@@ -1151,6 +1160,41 @@ KineticJob XgrowKineticJob(const SimOptions& options) {
   return job;
 }
 
+// An rgrow file in rgrow's kinetic model (named, or by rgrow's default),
+// grown from its own seed with its own parameters as rgrow's kTAM reads
+// them; none for an aTAM file, or one without a seed grown from -seed, which
+// the abstract growth places.
+std::optional<KineticJob> RgrowKineticJob(const Console& console, const SimOptions& options) {
+  if (options.tileSetFile.empty() || FormatOfFile(options.tileSetFile) != TileSetFormat::kRgrow) {
+    return std::nullopt;
+  }
+  RequireRgrowFiles();
+  std::ifstream in(options.tileSetFile, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const RgrowKineticFile file = ReadRgrowKineticFile(options.tileSetFile, text);
+  if (file.seeds.empty() && !options.seedFile.empty()) return std::nullopt;
+  KineticJob job;
+  job.name = options.tileSetFile;
+  RgrowSystem read;
+  try {
+    read = ToRgrowSystem(options.tileSetFile, file);
+  } catch (const std::invalid_argument& fault) {
+    throw Fatal(EscapedLines(std::string("Error:  ") + fault.what(), kMostQuotedLine));
+  }
+  if (read.abstract) return std::nullopt;
+  if (!options.seedFile.empty()) throw Fatal(Format(kKineticRgrowSeedFile, options.tileSetFile));
+  for (const std::string& warning : read.warnings) console.warnings << warning;
+  console.warnings.flush();
+  job.system = std::move(read.system);
+  job.ownParameters = true;
+  if (!options.svgFile.empty() || !options.htmlFile.empty()) {
+    TileSetFormat format;
+    ImportedTileSet imported = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
+    job.ownIndex = std::make_unique<TileIndex>(std::move(imported.tiles), imported.seedOnly, true);
+  }
+  return job;
+}
+
 // Trial 0's final board of one tile set, as the pictures take it.
 struct KineticPicture {
   std::string name;
@@ -1293,6 +1337,9 @@ int RunKinetic(const Console& console, const ProgressClock& now, const SimOption
   if (!options.tileSetFile.empty() && FormatOfFile(options.tileSetFile) == TileSetFormat::kXgrow) {
     kineticJobs.push_back(XgrowKineticJob(options));
     console.report << Format(kKineticOwnFile, options.tileSetFile);
+  } else if (std::optional<KineticJob> own = RgrowKineticJob(console, options)) {
+    kineticJobs.push_back(std::move(*own));
+    console.report << Format(kKineticOwnRgrowFile, options.tileSetFile);
   } else {
     jobs = TileSetsToGrow(console, options, machine);
     // With -proofread the blocks grow, in both models.

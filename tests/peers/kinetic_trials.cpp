@@ -1,5 +1,6 @@
 // The kinetic engine's side of the peer tests and benchmark: runs trials of
-// an xgrow .tiles file, writes the same system as a kTAM YAML file for
+// an xgrow .tiles file or an rgrow kTAM file (read as rgrow's kTAM reads
+// it), writes the same system as a kTAM YAML file for
 // rgrow, and compares two samples.
 //   kinetic_trials run FILE TRIALS SEED [time=T] [events=E] [threads=N] [Gse=X]
 //       [Gmc=Y] [fission|no_fission] [xgrow-time]
@@ -15,10 +16,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "assembly/tile_set_formats.h"
+#include "kinetic/rgrow_system.h"
 #include "kinetic/trials.h"
 #include "kinetic/xgrow_system.h"
 
@@ -31,6 +35,10 @@ using brickweave::KineticSystem;
 KineticSystem Load(const char* path) {
   std::ifstream in(path);
   if (!in) throw std::invalid_argument(std::string("cannot read ") + path);
+  if (brickweave::FormatOfFile(path) == brickweave::TileSetFormat::kRgrow) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return brickweave::ToRgrowSystem(path, brickweave::ReadRgrowKineticFile(path, text)).system;
+  }
   return brickweave::ReadXgrowSystem(path, in).system;
 }
 
