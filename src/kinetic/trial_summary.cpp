@@ -37,6 +37,35 @@ Interval WilsonInterval(std::uint64_t hits, std::uint64_t total) {
   return {p, std::max(0.0, centre - half), std::min(1.0, centre + half), true};
 }
 
+// Wilson's interval of the fraction p over n readings, n not necessarily whole.
+Interval WilsonOver(double p, double n) {
+  const double z2 = kZ95 * kZ95;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double half = kZ95 / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  return {p, std::max(0.0, centre - half), std::min(1.0, centre + half), true};
+}
+
+Interval TrialsWilsonInterval(const std::vector<std::uint64_t>& hits, std::uint64_t perTrial) {
+  if (hits.empty() || perTrial == 0) return {};
+  const double trials = static_cast<double>(hits.size());
+  const double m = static_cast<double>(perTrial);
+  double sum = 0;
+  for (const std::uint64_t h : hits) sum += static_cast<double>(h);
+  const double p = sum / (trials * m);
+  double effect = m;  // one trial: one reading
+  if (hits.size() > 1) {
+    double squares = 0;
+    for (const std::uint64_t h : hits) {
+      const double x = static_cast<double>(h) / m;
+      squares += (x - p) * (x - p);
+    }
+    const double spread = squares / (trials - 1) / trials;  // the variance of the mean
+    const double independent = p * (1 - p) / (trials * m);
+    effect = independent > 0 ? std::clamp(spread / independent, 1.0, m) : 1.0;
+  }
+  return WilsonOver(p, trials * m / effect);
+}
+
 Interval MeanInterval(const std::vector<double>& samples) {
   Interval mean;
   if (samples.empty()) return mean;
@@ -65,9 +94,11 @@ PointSummary SummarizeTrials(const KineticSystem& system, std::vector<TrialFigur
   point.holdTime = ReadHoldTime(system);
   point.trials = trials.size();
   point.wallSeconds = wallSeconds;
-  std::uint64_t counts[3] = {};
+  // Each trial's right, wrong and not-reached readings.
+  std::vector<std::uint64_t> perTrial[3];
   std::vector<double> rates;
   for (const TrialFigures& trial : trials) {
+    for (std::vector<std::uint64_t>& count : perTrial) count.push_back(0);
     point.tiles += static_cast<double>(trial.tiles);
     point.events += static_cast<double>(trial.events);
     point.simTime += trial.simTime;
@@ -77,7 +108,7 @@ PointSummary SummarizeTrials(const KineticSystem& system, std::vector<TrialFigur
     for (std::size_t n = 0; n < trial.values.size(); ++n) {
       ValueCounts& value = point.values[n];
       value.n = n;
-      ++counts[static_cast<int>(trial.values[n])];
+      ++perTrial[static_cast<int>(trial.values[n])].back();
       switch (trial.values[n]) {
         case ValueOutcome::kRight:
           ++value.right;
@@ -98,10 +129,11 @@ PointSummary SummarizeTrials(const KineticSystem& system, std::vector<TrialFigur
     point.simTime /= n;
     point.mismatches /= n;
   }
-  const std::uint64_t readings = counts[0] + counts[1] + counts[2];
-  point.right = WilsonInterval(counts[0], readings);
-  point.wrong = WilsonInterval(counts[1], readings);
-  point.notReached = WilsonInterval(counts[2], readings);
+  // Every trial reads every value.
+  const std::uint64_t values = trials.empty() ? 0 : trials.front().values.size();
+  point.right = TrialsWilsonInterval(perTrial[0], values);
+  point.wrong = TrialsWilsonInterval(perTrial[1], values);
+  point.notReached = TrialsWilsonInterval(perTrial[2], values);
   point.growthRate = MeanInterval(rates);
   // A rate is never below 0, though a t interval of few trials may reach there.
   point.growthRate.low = std::max(0.0, point.growthRate.low);

@@ -22,6 +22,15 @@ struct Interval {
 // the value is hits / total, and 0 with no interval when total is 0.
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t total);
 
+// The same for readings taken `perTrial` at a time from trials, hits[i] of
+// trial i: the readings of one flake are not independent (one error early in
+// a flake spoils many results), so the Wilson interval is taken over the
+// effective number of readings, all of them divided by the design effect
+// that the spread of the trials' own fractions shows (Kish's), held between
+// 1 (independent readings) and perTrial (each trial one reading). With one
+// trial nothing shows the spread: it counts as one reading.
+Interval TrialsWilsonInterval(const std::vector<std::uint64_t>& hits, std::uint64_t perTrial);
+
 // The mean of the samples with Student's t interval at 95 %.
 Interval MeanInterval(const std::vector<double>& samples);
 

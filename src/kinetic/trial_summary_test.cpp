@@ -28,6 +28,41 @@ TEST(KineticTrialSummary, WilsonIntervals) {
   EXPECT_FALSE(WilsonInterval(0, 0).interval);
 }
 
+// Readings from trials: as wide as the trials' spread shows, between the
+// readings taken as independent and each trial taken as one reading.
+TEST(KineticTrialSummary, TrialsWilsonIntervalsFollowTheSpreadOfTheTrials) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> hits;  // of 4 readings a trial
+    Interval expected;
+  };
+  const Case cases[] = {
+      // Every trial alike: nothing clusters, all 40 readings count.
+      {"alike", std::vector<std::uint64_t>(10, 2), WilsonInterval(20, 40)},
+      // Each trial all or nothing: 10 readings' worth.
+      {"all or nothing", {4, 4, 4, 4, 4, 0, 0, 0, 0, 0}, WilsonInterval(5, 10)},
+      {"none at all", std::vector<std::uint64_t>(10, 0), WilsonInterval(0, 40)},
+      // One flake alone is one reading.
+      {"one trial", {4}, WilsonInterval(1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Interval interval = TrialsWilsonInterval(c.hits, 4);
+    EXPECT_TRUE(interval.interval);
+    if (c.hits.size() > 1) {
+      EXPECT_DOUBLE_EQ(interval.value, c.expected.value);
+    }
+    EXPECT_NEAR(interval.low, c.expected.low, 1e-12);
+    EXPECT_NEAR(interval.high, c.expected.high, 1e-12);
+  }
+  // Trials that spread more than binomially widen the interval, no further
+  // than all or nothing.
+  const Interval some = TrialsWilsonInterval({4, 3, 0, 1, 0, 4, 2, 0, 0, 1}, 4);
+  EXPECT_GT(some.high - some.low, (WilsonInterval(15, 40).high - WilsonInterval(15, 40).low));
+  EXPECT_LT(some.high - some.low, 0.5);
+  EXPECT_FALSE(TrialsWilsonInterval({}, 4).interval);
+}
+
 TEST(KineticTrialSummary, MeanIntervalsUseStudentsT) {
   const Interval three = MeanInterval({1, 2, 3});  // s = 1, t(2) = 4.303
   EXPECT_DOUBLE_EQ(three.value, 2);
