@@ -4,12 +4,14 @@
 # Gmc = 2 Gse - 1, each trial stopping when every result is read or at the
 # default tile limit (twice the abstract assembly's tiles). Prints one line
 # per point: right, wrong and not-reached fractions with their Wilson
-# intervals, and the wall time the point took, from the run's JSON summary.
-# Usage: bench/kinetic_sweep.sh [BUILD_DIR] [TRIALS] [THREADS]
+# intervals, and the wall time the point took, from the run's JSON summary;
+# with PLOT, also writes the sweep's figure there (-plot).
+# Usage: bench/kinetic_sweep.sh [BUILD_DIR] [TRIALS] [THREADS] [PLOT]
 set -euo pipefail
 build=${1:-build}
 trials=${2:-100}
 threads=${3:-0}
+plot=${4:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 sim=$build/src/driver/brickweave-sim
 [ -x "$sim" ] || sim=$build/brickweave-sim
@@ -17,6 +19,7 @@ json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 thread_args=()
 [ "$threads" != 0 ] && thread_args=(-threads "$threads")
+[ -n "$plot" ] && thread_args+=(-plot "$plot")
 status=0
 "$sim" -tm "$here/examples/odd.tm" -layout rotated -values 16 -kinetic -gse 8:12:1 -gmc 2gse-1 \
   -trials "$trials" -rng-seed 1 "${thread_args[@]}" -quiet -json "$json" || status=$?
