@@ -1099,6 +1099,42 @@ TileAnswer ExpectedAnswer(const MachineRuns& machine, const GrownTileSet& grown,
   return n < grown.answers.size() ? grown.answers[n].answer : TileAnswer::kNone;
 }
 
+// Where a kinetic run reads the result of a proofread set: the sub-tile of
+// the result block at (x, y) (its south-west corner) that the most bond
+// strength holds in the abstract assembly. A result counts as read once its
+// tile has stayed as long as a tile held by strength 2 hardly ever does, so
+// a sub-tile that only two bonds ever hold (a snaked block's last one, on
+// the assembly's edge) would almost never be read, whatever it shows.
+void BestHeldSubTile(const GrownAssembly& grown, int k, std::int64_t& x, std::int64_t& y) {
+  const Assembly& assembly = *grown.assembly;
+  const TileIndex& index = *grown.index;
+  std::int32_t best = -1;
+  std::int64_t bestX = x;
+  std::int64_t bestY = y;
+  for (std::int64_t j = 0; j < k; ++j) {
+    for (std::int64_t i = 0; i < k; ++i) {
+      const std::uint32_t cell = assembly.At(x + i, y + j);
+      if (cell == Assembly::kEmpty) continue;
+      const GlueSides& sides = index.Sides(cell - 1);
+      std::int32_t held = 0;
+      for (int side = 0; side < 4; ++side) {
+        const std::uint32_t next = assembly.At(x + i + kStepX[side], y + j + kStepY[side]);
+        if (next == Assembly::kEmpty || sides.glue[side] == kNoGlueId) continue;
+        const GlueSides& theirs = index.Sides(next - 1);
+        if (theirs.glue[kOpposite[side]] != sides.glue[side]) continue;
+        held += std::min(sides.strength[side], theirs.strength[kOpposite[side]]);
+      }
+      if (held > best) {
+        best = held;
+        bestX = x + i;
+        bestY = y + j;
+      }
+    }
+  }
+  x = bestX;
+  y = bestY;
+}
+
 // The grown tile set on the kinetic model's board: the board and the result
 // sites where the abstract model's assembly put them.
 KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
@@ -1127,8 +1163,11 @@ KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
   if (grown.answers.empty()) return job;
   job.watch.sites.resize(options.values);
   for (const PictureMarks::Result& result : kept.marks.results) {
-    job.watch.sites[result.n] = {true, exported.board.Row(result.y),
-                                 exported.board.Column(result.x)};
+    std::int64_t x = result.x;
+    std::int64_t y = result.y;
+    if (kept.job->proofread != nullptr)
+      BestHeldSubTile(kept, kept.job->proofread->set.variant.k, x, y);
+    job.watch.sites[result.n] = {true, exported.board.Row(y), exported.board.Column(x)};
   }
   for (std::uint64_t n = 0; n < options.values; ++n) {
     job.watch.expected.push_back(ExpectedAnswer(machine, grown, n));

@@ -207,6 +207,8 @@ class Transformer {
   SideMask InferInputs(std::uint32_t id) const;
   Plan PlanOf(std::uint32_t id, SideMask inputs) const;
   void ChooseOppositeFrames(std::vector<Plan>& plans);
+  int Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side, int place) const;
+  void ChooseStrongFrames(std::vector<Plan>& plans);
   Design DesignOf(const Plan& plan) const;
   void AddNeed(std::uint32_t id, int side, int place, int strength);
   std::string SubGlue(std::uint32_t glue, int place) const {
@@ -399,6 +401,91 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
   if (!shared.empty()) Refuse(kOppositeShared, shared);
 }
 
+// How exposed the sub-tile of `id`'s block that presents `place` on `side`
+// is to one wrong attachment: every input side of its block that it touches
+// lets a sub-tile of another type attach there by one bond of a shared
+// sub-glue (the key side of a block from opposite inputs counts less: its
+// glue tells the types apart that the other input does not). 0: it touches
+// none, and only the block's own bonds hold it.
+int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side,
+                          int place) const {
+  const Plan& plan = plans[id];
+  if (plan.shape == BlockShape::kNone) return 0;
+  const int k = variant_.k;
+  const Design design = DesignOf(plan);
+  const Frame& frame = kFrames[plan.frame];
+  const int wantX = side == kWest ? 0 : side == kEast ? k - 1 : place;
+  const int wantY = side == kSouth ? 0 : side == kNorth ? k - 1 : place;
+  for (int j = 0; j < k; ++j) {
+    for (int i = 0; i < k; ++i) {
+      int x = 0;
+      int y = 0;
+      Turned(frame, k, i, j, x, y);
+      if (x != wantX || y != wantY) continue;
+      int exposure = 0;
+      for (int canonical = 0; canonical < 4; ++canonical) {
+        const bool input =
+            std::any_of(design.needs[canonical].begin(), design.needs[canonical].end(),
+                        [](int need) { return need != 0; }) ||
+            (canonical == kWest && design.keyPlace >= 0);
+        const bool touches = canonical == kWest    ? i == 0
+                             : canonical == kEast  ? i == k - 1
+                             : canonical == kSouth ? j == 0
+                                                   : j == k - 1;
+        if (input && touches) exposure += canonical == kWest && design.keyPlace >= 0 ? 1 : 2;
+      }
+      return exposure;
+    }
+  }
+  return 0;
+}
+
+// A strong block's corner holds by its strength-2 sub-glue alone, so it
+// locks in whatever sub-tile presents that sub-glue, wrong or right: a
+// sub-tile that attached by one bond in error would stay for good. Of the
+// two mirror frames that put the input on its side, each block takes the
+// one whose strength-2 place is presented by the producers' best checked
+// sub-tile (in a corner block, the one between its outputs, which only the
+// block's own bonds hold). Blocks that read one glue on one side take one
+// frame, since the sub-glue has one strength.
+void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
+  const int k = variant_.k;
+  std::vector<std::uint32_t> order(index_.Size());
+  for (std::uint32_t id = 0; id < index_.Size(); ++id) order[id] = id;
+  std::stable_partition(order.begin(), order.end(),
+                        [&](std::uint32_t id) { return found_.seen[id] > 0; });
+  std::map<std::pair<int, std::uint32_t>, int> chosen;  // by side and glue: the frame
+  for (const std::uint32_t id : order) {
+    Plan& plan = plans[id];
+    if (plan.shape != BlockShape::kStrong) continue;
+    const int side = std::countr_zero(static_cast<unsigned>(plan.inputs));
+    const auto made = chosen.find({side, index_.Sides(id).glue[side]});
+    if (made != chosen.end()) {
+      plan.frame = made->second;
+      continue;
+    }
+    int best = plan.frame;
+    int bestExposure = -1;
+    for (int f = 0; f < 8; ++f) {
+      if (Turned(kFrames[f], kSouth) != side) continue;
+      int x = 0;
+      int y = 0;
+      Turned(kFrames[f], k, 0, 0, x, y);
+      const int place = side == kNorth || side == kSouth ? x : y;
+      int exposure = 0;
+      for (const std::uint32_t producer : found_.across[id][side]) {
+        exposure += Exposure(plans, producer, kOpposite[side], place);
+      }
+      if (bestExposure < 0 || exposure < bestExposure) {
+        best = f;
+        bestExposure = exposure;
+      }
+    }
+    plan.frame = best;
+    chosen[{side, index_.Sides(id).glue[side]}] = best;
+  }
+}
+
 Design Transformer::DesignOf(const Plan& plan) const {
   switch (plan.shape) {
     case BlockShape::kCorner:
@@ -568,6 +655,7 @@ ProofreadSet Transformer::Run(const std::vector<std::uint32_t>& seeds) {
   }
   if (!noShape.empty()) Refuse(kNoShape, noShape);
   ChooseOppositeFrames(plans);
+  ChooseStrongFrames(plans);
 
   // The strengths that the blocks need of the sub-glues they read, before
   // any block is made, since its neighbours present them.

@@ -76,6 +76,32 @@ const Tile& SubTileAt(const ProofreadSet& set, std::uint32_t id, int x, int y) {
   return set.tiles[set.blocks[id][y * k + x]];
 }
 
+// A strong block locks in whatever sub-tile presents its strength-2
+// sub-glue, so that sub-glue must come from the producer's sub-tile that
+// touches none of its inputs: a wrong one could attach there only by the
+// block's own bonds. "p" at (1, 1), held by south and west, feeds "q"
+// above it by a strength-2 glue: q's block reads it at p's north-east
+// sub-tile, never above the one that also touches p's west input.
+TEST(TransformTest, AStrongBlockReadsItsStrongSubGlueFromTheProducersOutputCorner) {
+  const TileList tiles = {
+      MakeTile("seed", {"b", 2}, {"a", 2}, {}, {}), MakeTile("row", {"x", 1}, {}, {}, {"a", 2}),
+      MakeTile("column", {}, {"y", 1}, {"b", 2}, {}),
+      MakeTile("p", {"z", 2}, {}, {"x", 1}, {"y", 1}), MakeTile("q", {}, {}, {"z", 2}, {})};
+  for (const char* variant : {"2", "3", "snaked"}) {
+    SCOPED_TRACE(variant);
+    const ProofreadSet set = Transformed(tiles, variant);
+    const int k = set.variant.k;
+    ASSERT_EQ(set.shapes[3], BlockShape::kCorner);
+    ASSERT_EQ(set.shapes[4], BlockShape::kStrong);
+    for (int x = 0; x < k; ++x) {
+      SCOPED_TRACE(x);
+      const int strength = x == k - 1 ? 2 : 1;
+      EXPECT_EQ(SubTileAt(set, 3, x, k - 1).sides[kNorth].strength, strength);
+      EXPECT_EQ(SubTileAt(set, 4, x, 0).sides[kSouth].strength, strength);
+    }
+  }
+}
+
 TEST(TransformTest, SnakedBlocksCloseOnANullBondWhereUniformOnesBindTwice) {
   // rule00 (id 6), held by south and west: its corner sub-tile reads both.
   for (const char* variant : {"2", "snaked"}) {
