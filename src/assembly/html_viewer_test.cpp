@@ -246,8 +246,12 @@ std::vector<std::array<std::uint32_t, 3>> PageTiles(const std::string& page, int
 class HtmlViewerTest : public ::testing::Test {
  protected:
   std::string Write(const std::vector<ViewerLayout>& layouts, const Table& table) {
+    // Named after the test: CTest runs the tests of this fixture side by side.
     const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / "html_viewer_test.html").string();
+        (std::filesystem::path(::testing::TempDir()) /
+         (std::string("html_viewer_test_") +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".html"))
+            .string();
     OutputFile file;
     EXPECT_TRUE(file.Open(path));
     HtmlViewerWriter writer(file, "odd<&>.tm");

@@ -26,7 +26,10 @@ const std::string kExamples = BRICKWEAVE_EXAMPLES_DIR;
 // `expectedStatus` is -1 (a kinetic run's readings may come out any way).
 nlohmann::json JsonOfRun(std::vector<std::string> args, int expectedStatus) {
   args.insert(args.begin(), "brickweave-sim");
-  const std::string file = ::testing::TempDir() + "brickweave_summary.json";
+  // Named after the test: CTest runs the tests of this file side by side.
+  const std::string file = ::testing::TempDir() + "brickweave_summary_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           ".json";
   std::remove(file.c_str());
   args.insert(args.end(), {"-json", file, "-quiet"});
   std::ostringstream console;
