@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "assembly/growth.h"
 #include "construct/tile_set.h"
+#include "grow/growth.h"
 #include "machine/checks.h"
 
 namespace brickweave {

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "assembly/growth.h"
-#include "assembly/kinetic_tile_set.h"
-#include "assembly/results.h"
-#include "assembly/rgrow_file.h"
-#include "assembly/tile_index.h"
-#include "assembly/xgrow_file.h"
+#include "formats/binding_types.h"
+#include "formats/rgrow_file.h"
+#include "formats/xgrow_file.h"
+#include "grow/growth.h"
+#include "grow/results.h"
+#include "grow/tile_index.h"
 #include "support/fatal.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "assembly/growth.h"
-#include "assembly/results.h"
-#include "assembly/svg_picture.h"
-#include "assembly/tile_index.h"
-#include "assembly/tile_set_reader.h"
+#include "grow/growth.h"
+#include "grow/results.h"
+#include "grow/tile_index.h"
+#include "render/svg_picture.h"
 #include "support/fatal.h"
+#include "tiles/tile_set_reader.h"
 
 namespace {
 

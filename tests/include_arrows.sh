@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The folders of src/ depend one way: support/ below machine/ and tiles/,
-# these below construct/, then assembly/, then proofread/ and kinetic/, then
-# driver/. A folder's files,
-# tests included, include only their own folder and the folders below it.
+# these below construct/, then grow/, formats/, render/, proofread/,
+# kinetic/, sim/ and driver/, each below the next. A folder's files, tests
+# included, include only their own folder and the folders below it. The
+# build refuses an include that points up from a library's own files (each
+# folder's library sees only the folders it links); this also covers the
+# tests, which share one binary that sees them all.
 # Usage: tests/include_arrows.sh SRC_DIR
 set -euo pipefail
 src=$1
@@ -13,15 +16,27 @@ allowed() {
     support) echo "" ;;
     machine | tiles) echo "support" ;;
     construct) echo "support machine tiles" ;;
-    assembly) echo "support machine tiles construct" ;;
-    proofread) echo "support machine tiles construct assembly" ;;
-    kinetic) echo "support machine tiles construct assembly" ;;
-    driver) echo "support machine tiles construct assembly proofread kinetic" ;;
+    grow) echo "support machine tiles construct" ;;
+    formats) echo "support machine tiles construct grow" ;;
+    render) echo "support machine tiles construct grow formats" ;;
+    proofread) echo "support machine tiles construct grow formats render" ;;
+    kinetic) echo "support machine tiles construct grow formats render proofread" ;;
+    sim) echo "support machine tiles construct grow formats render proofread kinetic" ;;
+    driver) echo "support machine tiles construct grow formats render proofread kinetic sim" ;;
   esac
 }
 
+order="support machine tiles construct grow formats render proofread kinetic sim driver"
 wrong=0
-for folder in support machine tiles construct assembly proofread kinetic driver; do
+# A folder left out of the order would go unchecked.
+for dir in "$src"/*/; do
+  name=$(basename "$dir")
+  if [[ " $order " != *" $name "* ]]; then
+    echo "$name/ has no place in the order of the folders"
+    wrong=1
+  fi
+done
+for folder in $order; do
   ok=" $folder $(allowed "$folder") "
   while IFS= read -r line; do
     file=${line%%:*}

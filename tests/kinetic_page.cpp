@@ -10,13 +10,13 @@
 #include <fstream>
 #include <string>
 
-#include "assembly/html_viewer.h"
-#include "assembly/svg_picture.h"
-#include "assembly/tile_index.h"
-#include "assembly/tile_set_formats.h"
+#include "formats/tile_set_formats.h"
+#include "grow/tile_index.h"
 #include "kinetic/kinetic_assembly.h"
 #include "kinetic/ktam.h"
 #include "kinetic/xgrow_system.h"
+#include "render/html_viewer.h"
+#include "render/svg_picture.h"
 #include "support/output_file.h"
 
 int main(int argc, char** argv) {

@@ -3,9 +3,9 @@
 #include <limits>
 #include <string_view>
 
-#include "assembly/html_viewer.h"
 #include "driver/sim_outputs.h"
 #include "proofread/transform.h"
+#include "render/html_viewer.h"
 #include "support/fatal.h"
 #include "support/whole_number.h"
 #include "tiles/layout.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "assembly/board_file.h"
+#include "formats/board_file.h"
 #include "support/fatal.h"
 #include "support/same_file.h"
 #include "tiles/layout.h"

@@ -8,18 +8,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include "assembly/board_file.h"
-#include "assembly/growth.h"
-#include "assembly/html_viewer.h"
-#include "assembly/report.h"
-#include "assembly/rgrow_file.h"
-#include "assembly/svg_picture.h"
-#include "assembly/sweep_plot.h"
-#include "assembly/tile_set_formats.h"
-#include "assembly/tile_set_reader.h"
-#include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
 #include "driver/sim_outputs.h"
+#include "formats/board_file.h"
+#include "formats/rgrow_file.h"
+#include "formats/tile_set_formats.h"
+#include "formats/xgrow_file.h"
+#include "grow/growth.h"
 #include "kinetic/kinetic_assembly.h"
 #include "kinetic/kinetic_report.h"
 #include "kinetic/rgrow_system.h"
@@ -30,11 +25,16 @@
 #include "machine/lint.h"
 #include "machine/run_machine.h"
 #include "proofread/proofreading.h"
+#include "render/html_viewer.h"
+#include "render/svg_picture.h"
+#include "render/sweep_plot.h"
+#include "sim/report.h"
 #include "support/fatal.h"
 #include "support/in_order.h"
 #include "support/output_file.h"
 #include "tiles/layout.h"
 #include "tiles/seed_file.h"
+#include "tiles/tile_set_reader.h"
 
 namespace brickweave {
 namespace {

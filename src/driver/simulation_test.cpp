@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "assembly/growth.h"
-#include "assembly/tile_set_reader.h"
-#include "assembly/xgrow_file.h"
 #include "construct/tile_set.h"
+#include "formats/xgrow_file.h"
+#include "grow/growth.h"
 #include "machine/checks.h"
 #include "support/memory_limit_test_util.h"
+#include "tiles/tile_set_reader.h"
 
 namespace brickweave {
 namespace {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "assembly/assembly.h"
-#include "assembly/growth.h"
-#include "assembly/kinetic_tile_set.h"
+#include "formats/binding_types.h"
+#include "grow/assembly.h"
+#include "grow/growth.h"
 #include "kinetic/ktam.h"
 
 namespace brickweave {

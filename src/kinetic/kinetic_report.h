@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "assembly/report.h"
 #include "kinetic/trial_summary.h"
+#include "support/text_table.h"
 
 namespace brickweave {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "assembly/report.h"
 #include "support/fatal.h"
+#include "support/text_table.h"
 
 namespace brickweave {
 namespace {

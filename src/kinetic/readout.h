@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assembly/results.h"
+#include "grow/results.h"
 #include "kinetic/ktam.h"
 
 namespace brickweave {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "assembly/rgrow_file.h"
+#include "formats/rgrow_file.h"
 #include "kinetic/ktam.h"
 
 namespace brickweave {

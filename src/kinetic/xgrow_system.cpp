@@ -228,7 +228,7 @@ KineticSystem ToKineticSystem(const KineticExport& exported, double gmc, double 
   for (const GlueJoin& join : exported.set.joins) {
     system.joins.push_back({join.a, join.b, static_cast<double>(join.strength)});
   }
-  for (const KineticTile& tile : exported.set.tiles) {
+  for (const BindingTile& tile : exported.set.tiles) {
     KineticTileType type;
     type.edges = tile.edges;
     system.tiles.push_back(type);

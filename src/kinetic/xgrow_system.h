@@ -3,7 +3,7 @@
 #include <istream>
 #include <string>
 
-#include "assembly/kinetic_tile_set.h"
+#include "formats/binding_types.h"
 #include "kinetic/ktam.h"
 
 namespace brickweave {

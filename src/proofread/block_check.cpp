@@ -1,6 +1,6 @@
 #include "proofread/block_check.h"
 
-#include "assembly/report.h"
+#include "support/text_table.h"
 
 namespace brickweave {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "assembly/assembly.h"
+#include "grow/assembly.h"
 #include "proofread/transform.h"
 
 namespace brickweave {

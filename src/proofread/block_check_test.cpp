@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assembly/growth.h"
+#include "grow/growth.h"
 #include "proofread/proofread_test_util.h"
 #include "proofread/proofreading.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "assembly/assembly.h"
-#include "assembly/tile_index.h"
+#include "grow/assembly.h"
+#include "grow/tile_index.h"
 
 namespace brickweave {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "assembly/assembly.h"
-#include "assembly/growth.h"
-#include "assembly/tile_index.h"
+#include "grow/assembly.h"
+#include "grow/growth.h"
+#include "grow/tile_index.h"
 #include "proofread/block_check.h"
 #include "proofread/transform.h"
 #include "tiles/layout.h"

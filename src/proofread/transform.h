@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assembly/tile_index.h"
+#include "grow/tile_index.h"
 #include "proofread/input_sides.h"
 #include "tiles/tile.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "assembly/tile_set_formats.h"
+#include "formats/tile_set_formats.h"
 #include "kinetic/rgrow_system.h"
 #include "kinetic/trials.h"
 #include "kinetic/xgrow_system.h"

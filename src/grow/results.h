@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grow/assembly.h"
+#include "grow/tile_index.h"
+#include "tiles/layout.h"
+
+namespace brickweave {
+
+// The answer a result tile shows.
+enum class TileAnswer {
+  kAccept,       // coloured kAcceptColour
+  kReject,       // coloured kRejectColour
+  kOtherColour,  // a tile at the result position with some other colour or none
+  kNone,         // no tile there
+};
+
+// The answer of a tile by its colour.
+TileAnswer AnswerOfTile(const Tile& tile);
+
+// Follows the placements of a growth and notes the result tiles of the values
+// 0 to `values` - 1 as they arrive. Placed() is called after every placement
+// and costs a comparison or two. Memory follows the results found, not
+// `values`, which may be far more than a growth can reach.
+class ResultWatch {
+ public:
+  ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY, std::uint64_t values,
+              const TileIndex& index);
+
+  void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y) {
+    switch (layout_) {
+      case Layout::kUnrotated:
+        if (x == seedX_ && y < seedY_)
+          Note(assembly, static_cast<std::uint64_t>(seedY_ - 1 - y), x, y);
+        break;
+      case Layout::kRotated:
+        if (y == seedY_ && x > seedX_)
+          Note(assembly, static_cast<std::uint64_t>(x - seedX_ - 1), x, y);
+        break;
+      case Layout::kQuadrant:
+        if (y == seedY_ && x == cursor_) Advance(assembly);
+        break;
+      case Layout::kUnknown:
+        break;
+    }
+  }
+
+  // False when a tile placed at (x, y) cannot be a result, so that Placed
+  // need not be called: one comparison for a caller that places many tiles.
+  bool MayNote(std::int64_t x, std::int64_t y) const { return x == seedX_ || y == seedY_; }
+
+  // True when every value has its result tile.
+  bool Done() const { return layout_ != Layout::kUnknown && found_ == values_; }
+  std::uint64_t Found() const { return found_; }
+  // The seed, whose row or column the result tiles stand in.
+  std::int64_t SeedX() const { return seedX_; }
+  std::int64_t SeedY() const { return seedY_; }
+  std::uint64_t Values() const { return values_; }
+  Layout GetLayout() const { return layout_; }
+
+  // The tile id + 1 of the result tile of n, or 0 when it has not arrived;
+  // where it stands (0 when it has not arrived).
+  std::uint32_t ResultTile(std::uint64_t n) const {
+    return n < results_.size() ? results_[n].cell : Assembly::kEmpty;
+  }
+  std::int64_t ResultX(std::uint64_t n) const { return n < results_.size() ? results_[n].x : 0; }
+  std::int64_t ResultY(std::uint64_t n) const { return n < results_.size() ? results_[n].y : 0; }
+
+ private:
+  struct Result {
+    std::uint32_t cell = Assembly::kEmpty;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+
+  void Note(const Assembly& assembly, std::uint64_t n, std::int64_t x, std::int64_t y) {
+    if (n >= values_) return;
+    // n is at most the distance from the seed, so at most the tiles placed.
+    if (n >= results_.size()) results_.resize(n + 1);
+    if (results_[n].cell != Assembly::kEmpty) return;
+    results_[n] = {assembly.At(x, y), x, y};
+    ++found_;
+  }
+  void Advance(const Assembly& assembly);
+
+  Layout layout_;
+  std::int64_t seedX_;
+  std::int64_t seedY_;
+  std::uint64_t values_;
+  const TileIndex& index_;
+  std::vector<Result> results_;
+  std::uint64_t found_ = 0;
+  std::int64_t cursor_;  // quadrant layout: the first seed-row site not yet read
+  std::uint64_t nextValue_ = 0;
+};
+
+}  // namespace brickweave

@@ -1,0 +1,121 @@
+#include "grow/results.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace brickweave {
+namespace {
+
+Tile Coloured(const std::string& name, const std::string& colour) {
+  Tile tile(name);
+  tile.colour = colour;
+  return tile;
+}
+
+TEST(ResultsTest, LayoutFromTheSeedLine) {
+  EXPECT_EQ(Layout::OfSeed(-1, 0), Layout::kRotated);
+  EXPECT_EQ(Layout::OfSeed(0, 1), Layout::kUnrotated);
+  EXPECT_EQ(Layout::OfSeed(0, 0), Layout::kQuadrant);
+  EXPECT_EQ(Layout::OfSeed(1, 0), Layout::kUnknown);
+}
+
+TEST(ResultsTest, AnswerByColour) {
+  EXPECT_EQ(AnswerOfTile(Coloured("a", "RGB(255,0,0)")), TileAnswer::kAccept);
+  EXPECT_EQ(AnswerOfTile(Coloured("r", "RGB(100,100,100)")), TileAnswer::kReject);
+  EXPECT_EQ(AnswerOfTile(Coloured("o", "RGB(0,0,255)")), TileAnswer::kOtherColour);
+  EXPECT_EQ(AnswerOfTile(Coloured("none", "")), TileAnswer::kOtherColour);
+}
+
+TEST(ResultsTest, PositionsPerLayout) {
+  const TileIndex index({Coloured("seed", ""), Coloured("r", "RGB(255,0,0)")});
+  struct Case {
+    const char* name;
+    Layout layout;
+    std::int64_t seedX, seedY;
+    std::int64_t x, y;  // where the result for 2 stands
+  };
+  const Case cases[] = {
+      {"unrotated: (0, -n)", Layout::kUnrotated, 0, 1, 0, -2},
+      {"rotated: (n, 0)", Layout::kRotated, -1, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assembly assembly;
+    ResultWatch watch(c.layout, c.seedX, c.seedY, 3, index);
+    assembly.Place(c.seedX, c.seedY, 0);
+    watch.Placed(assembly, c.seedX, c.seedY);
+    assembly.Place(c.x, c.y, 1);
+    watch.Placed(assembly, c.x, c.y);
+    EXPECT_EQ(watch.Found(), 1u);
+    EXPECT_EQ(watch.ResultTile(2), 2u);
+    EXPECT_EQ(watch.ResultTile(0), Assembly::kEmpty);
+    // A tile beyond the values asked for is not a result.
+    const bool rotated = c.layout == Layout::kRotated;
+    const std::int64_t beyondX = rotated ? c.x + 5 : c.x;
+    const std::int64_t beyondY = rotated ? c.y : c.y - 5;
+    assembly.Place(beyondX, beyondY, 1);
+    watch.Placed(assembly, beyondX, beyondY);
+    EXPECT_EQ(watch.Found(), 1u);
+  }
+}
+
+TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
+  // SEED (0, 0) and SEEDE (1, 0), then from x = 2: DROP, red, DROP, DROP,
+  // grey, red. The red at x = 7 arrives before the gap at x = 4 closes.
+  const TileIndex index({Coloured("SEED", ""), Coloured("DROP", ""),
+                         Coloured("red", "RGB(255,0,0)"), Coloured("grey", "RGB(100,100,100)")});
+  const std::uint32_t row[] = {0, 0, 1, 2, 1, 1, 3, 2};
+  Assembly assembly;
+  ResultWatch watch(Layout::kQuadrant, 0, 0, 3, index);
+  for (std::int64_t x : {0, 1, 2, 3, 5, 6, 7}) {
+    assembly.Place(x, 0, row[x]);
+    watch.Placed(assembly, x, 0);
+  }
+  EXPECT_EQ(watch.Found(), 1u);
+  assembly.Place(4, 0, row[4]);
+  watch.Placed(assembly, 4, 0);
+  EXPECT_TRUE(watch.Done());
+  EXPECT_EQ(watch.ResultX(0), 3);
+  EXPECT_EQ(watch.ResultX(1), 6);
+  EXPECT_EQ(watch.ResultX(2), 7);
+  EXPECT_EQ(watch.ResultTile(1), 4u);
+}
+
+TEST(ResultsTest, FarMoreValuesThanAGrowthReaches) {
+  // -values may be any 64-bit number; only the results found take memory.
+  const TileIndex index({Coloured("SEED", ""), Coloured("r", "RGB(255,0,0)")});
+  const std::uint64_t values = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    Layout layout;
+    std::int64_t seedX, seedY;
+    std::int64_t x, y;  // where the result for 0 stands
+  };
+  for (const Case& c : {Case{Layout::kUnrotated, 0, 1, 0, 0}, Case{Layout::kRotated, -1, 0, 0, 0},
+                        Case{Layout::kQuadrant, 0, 0, 2, 0}}) {
+    SCOPED_TRACE(c.layout.Name());
+    Assembly assembly;
+    ResultWatch watch(c.layout, c.seedX, c.seedY, values, index);
+    const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t id) {
+      assembly.Place(x, y, id);
+      watch.Placed(assembly, x, y);
+    };
+    place(c.seedX, c.seedY, 0);
+    if (c.layout == Layout::kQuadrant) place(c.seedX + 1, c.seedY, 0);  // SEEDE
+    place(c.x, c.y, 1);
+    EXPECT_EQ(watch.Found(), 1u);
+    EXPECT_EQ(watch.ResultTile(0), 2u);
+    EXPECT_EQ(watch.ResultTile(values - 1), Assembly::kEmpty);
+    EXPECT_FALSE(watch.Done());
+  }
+}
+
+TEST(ResultsTest, UnknownLayoutWatchesNothing) {
+  const TileIndex index({Coloured("seed", "")});
+  const ResultWatch watch(Layout::kUnknown, 3, 3, 64, index);
+  EXPECT_EQ(watch.Values(), 0u);
+  EXPECT_FALSE(watch.Done());
+}
+
+}  // namespace
+}  // namespace brickweave
