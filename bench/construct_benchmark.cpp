@@ -75,7 +75,7 @@ void BM_BuildTileSet(benchmark::State& state) {
   const TuringMachine& machine = Machine(static_cast<int>(state.range(0)));
   std::size_t tiles = 0;
   for (auto _ : state) {
-    TileList tileSet = BuildTileSet(machine, false, true);
+    TileList tileSet = BuildTileSet(machine, Layout::kRotated);
     tiles = tileSet.size();
     benchmark::DoNotOptimize(tileSet.data());
   }
@@ -90,7 +90,7 @@ BENCHMARK(BM_BuildTileSet)
     ->Complexity();
 
 void BM_WriteTileSetFile(benchmark::State& state) {
-  const TileList built = BuildTileSet(Machine(static_cast<int>(state.range(0))), false, true);
+  const TileList built = BuildTileSet(Machine(static_cast<int>(state.range(0))), Layout::kRotated);
   const std::string path = "/tmp/brickweave_benchmark_" + std::to_string(::getpid()) + ".txt";
   std::ostringstream console;
   for (auto _ : state) {

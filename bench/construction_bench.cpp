@@ -98,7 +98,7 @@ void BM_SimulationTiles(benchmark::State& state) {
   TileList tileSet;
   for (auto _ : state) {
     tileSet = TileList();
-    BuildSimulationTiles(machine, templateTiles, false, tileSet);
+    BuildSimulationTiles(machine, templateTiles, Layout::kRotated, tileSet);
     benchmark::DoNotOptimize(tileSet.data());
   }
   Report(state, tileSet.size(), WrittenBytes(tileSet));
@@ -112,7 +112,8 @@ void BM_CounterAndOutputTiles(benchmark::State& state) {
   for (auto _ : state) {
     tileSet = TileList();
     counterTiles = TileList();
-    BuildCounterAndOutputTiles(quadOpt, tileSet, counterTiles);
+    BuildCounterAndOutputTiles(quadOpt ? Layout::kQuadrant : Layout::kRotated, tileSet,
+                               counterTiles);
     benchmark::DoNotOptimize(tileSet.data());
   }
   Report(state, tileSet.size(), WrittenBytes(tileSet));
@@ -121,7 +122,7 @@ void BM_CounterAndOutputTiles(benchmark::State& state) {
 // Tile::Write over the finished tile set; each pass starts from tiles
 // without their default names, as a run does.
 void BM_WriteTileSet(benchmark::State& state) {
-  const TileList finished = BuildTileSet(Machine(state), false, true);
+  const TileList finished = BuildTileSet(Machine(state), Layout::kRotated);
   TileList tileSet;
   std::string buffer;
   buffer.reserve(2 * kDrainBytes);
@@ -188,7 +189,7 @@ void BM_RunGeneration(benchmark::State& state) {
   }
   std::ifstream written(options.tileSetFile, std::ios::binary | std::ios::ate);
   const auto bytes = static_cast<std::uint64_t>(written.tellg());
-  Report(state, BuildTileSet(Machine(state), false, true).size(), bytes);
+  Report(state, BuildTileSet(Machine(state), Layout::kRotated).size(), bytes);
   std::remove(options.tileSetFile.c_str());
   std::remove(options.definitionFile.c_str());
 }

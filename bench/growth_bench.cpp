@@ -22,7 +22,7 @@ void BM_Grow(benchmark::State& state, const char* example, Layout layout) {
   std::ostringstream console;
   const TuringMachine machine =
       LoadCheckedDefinition(console, std::string(BRICKWEAVE_EXAMPLES_DIR "/") + example);
-  const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+  const TileIndex index(BuildTileSet(machine, layout));
   std::uint32_t seed = 0;
   if (!index.Find("SEED", seed)) {
     state.SkipWithError("no SEED tile");

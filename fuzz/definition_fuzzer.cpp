@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!brickweave::CheckDefinition(console, machine)) return 0;
     if (TemplateCount(machine) > kMaxTemplates) return 0;
     for (const brickweave::Layout layout : brickweave::Layout::kAll) {
-      brickweave::TileList tileSet =
-          brickweave::BuildTileSet(machine, layout.QuadOpt(), layout.Rotate());
+      brickweave::TileList tileSet = brickweave::BuildTileSet(machine, layout);
       std::string out;
       for (brickweave::Tile& tile : tileSet) tile.Write(out);
     }

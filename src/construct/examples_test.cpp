@@ -54,7 +54,7 @@ TEST(ExamplesTest, EveryExampleGivesACompleteTileSet) {
         39 + 11 * TemplateCount(machine) + 33 * machine.tapeAlphabet.size();
     for (const Layout layout : Layout::kAll) {
       SCOPED_TRACE(fs::path(example).filename().string() + " " + layout.Name());
-      StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 1, 512);
+      StreamTileSet(console, machine, out.string(), layout, 1, 512);
       EXPECT_EQ(RecordCount(out), simulation + (layout.QuadOpt() ? 32 : 41));
     }
   }

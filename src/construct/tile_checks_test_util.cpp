@@ -100,7 +100,7 @@ std::vector<std::string> DefinitionFilesIn(const std::string& folder) {
 
 std::string BuiltRecords(const TuringMachine& machine, Layout layout) {
   std::string records;
-  for (Tile& tile : BuildTileSet(machine, layout.QuadOpt(), layout.Rotate())) {
+  for (Tile& tile : BuildTileSet(machine, layout)) {
     tile.Write(records);
     records += '\n';
   }

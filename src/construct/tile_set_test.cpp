@@ -31,8 +31,7 @@ TEST(TileSetTest, StreamedFileEqualsTheTileSetBuiltInMemory) {
       for (const std::size_t templatesPerPiece : {1, 5, 512}) {
         SCOPED_TRACE(fs::path(example).filename().string() + " " + layout.Name() + ", " +
                      std::to_string(templatesPerPiece) + " templates per piece");
-        StreamTileSet(console, machine, out.string(), layout.QuadOpt(), layout.Rotate(), 4,
-                      templatesPerPiece);
+        StreamTileSet(console, machine, out.string(), layout, 4, templatesPerPiece);
         EXPECT_EQ(testing::ReadWholeFile(out), expected);
       }
     }

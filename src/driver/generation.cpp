@@ -55,13 +55,10 @@ void RunGeneration(std::ostream& console, const RunOptions& options) {
                     options.definitionFile);
   const TuringMachine machine = LoadCheckedDefinition(console, options.definitionFile);
   CheckOutputsAreDistinct(options);
-  // The construction phases and the seed file take the layout as its two flags.
-  const bool quadOpt = options.layout.QuadOpt();
-  const bool rotate = options.layout.Rotate();
-  StreamTileSet(console, machine, options.tileSetFile, quadOpt, rotate, WorkerThreads(kMostWorkers),
+  StreamTileSet(console, machine, options.tileSetFile, options.layout, WorkerThreads(kMostWorkers),
                 kTemplatesPerPiece);
   if (!options.seedFile.empty()) {
-    WriteSeedFile(console, options.seedFile, options.tileSetFile, quadOpt, rotate);
+    WriteSeedFile(console, options.seedFile, options.tileSetFile, options.layout);
   }
   console << "Brickweave has completed successfully.\n";
 }

@@ -536,7 +536,7 @@ std::vector<Job> TileSetsToGrow(const Console& console, const SimOptions& option
     // The seed where the generator's seed file puts it, so that both always
     // place the seed alike.
     job.seed = {"", "SEED", layout.SeedX(), layout.SeedY()};
-    job.tiles = BuildTileSet(machine.machine, layout.QuadOpt(), layout.Rotate());
+    job.tiles = BuildTileSet(machine.machine, layout);
     // The names the tile set file would give them, for the conflicts.
     for (Tile& tile : job.tiles) tile.FillDefaultName();
     job.seedSource = std::string("built for ") + layout.Name();

@@ -115,7 +115,7 @@ TEST(SimulationTest, GrowthOrderDoesNotChangeTheAssembly) {
     const TuringMachine machine = LoadCheckedDefinition(console, kExamples + "/" + example);
     for (const Layout layout : {Layout::kRotated, Layout::kQuadrant}) {
       SCOPED_TRACE(std::string(example) + " " + layout.Name());
-      const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      const TileIndex index(BuildTileSet(machine, layout));
       const SeedPlacement seed{"", "SEED", layout.SeedX(), layout.SeedY()};
       std::uint32_t seedId = 0;
       ASSERT_TRUE(index.Find(seed.tileName, seedId));

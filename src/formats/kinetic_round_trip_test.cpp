@@ -67,7 +67,7 @@ TEST(KineticRoundTripTest, EveryExampleGrowsAlikeInEveryLayout) {
     const TuringMachine machine = LoadDefinition(console, path.string());
     for (const Layout layout : Layout::kAll) {
       SCOPED_TRACE(path.filename().string() + " " + layout.Name());
-      const TileIndex original(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      const TileIndex original(BuildTileSet(machine, layout));
       std::uint32_t seed = 0;
       ASSERT_TRUE(original.Find("SEED", seed));
       const Grown grown = GrowFrom(original, seed, layout.SeedX(), layout.SeedY());
@@ -113,7 +113,7 @@ TEST(KineticRoundTripTest, TheSeedsRowAndColumnInEachLayout) {
   constexpr std::int64_t kMargin = BoardPlacement::kBoardMargin;
   for (const Layout layout : Layout::kAll) {
     SCOPED_TRACE(layout.Name());
-    const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+    const TileIndex index(BuildTileSet(machine, layout));
     std::uint32_t seed = 0;
     ASSERT_TRUE(index.Find("SEED", seed));
     const Grown grown = GrowFrom(index, seed, layout.SeedX(), layout.SeedY());

@@ -71,7 +71,7 @@ TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
     std::ostringstream console;
     const TuringMachine machine = LoadCheckedDefinition(console, example.string());
     for (const Layout layout : Layout::kAll) {
-      const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      const TileIndex index(BuildTileSet(machine, layout));
       std::uint32_t seed = 0;
       ASSERT_TRUE(index.Find("SEED", seed));
       for (const std::uint64_t maxTiles : {std::uint64_t{40'000}, std::uint64_t{7'777}}) {
@@ -238,7 +238,7 @@ TEST(GrowthThreadsTest, PackedBlocksDoNotChangeTheGrowth) {
     const TuringMachine machine =
         LoadCheckedDefinition(console, std::string(BRICKWEAVE_EXAMPLES_DIR "/") + example);
     for (const Layout layout : Layout::kAll) {
-      TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+      TileIndex index(BuildTileSet(machine, layout));
       std::uint32_t seed = 0;
       ASSERT_TRUE(index.Find("SEED", seed));
       cases.push_back({std::string(example) + " " + layout.Name(), std::move(index), seed,

@@ -11,17 +11,19 @@ TileAnswer AnswerOfTile(const Tile& tile) {
 ResultWatch::ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY,
                          std::uint64_t values, const TileIndex& index)
     : layout_(layout),
+      scale_(layout.Scale()),
       seedX_(seedX),
       seedY_(seedY),
       values_(layout == Layout::kUnknown ? 0 : values),
       index_(index),
       // SEED and SEEDE stand at the west end of the seed row.
-      cursor_(seedX + 2) {}
+      cursor_(seedX + 2 * layout.Scale()) {}
 
 void ResultWatch::Advance(const Assembly& assembly) {
   // The seed row fills from the west (its tiles bind west to east), so the
   // coloured tiles can be counted in order as the row closes up.
-  for (std::uint32_t cell; (cell = assembly.At(cursor_, seedY_)) != Assembly::kEmpty; ++cursor_) {
+  for (std::uint32_t cell; (cell = assembly.At(cursor_, seedY_)) != Assembly::kEmpty;
+       cursor_ += scale_) {
     if (index_.TileAt(cell - 1).colour.empty() || nextValue_ == values_) continue;
     results_.push_back({cell, cursor_, seedY_});
     ++nextValue_;

@@ -24,7 +24,10 @@ TileAnswer AnswerOfTile(const Tile& tile);
 // Follows the placements of a growth and notes the result tiles of the values
 // 0 to `values` - 1 as they arrive. Placed() is called after every placement
 // and costs a comparison or two. Memory follows the results found, not
-// `values`, which may be far more than a growth can reach.
+// `values`, which may be far more than a growth can reach. The results lie
+// where the layout puts them from the seed at (seedX, seedY), at the
+// layout's scale: in a layout scaled by k, one site in k along the result
+// line, each the site of its block that the seed's offset names.
 class ResultWatch {
  public:
   ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY, std::uint64_t values,
@@ -33,12 +36,10 @@ class ResultWatch {
   void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y) {
     switch (layout_) {
       case Layout::kUnrotated:
-        if (x == seedX_ && y < seedY_)
-          Note(assembly, static_cast<std::uint64_t>(seedY_ - 1 - y), x, y);
+        if (x == seedX_ && y < seedY_) Note(assembly, ValueAt(seedY_ - y), x, y);
         break;
       case Layout::kRotated:
-        if (y == seedY_ && x > seedX_)
-          Note(assembly, static_cast<std::uint64_t>(x - seedX_ - 1), x, y);
+        if (y == seedY_ && x > seedX_) Note(assembly, ValueAt(x - seedX_), x, y);
         break;
       case Layout::kQuadrant:
         if (y == seedY_ && x == cursor_) Advance(assembly);
@@ -76,6 +77,14 @@ class ResultWatch {
     std::int64_t y = 0;
   };
 
+  // The value whose result stands `steps` sites from the seed along the
+  // result line (steps > 0), or kNoValue where none does.
+  static constexpr std::uint64_t kNoValue = ~std::uint64_t{0};
+  std::uint64_t ValueAt(std::int64_t steps) const {
+    if (scale_ == 1) return static_cast<std::uint64_t>(steps - 1);
+    return steps % scale_ == 0 ? static_cast<std::uint64_t>(steps / scale_ - 1) : kNoValue;
+  }
+
   void Note(const Assembly& assembly, std::uint64_t n, std::int64_t x, std::int64_t y) {
     if (n >= values_) return;
     // n is at most the distance from the seed, so at most the tiles placed.
@@ -87,6 +96,7 @@ class ResultWatch {
   void Advance(const Assembly& assembly);
 
   Layout layout_;
+  std::int64_t scale_;
   std::int64_t seedX_;
   std::int64_t seedY_;
   std::uint64_t values_;

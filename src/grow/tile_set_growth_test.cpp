@@ -22,7 +22,7 @@ using testing::MakeTransition;
 void GrowLayout(
     const TuringMachine& machine, Layout layout, std::uint64_t values,
     const std::function<void(const TileIndex&, const Assembly&, const ResultWatch&)>& look) {
-  const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+  const TileIndex index(BuildTileSet(machine, layout));
   std::uint32_t seed = 0;
   EXPECT_TRUE(index.Find("SEED", seed));
   ResultWatch watch(layout, layout.SeedX(), layout.SeedY(), values, index);

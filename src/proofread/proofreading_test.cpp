@@ -77,7 +77,7 @@ TEST(ProofreadingTest, AMachineInEveryLayoutAgreesBlockByBlock) {
   const TuringMachine machine = LoadDefinition(unused, BRICKWEAVE_EXAMPLES_DIR "/powers_of_two.tm");
   for (const Layout layout : Layout::kAll) {
     SCOPED_TRACE(layout.Name());
-    TileList tiles = BuildTileSet(machine, layout.QuadOpt(), layout.Rotate());
+    TileList tiles = BuildTileSet(machine, layout);
     const TileIndex plain(tiles);
     std::uint32_t seed = 0;
     ASSERT_TRUE(plain.Find("SEED", seed));

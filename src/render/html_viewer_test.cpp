@@ -43,7 +43,7 @@ TEST(AttachmentOrderTest, FirstTilesAreThoseOfAGrowthStoppedEarly) {
   const TuringMachine machine = OddMachine();
   for (const Layout layout : Layout::kAll) {
     SCOPED_TRACE(layout.Name());
-    const TileIndex index(BuildTileSet(machine, layout.QuadOpt(), layout.Rotate()));
+    const TileIndex index(BuildTileSet(machine, layout));
     const std::int64_t x = layout.SeedX();
     const std::int64_t y = layout.SeedY();
     std::uint32_t seed = 0;

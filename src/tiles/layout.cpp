@@ -43,8 +43,8 @@ Layout Layout::OfSeed(std::int64_t x, std::int64_t y) {
 
 const char* Layout::Name() const { return kFacts[kind_].name; }
 const char* Layout::Option() const { return kFacts[kind_].option; }
-std::int64_t Layout::SeedX() const { return kFacts[kind_].seedX; }
-std::int64_t Layout::SeedY() const { return kFacts[kind_].seedY; }
+std::int64_t Layout::SeedX() const { return SiteX(kFacts[kind_].seedX); }
+std::int64_t Layout::SeedY() const { return SiteY(kFacts[kind_].seedY); }
 const char* Layout::ResultPlace() const { return kFacts[kind_].resultPlace; }
 
 std::string Layout::SeedLine() const {

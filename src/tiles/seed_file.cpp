@@ -2,7 +2,6 @@
 
 #include "support/fatal.h"
 #include "support/output_file.h"
-#include "tiles/layout.h"
 
 namespace brickweave {
 
@@ -12,7 +11,7 @@ std::string SeedTileSetName(const std::string& tileSetFile) {
 }
 
 void WriteSeedFile(std::ostream& console, const std::string& seedFile,
-                   const std::string& tileSetFile, bool quadOpt, bool rotate) {
+                   const std::string& tileSetFile, Layout layout) {
   OutputFile file;
   if (!file.Open(seedFile)) {
     throw Fatal(Format("Error:  Failed to open the seed output file '%s'\n", seedFile));
@@ -21,7 +20,7 @@ void WriteSeedFile(std::ostream& console, const std::string& seedFile,
   console.flush();  // ahead of the file, which may be the console itself
   file.Write(SeedTileSetName(tileSetFile));
   file.Write("\n");
-  file.Write(Layout::OfFlags(quadOpt, rotate).SeedLine());
+  file.Write(layout.SeedLine());
   if (!file.Close()) {
     throw Fatal(Format("Error:  Failed to write the seed output file '%s'\n", seedFile));
   }

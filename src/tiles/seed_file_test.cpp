@@ -29,7 +29,7 @@ TEST(SeedFileTest, FirstLineIsTheNameAfterTheLastBackslash) {
 TEST(SeedFileTest, WritesTwoLines) {
   const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "seed_file_test.txt";
   std::ostringstream console;
-  WriteSeedFile(console, path, "C:\\t.txt", false, true);
+  WriteSeedFile(console, path, "C:\\t.txt", Layout::kRotated);
   EXPECT_EQ(console.str(), "Outputting seed definition to file: '" + path + "'...\n\n");
   std::ifstream in(path);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -50,7 +50,7 @@ TEST(SeedFileTest, OpenAndWriteFailures) {
     SCOPED_TRACE(c.path);
     std::ostringstream console;
     try {
-      WriteSeedFile(console, c.path, "t.txt", true, false);
+      WriteSeedFile(console, c.path, "t.txt", Layout::kQuadrant);
       FAIL() << "written";
     } catch (const Fatal& fatal) {
       EXPECT_EQ(fatal.Message(), c.message);

@@ -32,14 +32,14 @@ bool Holds(const std::string& label, char c) { return label.find(c) != std::stri
 
 }  // namespace
 
-void BuildCounterAndOutputTiles(bool quadOpt, TileList& tileSet, TileList& counterTiles) {
+void BuildCounterAndOutputTiles(Layout layout, TileList& tileSet, TileList& counterTiles) {
   AppendSeedTiles(tileSet);
   counterTiles.clear();
   GenerateCounterTiles(counterTiles);
-  if (quadOpt) AdaptCounterForQuadOpt(counterTiles);
+  if (layout.QuadOpt()) AdaptCounterForQuadOpt(counterTiles);
   FinishCounterTiles(counterTiles);
   AppendTiles(tileSet, counterTiles);
-  AppendOutputTiles(quadOpt, tileSet);
+  AppendOutputTiles(layout, tileSet);
 }
 
 void GenerateCounterTiles(TileList& counterTiles) {

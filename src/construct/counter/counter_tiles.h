@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "tiles/layout.h"
 #include "tiles/tile.h"
 
 namespace brickweave {
@@ -12,8 +13,9 @@ inline constexpr std::size_t kCounterAndOutputTiles = 41;
 
 // Third construction phase: appends the seed tiles SEED and SEEDE, the
 // completed counter tiles (also left in `counterTiles`) and the counter blank
-// and output tiles to `tileSet`: 41 tiles, or 32 in the quadrant layout.
-void BuildCounterAndOutputTiles(bool quadOpt, TileList& tileSet, TileList& counterTiles);
+// and output tiles to `tileSet`: 41 tiles, or 32 in the quadrant layout
+// (layout.QuadOpt(), the only fact of the layout that the phase reads).
+void BuildCounterAndOutputTiles(Layout layout, TileList& tileSet, TileList& counterTiles);
 
 // The nineteen raw counter tiles, appended to `counterTiles`.
 void GenerateCounterTiles(TileList& counterTiles);
@@ -28,6 +30,6 @@ void FinishCounterTiles(TileList& counterTiles);
 
 // The counter blank tiles and the output tiles that bring each result to the
 // solution column (or, in the quadrant layout, down to the seed row).
-void AppendOutputTiles(bool quadOpt, TileList& tileSet);
+void AppendOutputTiles(Layout layout, TileList& tileSet);
 
 }  // namespace brickweave

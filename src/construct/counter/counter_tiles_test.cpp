@@ -27,7 +27,8 @@ Phase ThirdPhase(bool quadOpt) {
   Phase phase;
   phase.tileSet = {Tile("before")};
   phase.counterTiles = {Tile("stale")};
-  BuildCounterAndOutputTiles(quadOpt, phase.tileSet, phase.counterTiles);
+  BuildCounterAndOutputTiles(quadOpt ? Layout::kQuadrant : Layout::kRotated, phase.tileSet,
+                             phase.counterTiles);
   EXPECT_EQ(phase.tileSet.front().name, "before");
   phase.tileSet.erase(phase.tileSet.begin());
   ExpectConsistentTiles(phase.tileSet);

@@ -70,7 +70,8 @@ void AppendRows(const OutputRow (&rows)[N], TileList& tileSet) {
 
 }  // namespace
 
-void AppendOutputTiles(bool quadOpt, TileList& tileSet) {
+void AppendOutputTiles(Layout layout, TileList& tileSet) {
+  const bool quadOpt = layout.QuadOpt();
   const char* end = quadOpt ? "DROP" : "END";
   // The blank cells east of a counter row's last cell; "__*" stands over the
   // result end tile and meets the output tiles through the end glue.

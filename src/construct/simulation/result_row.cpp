@@ -14,7 +14,7 @@ constexpr Result kResults[] = {{"ACCEPT", kAcceptColour}, {"REJECT", kRejectColo
 
 }  // namespace
 
-void AppendResultRowTiles(const TuringMachine& machine, bool quadOpt, TileList& tileSet) {
+void AppendResultRowTiles(const TuringMachine& machine, Layout layout, TileList& tileSet) {
   const std::vector<std::string>& alphabet = machine.tapeAlphabet;
   tileSet.reserve(tileSet.size() + 26 + 33 * alphabet.size());
   // Every tile hands its column's plain mark up to the next counter row; a
@@ -36,7 +36,7 @@ void AppendResultRowTiles(const TuringMachine& machine, bool quadOpt, TileList& 
       }
     }
   }
-  const char* end = quadOpt ? "DROP" : "END";
+  const char* end = layout.QuadOpt() ? "DROP" : "END";
   for (const Result& r : kResults) {
     tileSet.push_back(MakeTile(std::string(r.glue) + "_*", {"_", 1}, {std::string(r.glue) + "!", 2},
                                {"_*", 1}, {r.glue, 1}, r.colour));

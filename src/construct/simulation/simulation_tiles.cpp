@@ -7,27 +7,27 @@
 
 namespace brickweave {
 
-void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles, bool quadOpt,
-                          TileList& tileSet) {
+void BuildSimulationTiles(const TuringMachine& machine, const TileList& templateTiles,
+                          Layout layout, TileList& tileSet) {
   tileSet.clear();
   // Room for the third phase too: growing a list of many thousand tiles
   // would move every one of them.
   tileSet.reserve(39 + counterMarks.size() * templateTiles.size() +
                   33 * machine.tapeAlphabet.size() + kCounterAndOutputTiles);
-  AppendRightEdgeTiles(quadOpt, tileSet);
+  AppendRightEdgeTiles(layout, tileSet);
   InstantiateTemplates(templateTiles, tileSet);
   AppendStartRowTiles(machine, tileSet);
-  AppendResultRowTiles(machine, quadOpt, tileSet);
+  AppendResultRowTiles(machine, layout, tileSet);
 }
 
-void AppendRightEdgeTiles(bool quadOpt, TileList& tileSet) {
+void AppendRightEdgeTiles(Layout layout, TileList& tileSet) {
   // RIGHT1 opens a new blank column where ">" reaches the edge; RIGHT2 stands
   // below it and hands the edge on to the output tiles.
   Tile right1 = MakeTile("_", {"_(_)", 1}, {"_*", 2}, {"_*", 1}, {">", 1});
   right1.name = "RIGHT1";
   tileSet.push_back(std::move(right1));
-  Tile right2 = quadOpt ? MakeTile("_", {"_*", 1}, {"DROP", 1}, {"DROP", 1}, {"_*", 2})
-                        : MakeTile("_", {"_*", 1}, {"END@", 1}, {kNoGlue, 0}, {"_*", 2});
+  Tile right2 = layout.QuadOpt() ? MakeTile("_", {"_*", 1}, {"DROP", 1}, {"DROP", 1}, {"_*", 2})
+                                 : MakeTile("_", {"_*", 1}, {"END@", 1}, {kNoGlue, 0}, {"_*", 2});
   right2.name = "RIGHT2";
   tileSet.push_back(std::move(right2));
 }

@@ -23,7 +23,8 @@ TileList SimulationTiles(const TuringMachine& machine, bool quadOpt) {
   TileList templateTiles;
   BuildTemplateTiles(machine, templateTiles);
   TileList tileSet = {Tile("left over")};
-  BuildSimulationTiles(machine, templateTiles, quadOpt, tileSet);
+  BuildSimulationTiles(machine, templateTiles, quadOpt ? Layout::kQuadrant : Layout::kRotated,
+                       tileSet);
   EXPECT_EQ(tileSet.size(), 39 + 11 * templateTiles.size() + 33 * machine.tapeAlphabet.size());
   ExpectConsistentTiles(tileSet);
   return tileSet;
@@ -194,7 +195,8 @@ TEST(SimulationTilesTest, ResultRow) {
   for (bool quadOpt : {false, true}) {
     SCOPED_TRACE(quadOpt ? "quadopt" : "default");
     TileList tiles;
-    AppendResultRowTiles(testing::OddMachine(), quadOpt, tiles);
+    AppendResultRowTiles(testing::OddMachine(), quadOpt ? Layout::kQuadrant : Layout::kRotated,
+                         tiles);
     ASSERT_EQ(tiles.size(), 22u + 22 * 3 + 4 + 11 * 3);
     ExpectTiles(
         tiles, 0,
@@ -233,7 +235,7 @@ TEST(SimulationTilesTest, BlankListedTwiceGetsItsTilesTwice) {
                                             {MakeTransition("q0", "0", "qa", "0", 'R')});
   const TileList tiles = SimulationTiles(machine, false);
   TileList result;
-  AppendResultRowTiles(machine, false, result);
+  AppendResultRowTiles(machine, Layout::kRotated, result);
   // For the first mark: the two signal tiles, then a pair per symbol.
   ExpectTiles(
       result, 8,
