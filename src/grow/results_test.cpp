@@ -60,6 +60,53 @@ TEST(ResultsTest, PositionsPerLayout) {
   }
 }
 
+// In a layout scaled by k the results stand one site in k along the result
+// line from the seed; the sites between are not results.
+TEST(ResultsTest, ScaledLayoutReadsOneSiteInK) {
+  const TileIndex index({Coloured("seed", ""), Coloured("r", "RGB(255,0,0)")});
+  struct Case {
+    const char* name;
+    Layout layout;
+    std::int64_t stepX, stepY;  // one site along the result line
+  };
+  const Case cases[] = {
+      {"rotated at 2", Layout(Layout::kRotated).Scaled(2), 1, 0},
+      {"unrotated at 3, offset (1, 2)", Layout(Layout::kUnrotated).Scaled(3, 1, 2), 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t k = c.layout.Scale();
+    Assembly assembly;
+    ResultWatch watch(c.layout, c.layout.SeedX(), c.layout.SeedY(), 3, index);
+    const auto place = [&](std::int64_t steps, std::uint32_t id) {
+      const std::int64_t x = c.layout.SeedX() + steps * c.stepX;
+      const std::int64_t y = c.layout.SeedY() + steps * c.stepY;
+      assembly.Place(x, y, id);
+      watch.Placed(assembly, x, y);
+    };
+    place(0, 0);
+    for (std::int64_t steps = 1; steps < 3 * k; ++steps) place(steps, steps % k == 0 ? 1 : 0);
+    EXPECT_EQ(watch.Found(), 2u);
+    EXPECT_EQ(watch.ResultTile(0), 2u);
+    EXPECT_EQ(watch.ResultTile(1), 2u);
+    EXPECT_EQ(watch.ResultX(1), c.layout.SeedX() + 2 * k * c.stepX);
+    EXPECT_EQ(watch.ResultY(1), c.layout.SeedY() + 2 * k * c.stepY);
+    place(3 * k, 1);
+    EXPECT_TRUE(watch.Done());
+  }
+  // The quadrant's seed row, read one site in k east of SEED and SEEDE.
+  const Layout quadrant = Layout(Layout::kQuadrant).Scaled(2);
+  Assembly assembly;
+  ResultWatch watch(quadrant, 0, 0, 2, index);
+  for (std::int64_t x = 0; x < 8; ++x) {
+    assembly.Place(x, 0, x == 2 || x == 4 || x == 5 || x == 6 ? 1 : 0);
+    watch.Placed(assembly, x, 0);
+  }
+  EXPECT_TRUE(watch.Done());
+  EXPECT_EQ(watch.ResultX(0), 4);
+  EXPECT_EQ(watch.ResultX(1), 6);
+}
+
 TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
   // SEED (0, 0) and SEEDE (1, 0), then from x = 2: DROP, red, DROP, DROP,
   // grey, red. The red at x = 7 arrives before the gap at x = 4 closes.

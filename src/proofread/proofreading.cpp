@@ -69,8 +69,11 @@ Proofreading PrepareProofreading(const std::string& name, std::unique_ptr<TileIn
   std::vector<std::uint32_t> seeds = {seedId};
   for (const GrowthOptions::SeedTile& more : options.moreSeeds) seeds.push_back(more.id);
   prepared.set = TransformTileSet(name, index, inputs, seeds, options.temperature, variant);
-  const int k = variant.k;
-  prepared.box = {box.minX * k, box.maxX * k + k - 1, box.minY * k, box.maxY * k + k - 1};
+  // Each plain site a block of k x k sites: the box runs from the first
+  // site of its first block to the last of its last.
+  const Layout blocks = layout.Scaled(variant.k);
+  prepared.box = {blocks.BlockX(box.minX), blocks.BlockX(box.maxX + 1) - 1, blocks.BlockY(box.minY),
+                  blocks.BlockY(box.maxY + 1) - 1};
   return prepared;
 }
 

@@ -40,5 +40,38 @@ TEST(LayoutTest, EachLayoutAndTheWaysBackToIt) {
   EXPECT_STREQ(Layout(Layout::kUnknown).Name(), "unknown");
 }
 
+// A scaled layout puts the seed at the site of its block that the offset
+// names, and scales compose: the second scale's blocks are made of the
+// first's sites. It still compares as its kind.
+TEST(LayoutTest, ScaledSeedAndBlocks) {
+  struct Case {
+    const char* name;
+    Layout plain;
+    Layout layout;
+    std::int64_t scale;
+    std::int64_t seedX, seedY;
+    std::int64_t blockX, blockY;  // the first site of the seed's block
+  };
+  const Layout rotated = Layout::kRotated;
+  const Layout unrotated = Layout::kUnrotated;
+  const Case cases[] = {
+      {"plain", rotated, rotated, 1, -1, 0, -1, 0},
+      {"rotated at 3", rotated, rotated.Scaled(3), 3, -3, 0, -3, 0},
+      {"unrotated at 2, offset (1, 1)", unrotated, unrotated.Scaled(2, 1, 1), 2, 1, 3, 0, 2},
+      {"at 2 then at 3", rotated, rotated.Scaled(2, 1, 0).Scaled(3, 2, 1), 6, -1, 1, -6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.layout, c.plain);
+    EXPECT_EQ(c.layout.Scale(), c.scale);
+    EXPECT_EQ(c.layout.SeedX(), c.seedX);
+    EXPECT_EQ(c.layout.SeedY(), c.seedY);
+    EXPECT_EQ(c.layout.BlockX(c.plain.SeedX()), c.blockX);
+    EXPECT_EQ(c.layout.BlockY(c.plain.SeedY()), c.blockY);
+    EXPECT_EQ(c.layout.SeedLine(),
+              "SEED " + std::to_string(c.seedX) + " " + std::to_string(c.seedY) + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace brickweave
