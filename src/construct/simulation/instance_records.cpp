@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -72,10 +73,6 @@ class Cursor {
  private:
   char* at_;
 };
-
-// A state with more halting transitions than this finds the first for each
-// symbol through a table instead of a scan.
-constexpr std::size_t kFewHalting = 8;
 
 // Room past the end that CopyWithin may overwrite.
 constexpr std::size_t kCopySlack = 16;
@@ -149,7 +146,6 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
   // accepting and the rejecting state first: whether a transition halts is
   // then a comparison of numbers.
   const std::vector<Transition>& transitions = machine.transitions;
-  const std::size_t count = transitions.size();
   std::unordered_map<std::string_view, std::uint32_t> states;
   states.reserve(machine.states.size() + 2);
   auto stateOf = [&states](std::string_view name) {
@@ -157,72 +153,56 @@ InstanceRecords::InstanceRecords(const TuringMachine& machine, bool rotate)
   };
   const std::uint32_t accepting = stateOf(machine.acceptingState);
   const std::uint32_t rejecting = stateOf(machine.rejectingState);
-  std::vector<std::uint32_t> fromStates(count);
-  toStates_.resize(count);
-  std::size_t headBytes = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::vector<std::uint32_t> fromStates(transitions.size());
+  toStates_.resize(transitions.size());
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
     const Transition& t = transitions[i];
     // The transitions of a state mostly stand together.
     const bool sameFrom = i > 0 && t.from == transitions[i - 1].from;
     fromStates[i] = sameFrom ? fromStates[i - 1] : stateOf(t.from);
     toStates_[i] = stateOf(t.to);
-    headBytes += t.from.size() + t.read.size() + 3;
   }
-  leavingStarts_.assign(states.size() + 1, 0);
-  for (const std::uint32_t state : fromStates) ++leavingStarts_[state + 1];
-  for (std::size_t s = 0; s < states.size(); ++s) leavingStarts_[s + 1] += leavingStarts_[s];
-  leaving_.resize(count);
-  std::vector<std::uint32_t> filled(leavingStarts_.begin(), leavingStarts_.end() - 1);
-  for (std::size_t i = 0; i < count; ++i)
-    leaving_[filled[fromStates[i]]++] = static_cast<std::uint32_t>(i);
+  GroupLeaving(fromStates, states.size());
+  FormatHeads();
 
+  // An arrival template for t and a transition u leaving t's to-state holds
+  // u's head, and halts where the machine halts from u's state and symbol.
+  const auto haltOf = [&](std::uint32_t u) {
+    return HaltOfTaking(toStates_[u] == accepting, toStates_[u] == rejecting);
+  };
+  halts_.resize(transitions.size());
+  const std::span<const std::uint32_t> leaving(leaving_);
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    DecideFirstHalts(leaving.subspan(leavingStarts_[s], leavingStarts_[s + 1] - leavingStarts_[s]),
+                     transitions, haltOf, halts_);
+  }
+}
+
+void InstanceRecords::GroupLeaving(const std::vector<std::uint32_t>& fromStates,
+                                   std::size_t states) {
+  leavingStarts_.assign(states + 1, 0);
+  for (const std::uint32_t state : fromStates) ++leavingStarts_[state + 1];
+  for (std::size_t s = 0; s < states; ++s) leavingStarts_[s + 1] += leavingStarts_[s];
+  leaving_.resize(fromStates.size());
+  std::vector<std::uint32_t> filled(leavingStarts_.begin(), leavingStarts_.end() - 1);
+  for (std::size_t i = 0; i < fromStates.size(); ++i) {
+    leaving_[filled[fromStates[i]]++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+void InstanceRecords::FormatHeads() {
+  std::size_t headBytes = 0;
+  for (const Transition& t : machine_.transitions) headBytes += t.from.size() + t.read.size() + 3;
   headText_.resize(headBytes);
-  heads_.reserve(count);
+  heads_.reserve(machine_.transitions.size());
   Cursor head(headText_.data());
-  for (const Transition& t : transitions) {
+  for (const Transition& t : machine_.transitions) {
     const char* const at = head.At();
     head.Put('[');
     head.Put(t.from);
     head.Put("],");
     head.Put(t.read);
     heads_.emplace_back(at, static_cast<std::size_t>(head.At() - at));
-  }
-
-  // An arrival template for t and a transition u leaving t's to-state holds
-  // u's head, and halts where the machine halts from u's state and symbol:
-  // the first transition for them into the accepting or the rejecting state
-  // decides, the accepting state tested first.
-  auto haltOf = [&](std::size_t transition) {
-    if (toStates_[transition] == accepting) return Halt::kAccept;
-    if (toStates_[transition] == rejecting) return Halt::kReject;
-    return Halt::kNone;
-  };
-  halts_.assign(count, Halt::kNone);
-  std::vector<std::size_t> halting;
-  for (std::size_t s = 0; s < states.size(); ++s) {
-    halting.clear();
-    for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
-      if (haltOf(leaving_[k]) != Halt::kNone) halting.push_back(leaving_[k]);
-    }
-    if (halting.empty()) continue;
-    if (halting.size() <= kFewHalting) {
-      for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
-        const std::string& read = transitions[leaving_[k]].read;
-        for (const std::size_t h : halting) {
-          if (transitions[h].read == read) {
-            halts_[leaving_[k]] = haltOf(h);
-            break;
-          }
-        }
-      }
-      continue;
-    }
-    std::unordered_map<std::string_view, Halt> first;
-    for (const std::size_t h : halting) first.try_emplace(transitions[h].read, haltOf(h));
-    for (std::size_t k = leavingStarts_[s]; k < leavingStarts_[s + 1]; ++k) {
-      const auto found = first.find(transitions[leaving_[k]].read);
-      if (found != first.end()) halts_[leaving_[k]] = found->second;
-    }
   }
 }
 

@@ -53,6 +53,11 @@ class InstanceRecords {
   void AppendTemplate(std::string_view label, Side north, Side east, Side south, Side west,
                       PieceText& out) const;
 
+  // Steps of the constructor: leaving_ and leavingStarts_ from the
+  // from-state number of each transition; the head labels.
+  void GroupLeaving(const std::vector<std::uint32_t>& fromStates, std::size_t states);
+  void FormatHeads();
+
   // The north glue of the arrival templates that lead to transition i.
   std::string_view NorthOf(std::size_t i) const { return HaltGlueOr(halts_[i], heads_[i]); }
 

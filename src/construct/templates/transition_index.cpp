@@ -3,11 +3,8 @@
 namespace brickweave {
 namespace {
 
-// Accepting is tested before rejecting, so a state that is both accepts.
 Halt HaltOf(const Transition& t, const TuringMachine& machine) {
-  if (t.to == machine.acceptingState) return Halt::kAccept;
-  if (t.to == machine.rejectingState) return Halt::kReject;
-  return Halt::kNone;
+  return HaltOfTaking(t.to == machine.acceptingState, t.to == machine.rejectingState);
 }
 
 const std::vector<const Transition*> kNoTransitions;
@@ -15,14 +12,28 @@ const std::vector<const Transition*> kNoTransitions;
 }  // namespace
 
 TransitionIndex::TransitionIndex(const TuringMachine& machine) {
-  for (const Transition& t : machine.transitions) {
+  const std::vector<Transition>& transitions = machine.transitions;
+  std::vector<Halt> taken(transitions.size());
+  std::vector<Halts*> halts(transitions.size());
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const Transition& t = transitions[i];
     State& state = states_[t.from];
     state.leaving.push_back(&t);
-    Halts& halts = state.byRead[t.read];
-    const Halt halt = HaltOf(t, machine);
-    if (halt == Halt::kNone) continue;
-    if (halts.first == Halt::kNone) halts.first = halt;
-    halts.last = halt;
+    halts[i] = &state.byRead[t.read];
+    taken[i] = HaltOf(t, machine);
+    if (taken[i] != Halt::kNone) halts[i]->last = taken[i];
+  }
+  std::vector<std::size_t> leaving;
+  std::vector<Halt> first(transitions.size());
+  for (const auto& [name, state] : states_) {
+    leaving.clear();
+    for (const Transition* t : state.leaving) {
+      leaving.push_back(static_cast<std::size_t>(t - transitions.data()));
+    }
+    DecideFirstHalts(
+        std::span<const std::size_t>(leaving), transitions, [&](std::size_t i) { return taken[i]; },
+        first);
+    for (const std::size_t i : leaving) halts[i]->first = first[i];
   }
 }
 
