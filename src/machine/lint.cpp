@@ -489,15 +489,22 @@ void TransitionLineFindings(Quotes& quotes, const TuringMachine& machine,
   }
 }
 
-}  // namespace
+// The line of stored transition i, or no line where the lines hold none.
+SourceLine LineOfTransition(const DefinitionLines& lines, std::size_t i) {
+  return i < lines.transitions.size() ? lines.transitions[i] : SourceLine{};
+}
 
-std::vector<Finding> LintDefinition(const TuringMachine& machine, const DefinitionLines& lines) {
-  Quotes quotes;
-  std::vector<Finding> findings;
-  const auto lineOfTransition = [&](std::size_t i) {
-    return i < lines.transitions.size() ? lines.transitions[i] : SourceLine{};
-  };
+// The line that a name without a line of its own points to; compared by
+// address.
+const SourceLine& NoLine() {
+  static const SourceLine noLine;
+  return noLine;
+}
 
+// The lines the loader ignored: a byte order mark (before a keyword, or
+// not), and what IgnoredLineFinding says of the others.
+void IgnoredLinesFindings(Quotes& quotes, const DefinitionLines& lines,
+                          std::vector<Finding>& findings) {
   for (const SourceLine& line : lines.ignored) {
     if (std::string_view(line.text).starts_with(kByteOrderMarkBytes)) {
       // What the line would be without the mark.
@@ -518,6 +525,12 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
     std::string message;
     if (IgnoredLineFinding(line, message)) findings.push_back(quotes.At(line, message, true));
   }
+}
+
+// The lines where the loader stopped, the transition lines it dropped, and
+// an "Alphabet:" line that lists an input symbol.
+void StoppedAndDroppedFindings(Quotes& quotes, const DefinitionLines& lines,
+                               std::vector<Finding>& findings) {
   for (const DefinitionLines::Stop& stop : lines.stops)
     findings.push_back(StopFinding(quotes, stop));
   for (const DefinitionLines::Dropped& dropped : lines.dropped) {
@@ -534,82 +547,109 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
       }
     }
   }
-  KeywordLineFindings(quotes, lines, findings);
-  ListedAgainFindings(quotes, lines, findings);
+}
 
-  // Every name numbered once: the states, the tape alphabet, then the
-  // transitions' names, each of these at the first line that shows it.
-  const SourceLine noLine;
+// Every name of a machine numbered once: the states, the tape alphabet,
+// then the transitions' names, each of these last at the first line that
+// shows it.
+struct NumberedNames {
+  explicit NumberedNames(std::size_t expected) : names(expected) {}
+  NameNumbers names;
+  std::vector<std::uint32_t> stateNumbers;
+  std::vector<std::uint32_t> symbolNumbers;
+  std::size_t listed = 0;                    // the states' and symbols' numbers
+  std::vector<const SourceLine*> firstLine;  // of the names after the listed ones
+  std::vector<TransitionNumbers> numbers;    // by transition
+};
+
+NumberedNames NumberNames(const TuringMachine& machine, const DefinitionLines& lines) {
   // Room for the names a machine usually has: its states and symbols, each
   // met again in its transitions.
-  NameNumbers names(machine.states.size() + machine.tapeAlphabet.size());
-  std::vector<std::uint32_t> stateNumbers;
-  stateNumbers.reserve(machine.states.size());
-  for (const std::string& state : machine.states) stateNumbers.push_back(names.Of(state).first);
-  std::vector<std::uint32_t> symbolNumbers;
-  for (const std::string& symbol : machine.tapeAlphabet) {
-    symbolNumbers.push_back(names.Of(symbol).first);
+  NumberedNames numbered(machine.states.size() + machine.tapeAlphabet.size());
+  NameNumbers& names = numbered.names;
+  numbered.stateNumbers.reserve(machine.states.size());
+  for (const std::string& state : machine.states) {
+    numbered.stateNumbers.push_back(names.Of(state).first);
   }
-  const std::size_t listed = names.Size();
-  std::vector<const SourceLine*> firstLine;  // of the names after the listed ones
-  std::vector<TransitionNumbers> numbers(machine.transitions.size());  // by transition
+  for (const std::string& symbol : machine.tapeAlphabet) {
+    numbered.symbolNumbers.push_back(names.Of(symbol).first);
+  }
+  numbered.listed = names.Size();
+  numbered.numbers.resize(machine.transitions.size());
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     const Transition& t = machine.transitions[i];
-    const SourceLine* line = i < lines.transitions.size() ? &lines.transitions[i] : &noLine;
+    const SourceLine* line = i < lines.transitions.size() ? &lines.transitions[i] : &NoLine();
     std::size_t k = 0;
     for (const std::string* name : {&t.from, &t.read, &t.to, &t.write}) {
       const auto [number, added] = names.Of(*name);
-      numbers[i][k++] = number;
-      if (added) firstLine.push_back(line);
+      numbered.numbers[i][k++] = number;
+      if (added) numbered.firstLine.push_back(line);
     }
   }
+  return numbered;
+}
 
-  std::vector<char> isState(names.Size(), 0);
-  for (const std::uint32_t number : stateNumbers) isState[number] = 1;
-  std::vector<char> reported(names.Size(), 0);
+// Each from-state and to-state that "States:" does not list, once, at its
+// first transition.
+void UnlistedStateFindings(Quotes& quotes, const TuringMachine& machine,
+                           const DefinitionLines& lines, const NumberedNames& numbered,
+                           std::vector<Finding>& findings) {
+  std::vector<char> isState(numbered.names.Size(), 0);
+  for (const std::uint32_t number : numbered.stateNumbers) isState[number] = 1;
+  std::vector<char> reported(numbered.names.Size(), 0);
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
     const Transition& t = machine.transitions[i];
     for (const bool from : {true, false}) {
-      const std::uint32_t number = numbers[i][from ? 0 : 2];
+      const std::uint32_t number = numbered.numbers[i][from ? 0 : 2];
       if (isState[number] || reported[number]) continue;
       reported[number] = 1;
       findings.push_back(quotes.At(
-          lineOfTransition(i),
+          LineOfTransition(lines, i),
           Format(from ? kUnlistedFrom : kUnlistedTo, EscapedInput(from ? t.from : t.to)), true));
     }
   }
+}
 
-  TransitionLineFindings(quotes, machine, lines, numbers, findings);
-  std::vector<char> isSymbol(names.Size(), 0);
-  for (const std::uint32_t number : symbolNumbers) isSymbol[number] = 1;
-  std::fill(reported.begin(), reported.end(), 0);
+// Each written symbol that "Alphabet:" does not list, once, at its first
+// transition.
+void UnlistedSymbolFindings(Quotes& quotes, const TuringMachine& machine,
+                            const DefinitionLines& lines, const NumberedNames& numbered,
+                            std::vector<Finding>& findings) {
+  std::vector<char> isSymbol(numbered.names.Size(), 0);
+  for (const std::uint32_t number : numbered.symbolNumbers) isSymbol[number] = 1;
+  std::vector<char> reported(numbered.names.Size(), 0);
   for (std::size_t i = 0; i < machine.transitions.size(); ++i) {
-    const std::uint32_t write = numbers[i][3];
+    const std::uint32_t write = numbered.numbers[i][3];
     if (isSymbol[write] || reported[write]) continue;
     reported[write] = 1;
     findings.push_back(
-        quotes.At(lineOfTransition(i),
+        quotes.At(LineOfTransition(lines, i),
                   Format(kUnlistedSymbol, EscapedInput(machine.transitions[i].write)), true));
   }
+}
 
-  // Every name once, at the line that first shows it: the "States:" and
-  // "Alphabet:" lines, then the transitions.
-  numbers = {};
-  std::vector<const SourceLine*> listedAt(listed, &noLine);
+// Every name once, at the line that first shows it (the "States:" and
+// "Alphabet:" lines, then the transitions): a structural character or a
+// blank in it.
+void NameCharacterFindings(Quotes& quotes, const DefinitionLines& lines,
+                           const NumberedNames& numbered, std::vector<Finding>& findings) {
+  const NameNumbers& names = numbered.names;
+  std::vector<const SourceLine*> listedAt(numbered.listed, &NoLine());
   for (const DefinitionLines::KeywordLine& keywordLine : lines.keywords) {
     if (keywordLine.keyword != "States:" && keywordLine.keyword != "Alphabet:") continue;
     for (const std::string& item : ValueItems(keywordLine)) {
       // Every listed item is numbered already, but "_" listed in a stopped
       // line.
       const std::uint32_t* number = names.Find(item);
-      if (number != nullptr && *number < listed && listedAt[*number] == &noLine) {
+      if (number != nullptr && *number < numbered.listed && listedAt[*number] == &NoLine()) {
         listedAt[*number] = &keywordLine.line;
       }
     }
   }
   for (std::uint32_t number = 0; number < names.Size(); ++number) {
     const std::string_view name = names.Name(number);
-    const SourceLine* line = number >= listed ? firstLine[number - listed] : listedAt[number];
+    const SourceLine* line =
+        number >= numbered.listed ? numbered.firstLine[number - numbered.listed] : listedAt[number];
     for (const char* c : kStructuralCharacters) {
       if (name.find(c) != std::string_view::npos) {
         findings.push_back(
@@ -621,45 +661,96 @@ std::vector<Finding> LintDefinition(const TuringMachine& machine, const Definiti
       findings.push_back(quotes.At(*line, Format(kBlankInName, EscapedInput(name)), false));
     }
   }
+}
 
+}  // namespace
+
+std::vector<Finding> LintDefinition(const TuringMachine& machine, const DefinitionLines& lines) {
+  Quotes quotes;
+  std::vector<Finding> findings;
+  // The order of the steps is the order of a line's findings.
+  IgnoredLinesFindings(quotes, lines, findings);
+  StoppedAndDroppedFindings(quotes, lines, findings);
+  KeywordLineFindings(quotes, lines, findings);
+  ListedAgainFindings(quotes, lines, findings);
+  NumberedNames numbered = NumberNames(machine, lines);
+  UnlistedStateFindings(quotes, machine, lines, numbered, findings);
+  TransitionLineFindings(quotes, machine, lines, numbered.numbers, findings);
+  UnlistedSymbolFindings(quotes, machine, lines, numbered, findings);
+  numbered.numbers = {};  // the memory of a large machine, before the last step
+  NameCharacterFindings(quotes, lines, numbered, findings);
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.lineNumber < b.lineNumber; });
   return findings;
 }
 
+namespace {
+
+// The line of the first transition for each state and symbol that a run
+// ends on (the one it applies), and of the first into each state where a
+// run is stuck: only those, since most machines have far more transitions
+// than their runs end on.
+class RunLines {
+ public:
+  RunLines(const TuringMachine& machine, const DefinitionLines& lines,
+           const std::vector<MachineRun>& runs) {
+    for (const MachineRun& run : runs) {
+      if (run.outcome == RunOutcome::kFellOffLeft || run.outcome == RunOutcome::kNoHalt) {
+        firstFor_.try_emplace(run.state + '\0' + run.symbol, nullptr);
+      } else if (run.outcome == RunOutcome::kStuck) {
+        firstInto_.try_emplace(run.state, nullptr);
+      }
+    }
+    const std::size_t count = std::min(machine.transitions.size(), lines.transitions.size());
+    std::string pair;
+    for (std::size_t i = 0; i < count && (!firstFor_.empty() || !firstInto_.empty()); ++i) {
+      const Transition& t = machine.transitions[i];
+      if (!firstFor_.empty()) {
+        pair.assign(t.from).append(1, '\0').append(t.read);
+        const auto found = firstFor_.find(pair);
+        if (found != firstFor_.end() && found->second == nullptr)
+          found->second = &lines.transitions[i];
+      }
+      const auto into = firstInto_.find(t.to);
+      if (into != firstInto_.end() && into->second == nullptr) into->second = &lines.transitions[i];
+    }
+  }
+
+  // The line of the transition a run that fell off or never halted applies
+  // last; no line where there is none.
+  SourceLine For(const MachineRun& run) const {
+    const auto found = firstFor_.find(run.state + '\0' + run.symbol);
+    return found == firstFor_.end() || found->second == nullptr ? SourceLine{} : *found->second;
+  }
+
+  // The line of the first transition into a stuck run's state; its
+  // "Start state:" line where none enters the start state.
+  SourceLine Into(const MachineRun& run, const TuringMachine& machine,
+                  const DefinitionLines& lines) const {
+    const auto into = firstInto_.find(run.state);
+    SourceLine line =
+        into == firstInto_.end() || into->second == nullptr ? SourceLine{} : *into->second;
+    if (line.number == 0 && run.state == machine.startState) {
+      for (const DefinitionLines::KeywordLine& keywordLine : lines.keywords) {
+        if (keywordLine.keyword == "Start state:") line = keywordLine.line;
+      }
+    }
+    return line;
+  }
+
+ private:
+  std::unordered_map<std::string, const SourceLine*> firstFor_;
+  std::unordered_map<std::string_view, const SourceLine*> firstInto_;
+};
+
+// "n (binary)", as the run findings name a value.
+std::string ValueName(std::size_t n) { return std::to_string(n) + " (" + BinaryForm(n) + ")"; }
+
+}  // namespace
+
 std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLines& lines,
                               const std::vector<MachineRun>& runs) {
-  // The line of the first transition for each state and symbol that a run
-  // ends on (the one it applies), and of the first into each state where a
-  // run is stuck: only those, since most machines have far more transitions
-  // than their runs end on.
-  std::unordered_map<std::string, const SourceLine*> firstFor;
-  std::unordered_map<std::string_view, const SourceLine*> firstInto;
-  for (const MachineRun& run : runs) {
-    if (run.outcome == RunOutcome::kFellOffLeft || run.outcome == RunOutcome::kNoHalt) {
-      firstFor.try_emplace(run.state + '\0' + run.symbol, nullptr);
-    } else if (run.outcome == RunOutcome::kStuck) {
-      firstInto.try_emplace(run.state, nullptr);
-    }
-  }
-  const std::size_t count = std::min(machine.transitions.size(), lines.transitions.size());
-  std::string pair;
-  for (std::size_t i = 0; i < count && (!firstFor.empty() || !firstInto.empty()); ++i) {
-    const Transition& t = machine.transitions[i];
-    if (!firstFor.empty()) {
-      pair.assign(t.from).append(1, '\0').append(t.read);
-      const auto found = firstFor.find(pair);
-      if (found != firstFor.end() && found->second == nullptr)
-        found->second = &lines.transitions[i];
-    }
-    const auto into = firstInto.find(t.to);
-    if (into != firstInto.end() && into->second == nullptr) into->second = &lines.transitions[i];
-  }
-  const auto lineFor = [&](const MachineRun& run) {
-    const auto found = firstFor.find(run.state + '\0' + run.symbol);
-    return found == firstFor.end() || found->second == nullptr ? SourceLine{} : *found->second;
-  };
-
+  const RunLines runLines(machine, lines, runs);
   Quotes quotes;
   std::vector<Finding> findings;
   std::set<std::pair<std::string, std::string>> reported;
@@ -669,7 +760,6 @@ std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLine
   std::uint64_t noHalts = 0;
   for (std::size_t n = 0; n < runs.size(); ++n) {
     const MachineRun& run = runs[n];
-    const std::string value = std::to_string(n) + " (" + BinaryForm(n) + ")";
     if (run.outcome == RunOutcome::kNoHalt) {
       if (noHalts++ == 0) {
         firstNoHalt = &run;
@@ -679,33 +769,24 @@ std::vector<Finding> LintRuns(const TuringMachine& machine, const DefinitionLine
     }
     if (run.outcome == RunOutcome::kFellOffLeft &&
         reportedMoves.insert({run.state, run.symbol}).second) {
-      findings.push_back(
-          quotes.At(lineFor(run), Format(kMovesOffTape, value, std::to_string(run.steps)), true));
+      findings.push_back(quotes.At(
+          runLines.For(run), Format(kMovesOffTape, ValueName(n), std::to_string(run.steps)), true));
       continue;
     }
     if (run.outcome != RunOutcome::kStuck || !reported.insert({run.state, run.symbol}).second) {
       continue;
     }
-    const auto into = firstInto.find(run.state);
-    SourceLine line =
-        into == firstInto.end() || into->second == nullptr ? SourceLine{} : *into->second;
-    if (line.number == 0 && run.state == machine.startState) {
-      for (const DefinitionLines::KeywordLine& keywordLine : lines.keywords) {
-        if (keywordLine.keyword == "Start state:") line = keywordLine.line;
-      }
-    }
     findings.push_back(
-        quotes.At(line,
+        quotes.At(runLines.Into(run, machine, lines),
                   Format(kNoTransition, EscapedInput(run.state), EscapedInput(run.symbol)) +
-                      Format(kNoTransitionReached, value, std::to_string(run.steps + 1)),
+                      Format(kNoTransitionReached, ValueName(n), std::to_string(run.steps + 1)),
                   true));
   }
   if (firstNoHalt != nullptr) {
-    const std::string value =
-        std::to_string(firstNoHaltValue) + " (" + BinaryForm(firstNoHaltValue) + ")";
-    const SourceLine line = lineFor(*firstNoHalt);
-    std::string message =
-        Format(kNoHalt, value, WithCommas(static_cast<std::uint64_t>(firstNoHalt->steps)));
+    // One finding for every value that never halts, at the first of them.
+    const SourceLine line = runLines.For(*firstNoHalt);
+    std::string message = Format(kNoHalt, ValueName(firstNoHaltValue),
+                                 WithCommas(static_cast<std::uint64_t>(firstNoHalt->steps)));
     if (line.number != 0) message += kNoHaltNext;
     if (noHalts > 1) message += Format(kNoHaltMore, WithCommas(noHalts - 1));
     findings.push_back(quotes.At(line, message + kNoHaltEnd, true));

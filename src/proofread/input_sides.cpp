@@ -14,6 +14,29 @@ std::int32_t BondStrength(const TileIndex& index, std::uint32_t id, int side, st
   return std::max(0, std::min(a.strength[side], b.strength[facing]));
 }
 
+namespace {
+
+// For each type and side, the types that stand across it anywhere in the
+// assembly, each once, in id order.
+void NoteTypesAcross(const Assembly& assembly, const TileIndex& index, InputSides& found) {
+  found.across.resize(index.Size());
+  std::unordered_set<std::uint64_t> noted;
+  assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    for (int side = 0; side < 4; ++side) {
+      const std::uint32_t other = assembly.At(x + kStepX[side], y + kStepY[side]);
+      if (other == Assembly::kEmpty) continue;
+      const std::uint64_t key =
+          (std::uint64_t{cell - 1} * 4 + static_cast<std::uint64_t>(side)) << 32 | (other - 1);
+      if (noted.insert(key).second) found.across[cell - 1][side].push_back(other - 1);
+    }
+  });
+  for (auto& sides : found.across) {
+    for (std::vector<std::uint32_t>& types : sides) std::sort(types.begin(), types.end());
+  }
+}
+
+}  // namespace
+
 InputSides FindInputSides(const Assembly& assembly, const TileIndex& index, std::int64_t seedX,
                           std::int64_t seedY, std::int32_t temperature) {
   InputSides found;
@@ -75,20 +98,7 @@ InputSides FindInputSides(const Assembly& assembly, const TileIndex& index, std:
       found.disagreements.push_back({id, firstX[id], firstY[id], found.sides[id], x, y, sides});
     }
   }
-  found.across.resize(index.Size());
-  std::unordered_set<std::uint64_t> noted;
-  assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    for (int side = 0; side < 4; ++side) {
-      const std::uint32_t other = assembly.At(x + kStepX[side], y + kStepY[side]);
-      if (other == Assembly::kEmpty) continue;
-      const std::uint64_t key =
-          (std::uint64_t{cell - 1} * 4 + static_cast<std::uint64_t>(side)) << 32 | (other - 1);
-      if (noted.insert(key).second) found.across[cell - 1][side].push_back(other - 1);
-    }
-  });
-  for (auto& sides : found.across) {
-    for (std::vector<std::uint32_t>& types : sides) std::sort(types.begin(), types.end());
-  }
+  NoteTypesAcross(assembly, index, found);
   std::sort(found.disagreements.begin(), found.disagreements.end(),
             [](const auto& a, const auto& b) { return a.tile < b.tile; });
   return found;
