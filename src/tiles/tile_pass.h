@@ -11,7 +11,9 @@ namespace brickweave {
 // A pass over the tiles that the construction phases made, the last step of
 // building a tile set: each tile becomes one or more tiles, in order (the
 // quarter turn keeps one for one; a transform into blocks would make K x K),
-// and the layout of the assembly changes with them.
+// and the layout of the assembly changes with them. The streaming writer
+// calls a pass from several threads at once, each on its own tiles, so a
+// pass changes nothing of its own.
 class TilePass {
  public:
   virtual ~TilePass() = default;
