@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/board_file.h"
 #include "sim/plan.h"
 #include "support/fatal.h"
 #include "support/same_file.h"
@@ -99,13 +98,12 @@ std::string OutputOverlapFault(const SimOptions& options) {
   }
   const std::vector<SimFileName> inputs = SimInputFiles(options);
   std::vector<SimFileName> outputs = SimOutputFiles(options);
-  // A board's FILE.names is written too, and may no more overwrite a file
-  // of the run than the board itself.
+  // A file that an output writes beside itself (a board's FILE.names) may
+  // no more overwrite a file of the run than the output itself.
   for (std::size_t i = 0, n = outputs.size(); i < n; ++i) {
-    const auto* field = std::get_if<std::string SimOptions::*>(&outputs[i].row->field);
-    if (field != nullptr && *field == &SimOptions::boardFile &&
-        outputs[i].path != kStandardOutputPath) {
-      outputs.push_back({outputs[i].row, BoardNamesFile(outputs[i].path), outputs[i].tileSet});
+    const OutputRow* row = OutputRowOf(std::get<std::string SimOptions::*>(outputs[i].row->field));
+    if (row->besideFile != nullptr && outputs[i].path != kStandardOutputPath) {
+      outputs.push_back({outputs[i].row, row->besideFile(outputs[i].path), outputs[i].tileSet});
     }
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {

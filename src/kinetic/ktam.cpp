@@ -260,8 +260,10 @@ class Flake final : public KineticView {
   // around one of p's corners each, so that no search is needed.
   bool LocallyJoined(std::uint32_t p, unsigned bonded) const;
   // With the tile at p removed: whether its bonded neighbours fall apart;
-  // with fission on, the parts without the seed are removed too.
-  bool Splits(std::uint32_t p, unsigned bonded);
+  // with fission on, the parts without the seed are removed too. Kept out
+  // of the event loop, which needs it only when LocallyJoined cannot tell:
+  // inlined, its steps cost the loop more than the call.
+  [[gnu::noinline]] bool Splits(std::uint32_t p, unsigned bonded);
   // The search of Splits: up to four groups of cells grown breadth first
   // from the bonded neighbours, in part_, joined (parent) where they meet.
   struct SplitGroups {

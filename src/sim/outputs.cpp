@@ -121,7 +121,7 @@ void WriteBoard(OpenedOutput& output, const OutputData& data) {
   WriteBoardFile(output.file, output.path, *data.grown->assembly);
   // A board on standard output has no file name to put the names beside.
   if (output.path != kStandardOutputPath) {
-    WriteBoardNames(BoardNamesFile(output.path), *data.grown->index);
+    WriteBoardNames(output.row->besideFile(output.path), *data.grown->index);
   }
 }
 
@@ -194,7 +194,8 @@ const OutputRow kOutputs[] = {
     {&SimOptions::writeTilesFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteTiles,
      nullptr},
     {&SimOptions::writeSeedFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteSeed, nullptr},
-    {&SimOptions::boardFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteBoard, nullptr},
+    {&SimOptions::boardFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteBoard, nullptr,
+     BoardNamesFile},
     {&SimOptions::htmlFile, Scope::kRun, Stage::kAfterSummaries, true, WriteHtml, WriteKineticHtml},
     {&SimOptions::plotFile, Scope::kRun, Stage::kAfterSummaries, false, nullptr, WritePlot},
 };

@@ -67,7 +67,9 @@ enum class OutputStage { kWithTable, kAfterSummaries };
 // One output: its option's field, its scope, when it is written, whether it
 // needs the grown assembly kept past its growth, and its writers in each
 // model (null where the command line refuses the option), which write into
-// the file opened for it and close it, throwing Fatal on a failure.
+// the file opened for it and close it, throwing Fatal on a failure. An
+// output that writes a second file beside its own names it by
+// `besideFile`, so that the same-file test covers that one too.
 struct OutputRow {
   std::string SimOptions::*file;
   OutputScope scope;
@@ -75,6 +77,7 @@ struct OutputRow {
   bool needsAssembly;
   void (*writeAbstract)(OpenedOutput& output, const OutputData& data);
   void (*writeKinetic)(OpenedOutput& output, const OutputData& data);
+  std::string (*besideFile)(const std::string& path) = nullptr;
 };
 
 // Every output, in the order written: the outputs of each tile set are
