@@ -13,7 +13,8 @@ AbstractRun GrowAbstract(SimEvents& events, const SimOptions& options, const Mac
     for (TileSetJob& job : run.jobs) ProofreadJob(options, job);
   }
   run.kept.resize(run.jobs.size());
-  const bool keep = KeepsAssemblies(options);
+  const GrowthKeeps keep{OutputsNeed(options, kNeedsAssembly),
+                         OutputsNeed(options, kNeedsViewerLayout)};
   for (std::size_t i = 0; i < run.jobs.size(); ++i) {
     const auto start = std::chrono::steady_clock::now();
     run.grown.push_back(GrowTileSet(events, options, run.jobs[i], run.kept[i], keep));

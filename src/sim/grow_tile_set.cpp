@@ -101,7 +101,7 @@ ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grow
 }  // namespace
 
 GrownTileSet GrowTileSet(SimEvents& events, const SimOptions& options, TileSetJob& job,
-                         std::unique_ptr<GrownAssembly>& kept, bool keep) {
+                         std::unique_ptr<GrownAssembly>& kept, GrowthKeeps keep) {
   GrownTileSet result;
   result.name = job.name;
   auto grown = std::make_unique<GrownAssembly>();
@@ -131,8 +131,8 @@ GrownTileSet GrowTileSet(SimEvents& events, const SimOptions& options, TileSetJo
   } else {
     result.answers = ReadAnswers(watch, index, grown->report, grown->marks);
   }
-  if (!options.htmlFile.empty()) grown->viewer = ViewerLayoutOf(options, *grown, watch);
-  if (keep) kept = std::move(grown);
+  if (keep.viewer) grown->viewer = ViewerLayoutOf(options, *grown, watch);
+  if (keep.assembly) kept = std::move(grown);
   return result;
 }
 

@@ -50,11 +50,16 @@ struct GrownAssembly {
 // One tile set grown from its seed until its results are in, nothing more
 // attaches or the tile limit is reached, told to `events` as it starts and
 // ends; its answers read where its layout (or, proofread, its blocks) puts
-// them. The assembly is handed out in `kept` when `keep`, else freed before
-// the next growth. Throws Fatal when the seed tile is missing or a
-// wrapping board's edge is reached.
+// them. The assembly is handed out in `kept` when `keep.assembly` (with the
+// viewer's layout of it when `keep.viewer`), else freed before the next
+// growth. Throws Fatal when the seed tile is missing or a wrapping board's
+// edge is reached.
+struct GrowthKeeps {
+  bool assembly = false;
+  bool viewer = false;
+};
 GrownTileSet GrowTileSet(SimEvents& events, const SimOptions& options, TileSetJob& job,
-                         std::unique_ptr<GrownAssembly>& kept, bool keep);
+                         std::unique_ptr<GrownAssembly>& kept, GrowthKeeps keep);
 
 // The tile set of a grown assembly with its seeds, placed on a kinetic
 // simulator's board that fits the assembly.

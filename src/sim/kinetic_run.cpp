@@ -11,6 +11,7 @@
 #include "kinetic/readout.h"
 #include "kinetic/rgrow_system.h"
 #include "kinetic/xgrow_system.h"
+#include "sim/outputs.h"
 #include "sim/report.h"
 #include "sim/tile_sets.h"
 #include "sim/values.h"
@@ -155,7 +156,7 @@ KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
 // A file's tiles with their copies, numbered as the kinetic board numbers
 // them, for the pictures; null when none is drawn.
 std::unique_ptr<TileIndex> OwnIndexForPictures(const SimOptions& options) {
-  if (options.svgFile.empty() && options.htmlFile.empty()) return nullptr;
+  if (!OutputsNeed(options, kNeedsKineticBoard)) return nullptr;
   TileSetFormat format;
   ImportedTileSet read = ReadAnyTileSet(options.tileSetFile, options.temperature, format);
   return std::make_unique<TileIndex>(std::move(read.tiles), read.seedOnly, true);
@@ -236,7 +237,9 @@ void KineticJobsOf(SimEvents& events, const SimOptions& options, const MachineRu
   abstract.maxTiles = SimOptions{}.maxTiles;
   for (TileSetJob& job : run.abstractJobs) {
     std::unique_ptr<GrownAssembly> kept;
-    const GrownTileSet grown = GrowTileSet(events, abstract, job, kept, true);
+    // The kinetic board is placed on the assembly, kept whatever the
+    // outputs; the viewer draws the kinetic boards, not this one.
+    const GrownTileSet grown = GrowTileSet(events, abstract, job, kept, {true, false});
     run.jobs.push_back(KineticJobOf(options, machine, *kept, grown));
     run.jobs.back().abstract = std::move(kept);
   }
@@ -358,7 +361,7 @@ void RunKineticJob(SimEvents& events, const SimOptions& options, const KineticSe
   RequireALimit(options, limits, job, anySite);
   events.KineticStarts(job.name, system, job.unreadable);
   TileSetSummary summary = SummaryOf(options, machine, job, points.size());
-  const bool drawn = !options.svgFile.empty() || !options.htmlFile.empty();
+  const bool drawn = OutputsNeed(options, kNeedsKineticBoard);
   for (const KineticPoint& point : points) {
     system.gse = point.gse;
     system.gmc = point.gmc;

@@ -183,21 +183,28 @@ void WritePlot(OpenedOutput& output, const OutputData& data) {
 using Scope = OutputScope;
 using Stage = OutputStage;
 
+constexpr unsigned kPicture = kNeedsAssembly | kNeedsKineticBoard;
+constexpr unsigned kViewer = kNeedsAssembly | kNeedsViewerLayout | kNeedsKineticBoard;
+
 const OutputRow kOutputs[] = {
-    {&SimOptions::csvFile, Scope::kRun, Stage::kWithTable, false, WriteCsv, nullptr},
-    {&SimOptions::jsonFile, Scope::kRun, Stage::kAfterSummaries, false, WriteAbstractJson,
+    {&SimOptions::csvFile, Scope::kRun, Stage::kWithTable, kNeedsNothing, WriteCsv, nullptr},
+    {&SimOptions::jsonFile, Scope::kRun, Stage::kAfterSummaries, kNeedsNothing, WriteAbstractJson,
      WriteKineticJson},
-    {&SimOptions::svgFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteSvg,
+    {&SimOptions::svgFile, Scope::kTileSet, Stage::kAfterSummaries, kPicture, WriteSvg,
      WriteKineticSvg},
-    {&SimOptions::xgrowFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteXgrow, nullptr},
-    {&SimOptions::rgrowFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteRgrow, nullptr},
-    {&SimOptions::writeTilesFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteTiles,
+    {&SimOptions::xgrowFile, Scope::kTileSet, Stage::kAfterSummaries, kNeedsAssembly, WriteXgrow,
      nullptr},
-    {&SimOptions::writeSeedFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteSeed, nullptr},
-    {&SimOptions::boardFile, Scope::kTileSet, Stage::kAfterSummaries, true, WriteBoard, nullptr,
-     BoardNamesFile},
-    {&SimOptions::htmlFile, Scope::kRun, Stage::kAfterSummaries, true, WriteHtml, WriteKineticHtml},
-    {&SimOptions::plotFile, Scope::kRun, Stage::kAfterSummaries, false, nullptr, WritePlot},
+    {&SimOptions::rgrowFile, Scope::kTileSet, Stage::kAfterSummaries, kNeedsAssembly, WriteRgrow,
+     nullptr},
+    {&SimOptions::writeTilesFile, Scope::kTileSet, Stage::kAfterSummaries, kNeedsAssembly,
+     WriteTiles, nullptr},
+    {&SimOptions::writeSeedFile, Scope::kTileSet, Stage::kAfterSummaries, kNeedsAssembly, WriteSeed,
+     nullptr},
+    {&SimOptions::boardFile, Scope::kTileSet, Stage::kAfterSummaries, kNeedsAssembly, WriteBoard,
+     nullptr, BoardNamesFile},
+    {&SimOptions::htmlFile, Scope::kRun, Stage::kAfterSummaries, kViewer, WriteHtml,
+     WriteKineticHtml},
+    {&SimOptions::plotFile, Scope::kRun, Stage::kAfterSummaries, kNeedsNothing, nullptr, WritePlot},
 };
 
 // Runs the writer of one output; one that fails is reported.
@@ -270,9 +277,9 @@ const OutputRow* OutputRowOf(std::string SimOptions::*field) {
   return nullptr;
 }
 
-bool KeepsAssemblies(const SimOptions& options) {
+bool OutputsNeed(const SimOptions& options, OutputNeeds need) {
   return std::any_of(std::begin(kOutputs), std::end(kOutputs), [&](const OutputRow& row) {
-    return row.needsAssembly && !(options.*row.file).empty();
+    return (row.needs & need) != 0 && !(options.*row.file).empty();
   });
 }
 

@@ -64,8 +64,18 @@ enum class OutputScope { kRun, kTileSet };
 // trials.
 enum class OutputStage { kWithTable, kAfterSummaries };
 
-// One output: its option's field, its scope, when it is written, whether it
-// needs the grown assembly kept past its growth, and its writers in each
+// What an output needs of the run beyond its data: the grown assembly kept
+// past its growth, the viewer's layout of it (read while the growth's
+// result watch stands), trial 0's final board of each kinetic point.
+enum OutputNeeds : unsigned {
+  kNeedsNothing = 0,
+  kNeedsAssembly = 1,
+  kNeedsViewerLayout = 2,
+  kNeedsKineticBoard = 4,
+};
+
+// One output: its option's field, its scope, when it is written, what it
+// needs kept (OutputNeeds), and its writers in each
 // model (null where the command line refuses the option), which write into
 // the file opened for it and close it, throwing Fatal on a failure. An
 // output that writes a second file beside its own names it by
@@ -74,7 +84,7 @@ struct OutputRow {
   std::string SimOptions::*file;
   OutputScope scope;
   OutputStage stage;
-  bool needsAssembly;
+  unsigned needs;
   void (*writeAbstract)(OpenedOutput& output, const OutputData& data);
   void (*writeKinetic)(OpenedOutput& output, const OutputData& data);
   std::string (*besideFile)(const std::string& path) = nullptr;
@@ -88,8 +98,8 @@ std::span<const OutputRow> OutputRegistry();
 // output.
 const OutputRow* OutputRowOf(std::string SimOptions::*field);
 
-// Whether an output asked for needs the grown assemblies kept.
-bool KeepsAssemblies(const SimOptions& options);
+// Whether an output asked for needs `need` (one of OutputNeeds).
+bool OutputsNeed(const SimOptions& options, OutputNeeds need);
 
 // Where writing the outputs reports: a failure on `errors`, after
 // `summary` and `errors` are flushed (a file may go to the console itself).
