@@ -30,9 +30,9 @@ constexpr const char* kAbstractOutputs[] = {"-csv", "-xgrow", "-rgrow", "-board"
 
 using Kind = SimCommand::Kind;
 
-// A new output is one row here with its .file, and one call of its writer
-// in the run (driver/simulation.cpp) on the file that SimOutputs opened for
-// it; the same-file test and the opening before growth then cover it.
+// A new output is one row here with its .file, and one row of the output
+// registry (sim/outputs.cpp) with its scope and writer; the same-file test
+// and the opening before growth then cover it.
 const SimOptionRow kOptions[] = {
     {.names = "-tiles",
      .value = "FILE",
@@ -71,7 +71,7 @@ const SimOptionRow kOptions[] = {
      .field = &SimOptions::svgFile,
      .help = "write the grown assembly as an SVG picture (with -tm alone and\n"
              "more than one layout, one file each: FILE-rotated.svg, ...)",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-csv",
      .value = "FILE",
      .field = &SimOptions::csvFile,
@@ -83,30 +83,30 @@ const SimOptionRow kOptions[] = {
      .field = &SimOptions::xgrowFile,
      .help = "write the tile set and its seed as an xgrow .tiles file whose board\n"
              "fits the assembly grown (one per layout, as for -svg)",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-rgrow",
      .value = "FILE",
      .field = &SimOptions::rgrowFile,
      .help = "write the tile set and its seed as an rgrow tile set file (JSON)",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-board",
      .value = "FILE",
      .field = &SimOptions::boardFile,
      .help = "write the grown assembly as a grid of tile numbers (those of -xgrow),\n"
              "rows from the north, and their names in FILE.names (one per layout,\n"
              "as for -svg)",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-write-tiles",
      .value = "FILE",
      .field = &SimOptions::writeTilesFile,
      .help = "write the tile set grown (with -proofread, the transformed one) as a\n"
              "tile set file of records for -tiles (one per layout, as for -svg)",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-write-seed",
      .value = "FILE",
      .field = &SimOptions::writeSeedFile,
      .help = "write its seed file: the tile set file's name and the seed line",
-     .file = SimFile::kOutputPerTileSet},
+     .file = SimFile::kOutput},
     {.names = "-html",
      .value = "FILE",
      .field = &SimOptions::htmlFile,
@@ -321,48 +321,6 @@ std::string CheckCombination(const SimOptions& options) {
 }
 
 }  // namespace
-
-std::string ReadKineticSettings(const SimOptions& options, KineticSettings& settings) {
-  settings = KineticSettings{};
-  if (!options.gse.empty()) {
-    std::string error = ParseSweep(options.gse, true, settings.gse);
-    if (!error.empty()) return "-gse " + error;
-  }
-  if (!options.gmc.empty()) {
-    std::string error = ParseGmc(options.gmc, settings.gmc);
-    if (!error.empty()) return "-gmc " + error;
-    // A Gmc fixed by number is checked here; one tied to Gse at each point.
-    if (settings.gmc.tiedToGse && !settings.gse.empty()) {
-      for (const KineticPoint& point : SweepPoints(settings.gse, settings.gmc)) {
-        if (point.gmc < 0) {
-          return "-gmc " + EscapedInput(options.gmc) + " gives Gmc " + NumberText(point.gmc) +
-                 " at Gse " + NumberText(point.gse) + "; Gmc must be 0 or more";
-        }
-      }
-    }
-  }
-  if (!options.k.empty()) {
-    if (!ParseRealNumber(options.k, settings.k) || settings.k <= 0) {
-      return "-k needs a rate above 0, not '" + EscapedInput(options.k) + "'";
-    }
-  }
-  if (!options.fission.empty()) {
-    if (options.fission != "off" && options.fission != "on") {
-      return "-fission is off or on, not '" + EscapedInput(options.fission) + "'";
-    }
-    settings.fission = options.fission == "on" ? 1 : 0;
-  }
-  if (!options.untilTime.empty() &&
-      (!ParseRealNumber(options.untilTime, settings.untilTime) || settings.untilTime <= 0)) {
-    return "-until-time needs simulated seconds above 0, not '" + EscapedInput(options.untilTime) +
-           "'";
-  }
-  if (!options.untilWall.empty() &&
-      (!ParseRealNumber(options.untilWall, settings.untilWall) || settings.untilWall <= 0)) {
-    return "-until-wall needs seconds above 0, not '" + EscapedInput(options.untilWall) + "'";
-  }
-  return "";
-}
 
 std::span<const SimOptionRow> SimOptionTable() { return kOptions; }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/simulation.h"
+#include "driver/sim_run.h"
 #include "support/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {

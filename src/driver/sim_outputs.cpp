@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/board_file.h"
+#include "sim/plan.h"
 #include "support/fatal.h"
 #include "support/same_file.h"
 #include "tiles/layout.h"
@@ -24,15 +24,14 @@ std::string OptionText(const SimFileName& file) {
   return file.tileSet.empty() ? option : option + " (" + file.tileSet + ")";
 }
 
-}  // namespace
-
-std::vector<std::string> TileSetNames(const SimOptions& options) {
-  if (!options.tileSetFile.empty()) return {options.tileSetFile};
-  if (!options.layout.empty()) return {options.layout};
-  std::vector<std::string> names;
-  for (const Layout layout : Layout::kAll) names.emplace_back(layout.Name());
-  return names;
+// Whether an output option writes one file per tile set: its row of the
+// output registry says so.
+bool PerTileSet(const SimOptionRow& row) {
+  const OutputRow* output = OutputRowOf(std::get<std::string SimOptions::*>(row.field));
+  return output != nullptr && output->scope == OutputScope::kTileSet;
 }
+
+}  // namespace
 
 std::string LayoutFileFor(const std::string& file, const std::string& layout) {
   const std::size_t slash = file.find_last_of('/');
@@ -55,18 +54,18 @@ std::vector<SimFileName> SimInputFiles(const SimOptions& options) {
 
 std::vector<SimFileName> SimOutputFiles(const SimOptions& options) {
   std::vector<SimFileName> files;
-  const std::vector<std::string> tileSets = TileSetNames(options);
+  const std::vector<PlannedTileSet> plan = PlanTileSets(options);
   for (const SimOptionRow& row : SimOptionTable()) {
-    if (row.file != SimFile::kOutput && row.file != SimFile::kOutputPerTileSet) continue;
+    if (row.file != SimFile::kOutput) continue;
     const std::string& value = ValueOf(options, row);
     if (value.empty()) continue;
     const std::string path = value == kStandardOutputName ? kStandardOutputPath : value;
-    if (row.file == SimFile::kOutput || tileSets.size() == 1) {
+    if (!PerTileSet(row) || plan.size() == 1) {
       files.push_back({&row, path, ""});
       continue;
     }
-    for (const std::string& tileSet : tileSets) {
-      files.push_back({&row, LayoutFileFor(path, tileSet), tileSet});
+    for (const PlannedTileSet& tileSet : plan) {
+      files.push_back({&row, LayoutFileFor(path, tileSet.name), tileSet.name});
     }
   }
   return files;
@@ -74,8 +73,7 @@ std::vector<SimFileName> SimOutputFiles(const SimOptions& options) {
 
 bool WritesToStandardOutput(const SimOptions& options) {
   for (const SimOptionRow& row : SimOptionTable()) {
-    if ((row.file == SimFile::kOutput || row.file == SimFile::kOutputPerTileSet) &&
-        ValueOf(options, row) == kStandardOutputName) {
+    if (row.file == SimFile::kOutput && ValueOf(options, row) == kStandardOutputName) {
       return true;
     }
   }
@@ -85,8 +83,7 @@ bool WritesToStandardOutput(const SimOptions& options) {
 std::string OutputOverlapFault(const SimOptions& options) {
   const SimOptionRow* toStandardOutput = nullptr;
   for (const SimOptionRow& row : SimOptionTable()) {
-    if ((row.file != SimFile::kOutput && row.file != SimFile::kOutputPerTileSet) ||
-        ValueOf(options, row) != kStandardOutputName) {
+    if (row.file != SimFile::kOutput || ValueOf(options, row) != kStandardOutputName) {
       continue;
     }
     if (toStandardOutput != nullptr) {
@@ -94,20 +91,19 @@ std::string OutputOverlapFault(const SimOptions& options) {
              " both name standard output ('-'); it holds one";
     }
     toStandardOutput = &row;
-    if (row.file == SimFile::kOutputPerTileSet && TileSetNames(options).size() > 1) {
+    if (PerTileSet(row) && PlanTileSets(options).size() > 1) {
       return std::string(row.names) +
              " - writes one file to standard output; with -tm alone choose a layout with -layout";
     }
   }
   const std::vector<SimFileName> inputs = SimInputFiles(options);
   std::vector<SimFileName> outputs = SimOutputFiles(options);
-  // A board's FILE.names is written too, and may no more overwrite a file
-  // of the run than the board itself.
+  // A file that an output writes beside itself (a board's FILE.names) may
+  // no more overwrite a file of the run than the output itself.
   for (std::size_t i = 0, n = outputs.size(); i < n; ++i) {
-    const auto* field = std::get_if<std::string SimOptions::*>(&outputs[i].row->field);
-    if (field != nullptr && *field == &SimOptions::boardFile &&
-        outputs[i].path != kStandardOutputPath) {
-      outputs.push_back({outputs[i].row, BoardNamesFile(outputs[i].path), outputs[i].tileSet});
+    const OutputRow* row = OutputRowOf(std::get<std::string SimOptions::*>(outputs[i].row->field));
+    if (row->besideFile != nullptr && outputs[i].path != kStandardOutputPath) {
+      outputs.push_back({outputs[i].row, row->besideFile(outputs[i].path), outputs[i].tileSet});
     }
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -134,26 +130,18 @@ std::string OutputOverlapFault(const SimOptions& options) {
 
 SimOutputs::SimOutputs(const SimOptions& options) {
   for (SimFileName& name : SimOutputFiles(options)) {
-    auto opened = std::make_unique<Opened>();
-    opened->name = std::move(name);
-    if (!opened->file.Open(opened->name.path)) {
+    auto opened = std::make_unique<OpenedOutput>();
+    opened->row = OutputRowOf(std::get<std::string SimOptions::*>(name.row->field));
+    opened->option = name.row->names;
+    opened->path = std::move(name.path);
+    opened->tileSet = std::move(name.tileSet);
+    if (!opened->file.Open(opened->path)) {
       const int error = errno;
-      throw Fatal(Format(kOpenError, opened->name.row->names, EscapedInput(opened->name.path),
-                         std::strerror(error)));
+      throw Fatal(
+          Format(kOpenError, opened->option, EscapedInput(opened->path), std::strerror(error)));
     }
     opened_.push_back(std::move(opened));
   }
-}
-
-SimOutputs::Opened* SimOutputs::Find(std::string SimOptions::*field, const std::string& tileSet) {
-  for (const std::unique_ptr<Opened>& opened : opened_) {
-    const auto* rowField = std::get_if<std::string SimOptions::*>(&opened->name.row->field);
-    if (rowField != nullptr && *rowField == field &&
-        (opened->name.tileSet.empty() || opened->name.tileSet == tileSet)) {
-      return opened.get();
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace brickweave

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/sim_command_line.h"
+#include "sim/outputs.h"
 #include "support/output_file.h"
 
 namespace brickweave {
@@ -18,20 +19,14 @@ struct SimFileName {
   std::string tileSet;
 };
 
-// The names of the tile sets that the run grows, in order: the tile set
-// file, or the layouts of -tm alone.
-std::vector<std::string> TileSetNames(const SimOptions& options);
-
 // The file of one tile set when several are grown: FILE-rotated.svg.
 std::string LayoutFileFor(const std::string& file, const std::string& layout);
 
-// The inputs, and the outputs with one file per tile set where the row says
-// so, in the order of the option table.
+// The inputs, and the outputs with one file per tile set of the plan
+// (PlanTileSets) where their row of the output registry says so, in the
+// order of the option table.
 std::vector<SimFileName> SimInputFiles(const SimOptions& options);
 std::vector<SimFileName> SimOutputFiles(const SimOptions& options);
-
-// Where an output named kStandardOutputName is written.
-constexpr const char* kStandardOutputPath = "/dev/stdout";
 
 // True when an output is named kStandardOutputName: standard output then
 // holds that file alone.
@@ -46,25 +41,14 @@ std::string OutputOverlapFault(const SimOptions& options);
 
 // Every output of a run, opened (its temporary stand-in created) before
 // anything is read or grown, so that a bad path fails at once. Each is
-// written and closed by its writer; what is not closed is removed with this
-// object, so a run that fails later leaves no debris and earlier files whole.
-class SimOutputs {
+// written and closed by its writer (WriteOutputs); what is not closed is
+// removed with this object, so a run that fails later leaves no debris and
+// earlier files whole.
+class SimOutputs : public OpenedOutputs {
  public:
-  struct Opened {
-    SimFileName name;
-    OutputFile file;
-  };
-
   // Throws Fatal with "Error:  Failed to open the <option> file '<path>'\n"
   // for the first output that cannot be created.
   explicit SimOutputs(const SimOptions& options);
-
-  // The output that `field` names for the tile set `tileSet` (any tile set
-  // when the run has one file for it); null when the option was not given.
-  Opened* Find(std::string SimOptions::*field, const std::string& tileSet = "");
-
- private:
-  std::vector<std::unique_ptr<Opened>> opened_;
 };
 
 }  // namespace brickweave

@@ -96,5 +96,23 @@ TEST(SimOutputsTest, AnOutputThatCannotBeOpenedSaysWhy) {
   fs::remove_all(folder);
 }
 
+// Every output option of the table has its row of the output registry, and
+// every row an option: an output without a writer would be opened before
+// growth and then silently removed, a writer without an option never run.
+TEST(SimOutputsTest, EveryOutputOptionHasItsWriterAndEveryWriterItsOption) {
+  std::size_t outputOptions = 0;
+  for (const SimOptionRow& row : SimOptionTable()) {
+    const auto* field = std::get_if<std::string SimOptions::*>(&row.field);
+    const OutputRow* output = field != nullptr ? OutputRowOf(*field) : nullptr;
+    SCOPED_TRACE(row.names);
+    EXPECT_EQ(output != nullptr, row.file == SimFile::kOutput);
+    if (output != nullptr) {
+      ++outputOptions;
+      EXPECT_TRUE(output->writeAbstract != nullptr || output->writeKinetic != nullptr);
+    }
+  }
+  EXPECT_EQ(outputOptions, OutputRegistry().size());
+}
+
 }  // namespace
 }  // namespace brickweave

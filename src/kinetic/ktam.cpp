@@ -88,6 +88,14 @@ struct CellState {
 // The tile set's tables, built and checked once for every run of a system.
 struct KineticTables {
   explicit KineticTables(const KineticSystem& system);
+  // The steps of the constructor, in order: the system refused where the
+  // engine cannot grow it, the bonds of every two glues, each type's edges
+  // and stoichiometry, then the types that attach beside each neighbour.
+  static void CheckSystem(const KineticSystem& system);
+  void BuildBonds(const KineticSystem& system);
+  void BuildTypes(const KineticSystem& system);
+  void BuildAttachments();
+  void BuildSingleLists();
   std::uint32_t Edge(std::uint32_t tile, int side) const { return edges_[tile * 4 + side]; }
   std::int32_t Bond(std::uint32_t a, std::uint32_t b) const { return bond_[a * glueCount_ + b]; }
 
@@ -252,9 +260,38 @@ class Flake final : public KineticView {
   // around one of p's corners each, so that no search is needed.
   bool LocallyJoined(std::uint32_t p, unsigned bonded) const;
   // With the tile at p removed: whether its bonded neighbours fall apart;
-  // with fission on, the parts without the seed are removed too.
-  bool Splits(std::uint32_t p, unsigned bonded);
+  // with fission on, the parts without the seed are removed too. Kept out
+  // of the event loop, which needs it only when LocallyJoined cannot tell:
+  // inlined, its steps cost the loop more than the call.
+  [[gnu::noinline]] bool Splits(std::uint32_t p, unsigned bonded);
+  // The search of Splits: up to four groups of cells grown breadth first
+  // from the bonded neighbours, in part_, joined (parent) where they meet.
+  struct SplitGroups {
+    std::array<int, 4> parent{0, 1, 2, 3};
+    std::array<bool, 4> seeded{};  // the group holds the seed's cell
+    std::array<std::size_t, 4> head{};
+    std::array<int, 4> live{};
+    int groups = 0;
+    int roots = 0;  // groups not yet joined
+    int Find(int g) const {
+      while (parent[g] != g) g = parent[g];
+      return g;
+    }
+  };
+  // Its steps: a fresh mark for the visited cells; a group from each bonded
+  // side; each live group one cell further (true once all are joined); the
+  // parts that have run out (with fission, those without the seed dropped)
+  // as 1 (splits), else -1 to go on; and, once the seed's part is whole,
+  // every other part dropped.
+  std::uint32_t NextMark();
+  void StartGroups(std::uint32_t p, unsigned bonded, std::uint32_t mark, SplitGroups& s);
+  bool GrowGroups(std::uint32_t mark, SplitGroups& s, bool& progressed);
+  int CutOffWholeParts(std::uint32_t mark, SplitGroups& s);
+  void KeepSeedPart(std::uint32_t mark, SplitGroups& s, int r);
   void DropPart(const std::vector<std::uint32_t>& cells);
+  // Once the run stops: the board kept when asked for, and the mismatches
+  // between neighbours counted.
+  void TakeFinalBoard();
   void Resum();
   double Uniform() { return rng_.Uniform(); }
 
@@ -359,7 +396,7 @@ class Flake final : public KineticView {
 
 }  // namespace
 
-KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
+void KineticTables::CheckSystem(const KineticSystem& system) {
   if (system.tiles.empty() || system.tiles.size() >= 0xFFFF) {
     throw std::invalid_argument("the tile set holds no tile, or more than 65534");
   }
@@ -373,8 +410,9 @@ KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
       system.seedColumn >= system.size) {
     throw std::invalid_argument("the seed lies outside the board");
   }
-  tileCount_ = static_cast<std::uint32_t>(system.tiles.size());
-  glueCount_ = static_cast<std::uint32_t>(std::max<std::size_t>(system.strengths.size(), 1));
+}
+
+void KineticTables::BuildBonds(const KineticSystem& system) {
   std::vector<double> glue(std::size_t{glueCount_} * glueCount_, 0);
   for (const KineticJoin& join : system.joins) {
     if (join.a < 1 || join.b < 1 || join.a >= glueCount_ || join.b >= glueCount_) {
@@ -402,7 +440,9 @@ KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
     // xgrow's Mism: two different glues, neither none, joined below 1.
     mismatch_[i] = a != b && a > 0 && b > 0 && glue[i] < 1;
   }
+}
 
+void KineticTables::BuildTypes(const KineticSystem& system) {
   edges_.assign(std::size_t{tileCount_ + 1} * 4, 0);
   stoic_.assign(tileCount_ + 1, 0);
   for (std::uint32_t t = 1; t <= tileCount_; ++t) {
@@ -422,7 +462,9 @@ KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
     if (commonStoic_ != stoic_[t]) commonStoic_ = 0;
   }
   if (commonStoic_ < 0) commonStoic_ = 0;
+}
 
+void KineticTables::BuildAttachments() {
   words_ = (tileCount_ + 1 + 63) / 64;
   attach_.assign(4 * std::size_t{tileCount_ + 1} * words_, 0);
   for (int side = 0; side < 4; ++side) {
@@ -446,6 +488,9 @@ KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
       single_[side * std::size_t{tileCount_ + 1} + u] = weight;
     }
   }
+}
+
+void KineticTables::BuildSingleLists() {
   singleStart_.assign(4 * std::size_t{tileCount_ + 1} + 1, 0);
   for (std::size_t at = 0; at + 1 < singleStart_.size(); ++at) {
     const std::uint64_t* bits = &attach_[at * words_];
@@ -463,6 +508,16 @@ KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
       if (attach_[at * words_ + w] != 0) wordMask_[at] |= std::uint64_t{1} << w;
     }
   }
+}
+
+KineticTables::KineticTables(const KineticSystem& system) : system_(system) {
+  CheckSystem(system);
+  tileCount_ = static_cast<std::uint32_t>(system.tiles.size());
+  glueCount_ = static_cast<std::uint32_t>(std::max<std::size_t>(system.strengths.size(), 1));
+  BuildBonds(system);
+  BuildTypes(system);
+  BuildAttachments();
+  BuildSingleLists();
   attachRate_ = system.k * std::exp(-system.gmc) / kUnit;
 }
 
@@ -847,105 +902,117 @@ bool Flake::LocallyJoined(std::uint32_t p, unsigned bonded) const {
   return links >= count - 1 && (count < 4 || links >= 3);
 }
 
-bool Flake::Splits(std::uint32_t p, unsigned bonded) {
+std::uint32_t Flake::NextMark() {
   if (++epoch_ >= (1u << 30)) {
     std::fill(visit_.begin(), visit_.end(), 0);
     epoch_ = 1;
   }
-  const std::uint32_t mark = epoch_ << 2;
-  std::array<int, 4> parent{0, 1, 2, 3};
-  std::array<bool, 4> seeded{};
-  std::array<std::size_t, 4> head{};
-  auto find = [&](int g) {
-    while (parent[g] != g) g = parent[g];
-    return g;
-  };
-  int groups = 0;
-  std::array<int, 4> live{};
+  return epoch_ << 2;
+}
+
+void Flake::StartGroups(std::uint32_t p, unsigned bonded, std::uint32_t mark, SplitGroups& s) {
   for (int side = 0; side < 4; ++side) {
     part_[side].clear();
     if (!((bonded >> side) & 1)) continue;
     std::uint32_t q = p + offset_[side];
-    int g = groups++;
-    live[g] = 1;
+    int g = s.groups++;
+    s.live[g] = 1;
     visit_[q] = mark | static_cast<std::uint32_t>(g);
     part_[g].push_back(q);
-    seeded[g] = q == seedCell_;
+    s.seeded[g] = q == seedCell_;
   }
-  int roots = groups;
-  for (int g = groups; g < 4; ++g) parent[g] = g, live[g] = 0;
-  while (true) {
-    bool progressed = false;
-    for (int g = 0; g < groups; ++g) {
-      if (!live[g] || head[g] == part_[g].size()) continue;
-      progressed = true;
-      std::uint32_t x = part_[g][head[g]++];
+  s.roots = s.groups;
+  for (int g = s.groups; g < 4; ++g) s.parent[g] = g, s.live[g] = 0;
+}
+
+bool Flake::GrowGroups(std::uint32_t mark, SplitGroups& s, bool& progressed) {
+  for (int g = 0; g < s.groups; ++g) {
+    if (!s.live[g] || s.head[g] == part_[g].size()) continue;
+    progressed = true;
+    std::uint32_t x = part_[g][s.head[g]++];
+    for (int side = 0; side < 4; ++side) {
+      if (SideBond(x, side) <= 0) continue;
+      std::uint32_t y = x + offset_[side];
+      std::uint32_t seen = visit_[y];
+      if ((seen & ~3u) == mark) {
+        int a = s.Find(g), b = s.Find(static_cast<int>(seen & 3));
+        if (a != b) {
+          s.parent[b] = a;
+          s.seeded[a] = s.seeded[a] || s.seeded[b];
+          if (--s.roots == 1) return true;
+        }
+        continue;
+      }
+      visit_[y] = mark | static_cast<std::uint32_t>(g);
+      s.seeded[g] = s.seeded[g] || y == seedCell_;
+      part_[g].push_back(y);
+    }
+  }
+  return false;
+}
+
+void Flake::KeepSeedPart(std::uint32_t mark, SplitGroups& s, int r) {
+  for (int g = 0; g < s.groups; ++g) {
+    if (!s.live[g] || s.Find(g) == r) continue;
+    while (s.head[g] < part_[g].size()) {
+      std::uint32_t x = part_[g][s.head[g]++];
       for (int side = 0; side < 4; ++side) {
         if (SideBond(x, side) <= 0) continue;
         std::uint32_t y = x + offset_[side];
-        std::uint32_t seen = visit_[y];
-        if ((seen & ~3u) == mark) {
-          int a = find(g), b = find(static_cast<int>(seen & 3));
-          if (a != b) {
-            parent[b] = a;
-            seeded[a] = seeded[a] || seeded[b];
-            if (--roots == 1) return false;
-          }
-          continue;
-        }
+        if ((visit_[y] & ~3u) == mark) continue;
         visit_[y] = mark | static_cast<std::uint32_t>(g);
-        seeded[g] = seeded[g] || y == seedCell_;
         part_[g].push_back(y);
       }
     }
-    // A root whose every group has run out is a whole part of the flake.
-    for (int r = 0; r < groups; ++r) {
-      if (!live[r] || find(r) != r) continue;
-      bool done = true;
-      for (int g = 0; g < groups; ++g) {
-        if (live[g] && find(g) == r && head[g] < part_[g].size()) done = false;
-      }
-      if (!done) continue;
-      if (!system_.fission) return true;
-      bool seedHere = false;
-      for (int g = 0; g < groups; ++g) {
-        if (live[g] && find(g) == r) seedHere = seedHere || seeded[g];
-      }
-      if (!seedHere) {
-        for (int g = 0; g < groups; ++g) {
-          if (live[g] && find(g) == r) {
-            DropPart(part_[g]);
-            live[g] = 0;
-          }
-        }
-        ++result_.fissions;
-        if (--roots == 1) return true;
-      } else {
-        // The seed's part is whole: everything else falls off.
-        for (int g = 0; g < groups; ++g) {
-          if (!live[g] || find(g) == r) continue;
-          while (head[g] < part_[g].size()) {
-            std::uint32_t x = part_[g][head[g]++];
-            for (int side = 0; side < 4; ++side) {
-              if (SideBond(x, side) <= 0) continue;
-              std::uint32_t y = x + offset_[side];
-              if ((visit_[y] & ~3u) == mark) continue;
-              visit_[y] = mark | static_cast<std::uint32_t>(g);
-              part_[g].push_back(y);
-            }
-          }
-        }
-        for (int g = 0; g < groups; ++g) {
-          if (live[g] && find(g) != r) {
-            DropPart(part_[g]);
-            live[g] = 0;
-          }
-        }
-        result_.fissions += static_cast<std::uint64_t>(roots - 1);
-        return true;
+  }
+  for (int g = 0; g < s.groups; ++g) {
+    if (s.live[g] && s.Find(g) != r) {
+      DropPart(part_[g]);
+      s.live[g] = 0;
+    }
+  }
+  result_.fissions += static_cast<std::uint64_t>(s.roots - 1);
+}
+
+int Flake::CutOffWholeParts(std::uint32_t mark, SplitGroups& s) {
+  for (int r = 0; r < s.groups; ++r) {
+    if (!s.live[r] || s.Find(r) != r) continue;
+    bool done = true;
+    for (int g = 0; g < s.groups; ++g) {
+      if (s.live[g] && s.Find(g) == r && s.head[g] < part_[g].size()) done = false;
+    }
+    if (!done) continue;
+    if (!system_.fission) return 1;
+    bool seedHere = false;
+    for (int g = 0; g < s.groups; ++g) {
+      if (s.live[g] && s.Find(g) == r) seedHere = seedHere || s.seeded[g];
+    }
+    if (seedHere) {
+      // The seed's part is whole: everything else falls off.
+      KeepSeedPart(mark, s, r);
+      return 1;
+    }
+    for (int g = 0; g < s.groups; ++g) {
+      if (s.live[g] && s.Find(g) == r) {
+        DropPart(part_[g]);
+        s.live[g] = 0;
       }
     }
-    if (!progressed) return roots > 1;
+    ++result_.fissions;
+    if (--s.roots == 1) return 1;
+  }
+  return -1;
+}
+
+bool Flake::Splits(std::uint32_t p, unsigned bonded) {
+  const std::uint32_t mark = NextMark();
+  SplitGroups s;
+  StartGroups(p, bonded, mark, s);
+  while (true) {
+    bool progressed = false;
+    if (GrowGroups(mark, s, progressed)) return false;
+    if (const int cut = CutOffWholeParts(mark, s); cut >= 0) return cut == 1;
+    if (!progressed) return s.roots > 1;
   }
 }
 
@@ -1036,6 +1103,25 @@ void Flake::Resum() {
   }
 }
 
+void Flake::TakeFinalBoard() {
+  if (keepBoard_) result_.board.resize(static_cast<std::size_t>(size_ * size_));
+  for (std::int64_t row = 0; row < size_; ++row) {
+    for (std::int64_t column = 0; column < size_; ++column) {
+      if (keepBoard_)
+        result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
+      // Each pair of neighbours once, by its east and south sides; the
+      // board's ring of empty cells holds no glue.
+      std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
+      if (cells_[p].tile == 0) continue;
+      for (int side : {1, 2}) {
+        std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
+        result_.mismatches +=
+            mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
+      }
+    }
+  }
+}
+
 KineticResult Flake::Run() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -1106,22 +1192,7 @@ KineticResult Flake::Run() {
       }
     }
   }
-  if (keepBoard_) result_.board.resize(static_cast<std::size_t>(size_ * size_));
-  for (std::int64_t row = 0; row < size_; ++row) {
-    for (std::int64_t column = 0; column < size_; ++column) {
-      if (keepBoard_)
-        result_.board[static_cast<std::size_t>(row * size_ + column)] = Cell(row, column);
-      // Each pair of neighbours once, by its east and south sides; the
-      // board's ring of empty cells holds no glue.
-      std::uint32_t p = static_cast<std::uint32_t>(Index(row, column));
-      if (cells_[p].tile == 0) continue;
-      for (int side : {1, 2}) {
-        std::uint32_t q = p + static_cast<std::uint32_t>(offset_[side]);
-        result_.mismatches +=
-            mismatch_[Edge(cells_[p].tile, side) * glueCount_ + Edge(cells_[q].tile, side ^ 2)];
-      }
-    }
-  }
+  TakeFinalBoard();
   return std::move(result_);
 }
 

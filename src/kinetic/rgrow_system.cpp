@@ -15,19 +15,16 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "'" + EscapedInput(text, 40) + "'"; }
 
-}  // namespace
-
-RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file) {
-  RgrowSystem out;
-  out.warnings = file.warnings;
+// Whether the file's model is rgrow's aTAM; its old kTAM and unknown
+// models refused.
+bool AbstractModel(const std::string& name, const RgrowKineticFile& file) {
   // rgrow's names of its models, as its reader takes them.
   static const std::set<std::string> kKinetic = {"KTAM", "kTAM", "ktam"};
   static const std::set<std::string> kAbstract = {"ATAM", "aTAM", "atam"};
   static const std::set<std::string> kOld = {"OldKTAM", "OldkTAM", "oldktam"};
   if (file.model.given) {
     if (kAbstract.count(file.model.text) != 0) {
-      out.abstract = true;
-      return out;
+      return true;
     }
     if (kOld.count(file.model.text) != 0) {
       Refuse(name, file.model.line,
@@ -40,6 +37,12 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
              "model " + Quoted(file.model.text) + " is none of rgrow's: kTAM, aTAM or oldkTAM");
     }
   }
+  return false;
+}
+
+// A board, seed and tiles that the engine cannot grow refused: a canvas
+// whose edges wrap, a board not square, double tiles, not one seed.
+void RefuseBoard(const std::string& name, const RgrowKineticFile& file) {
   if (file.canvasType.given) {
     static const std::set<std::string> kSquare = {"Square", "square"};
     if (kSquare.count(file.canvasType.text) == 0) {
@@ -68,6 +71,11 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
            "the seed has " + std::to_string(file.seeds.size()) +
                " tiles, and the kinetic model grows from one");
   }
+}
+
+// The file's fission setting, when given, as the engine's: the part with
+// the seed kept (on) or a split refused (off); any other refused.
+void ReadFission(const std::string& name, const RgrowKineticFile& file, bool& fission) {
   if (file.fission.given) {
     static const std::set<std::string> kOff = {"off", "no-fission", "NoFission"};
     static const std::set<std::string> kOn = {"on", "keep-seeded", "KeepSeeded"};
@@ -86,8 +94,21 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
                  " is none of rgrow's: no-fission, just-detach, keep-seeded, keep-largest or "
                  "keep-weighted");
     }
-    out.system.fission = kOn.count(file.fission.text) != 0;
+    fission = kOn.count(file.fission.text) != 0;
   }
+}
+
+}  // namespace
+
+RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file) {
+  RgrowSystem out;
+  out.warnings = file.warnings;
+  if (AbstractModel(name, file)) {
+    out.abstract = true;
+    return out;
+  }
+  RefuseBoard(name, file);
+  ReadFission(name, file, out.system.fission);
   if (file.chunkHandling.given && file.chunkHandling.text != "none" &&
       file.chunkHandling.text != "None") {
     Refuse(name, file.chunkHandling.line,
