@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "grow/attachment.h"
 #include "grow/double_growth.h"
 
 namespace brickweave {
@@ -46,19 +47,12 @@ struct Fit {
 // west; tile id + 1 or kEmpty) are given.
 Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int32_t temperature) {
   // The glue each neighbour offers to the side of the new tile that faces it.
-  std::uint32_t offered[4];
-  std::int32_t offeredStrength[4];
+  GlueOffers offers;
   for (int side = 0; side < 4; ++side) {
-    if (neighbours[side] == Assembly::kEmpty) {
-      offered[side] = kNoGlueId;
-      offeredStrength[side] = 0;
-    } else {
-      const GlueSides& theirs = index.Sides(neighbours[side] - 1);
-      offered[side] = theirs.glue[kOpposite[side]];
-      offeredStrength[side] = theirs.strength[kOpposite[side]];
-    }
-    if (offeredStrength[side] <= 0) offered[side] = kNoGlueId;
+    if (neighbours[side] != Assembly::kEmpty) offers.Add(side, index.Sides(neighbours[side] - 1));
   }
+  const auto& offered = offers.glue;
+  const auto& offeredStrength = offers.strength;
   // The sides that offer a glue, shortest list of candidates first: a type
   // that fits must bind on one of them, and once the sides left over cannot
   // reach the temperature on their own, every type that fits has been seen.
@@ -90,13 +84,7 @@ Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int
         seen = seen || (sides.glue[e] == offered[e] && sides.strength[e] > 0);
       }
       if (seen) continue;
-      std::int64_t total = 0;
-      for (int s = 0; s < 4; ++s) {
-        if (offered[s] != kNoGlueId && sides.glue[s] == offered[s]) {
-          total += std::min(sides.strength[s], offeredStrength[s]);
-        }
-      }
-      if (total < temperature) continue;
+      if (!Attaches(sides, offers, temperature)) continue;
       if (fit.count == 0 || type < fit.best) {
         fit.second = fit.count == 0 ? 0 : fit.best;
         fit.best = type;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "grow/attachment.h"
 #include "grow/results.h"
 #include "render/tile_fill.h"
 #include "support/utf8.h"
@@ -392,18 +393,13 @@ void ReplayOn(
   // Whether the final tile `cell` at (x, y), with the cells `around` it,
   // binds to the tiles replayed so far, as Grow weighs a site.
   const auto binds = [&](std::int64_t x, std::int64_t y, const Near& around, std::uint32_t cell) {
-    const GlueSides& mine = index.Sides(cell - 1);
-    std::int64_t total = 0;
+    GlueOffers offers;
     for (int side = 0; side < 4; ++side) {
       const std::uint32_t next = around[side + 1];
       if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
-      const GlueSides& theirs = index.Sides(next - 1);
-      const std::int32_t offered = theirs.strength[kOpposite[side]];
-      if (offered > 0 && theirs.glue[kOpposite[side]] == mine.glue[side]) {
-        total += std::min(offered, mine.strength[side]);
-      }
+      offers.Add(side, index.Sides(next - 1));
     }
-    return total >= temperature;
+    return Attaches(index.Sides(cell - 1), offers, temperature);
   };
   const auto place = [&](std::int64_t x, std::int64_t y, const Near& around) {
     const std::uint32_t cell = around[0];
