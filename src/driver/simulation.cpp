@@ -646,11 +646,7 @@ ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grow
   layout.valuesRequested = watch.Values();
   layout.report = &grown.report;
   if (ViewerRegion region; ParseViewerRegion(options.htmlRegion, region)) layout.region = region;
-  for (std::uint64_t n = 0; n < watch.Values(); ++n) {
-    if (watch.ResultTile(n) != Assembly::kEmpty) {
-      layout.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
-    }
-  }
+  layout.results = watch.FoundResults();
   return layout;
 }
 
@@ -1162,7 +1158,7 @@ KineticJob KineticJobOf(const SimOptions& options, const MachineRuns& machine,
   }
   if (grown.answers.empty()) return job;
   job.watch.sites.resize(options.values);
-  for (const PictureMarks::Result& result : kept.marks.results) {
+  for (const FoundResult& result : kept.marks.results) {
     std::int64_t x = result.x;
     std::int64_t y = result.y;
     if (kept.job->proofread != nullptr)
@@ -1239,7 +1235,7 @@ struct KineticPicture {
   std::string name;
   const TileIndex* index = nullptr;
   KineticAssembly grown;
-  std::vector<PictureMarks::Result> results;  // the result tiles on the board
+  std::vector<FoundResult> results;  // the result tiles on the board
 };
 
 KineticPicture KineticPictureOf(const KineticJob& job, const KineticResult& first) {
@@ -1288,9 +1284,7 @@ bool WriteKineticPictures(const Console& console, const SimOptions& options, Sim
         layout.seedY = picture.grown.seedY;
         layout.temperature = options.temperature;
         layout.valuesRequested = options.values;
-        for (const PictureMarks::Result& result : picture.results) {
-          layout.results.push_back({result.n, result.x, result.y});
-        }
+        layout.results = picture.results;
         layout.mismatchedSides = picture.grown.mismatches;
         if (ViewerRegion region; ParseViewerRegion(options.htmlRegion, region)) {
           layout.region = region;

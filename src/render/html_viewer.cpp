@@ -592,7 +592,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   typeList.shrink_to_fit();
   out += "],\"results\":[";
   bool firstResult = true;
-  for (const ViewerLayout::Result& r : layout.results) {
+  for (const FoundResult& r : layout.results) {
     if (!inside(r.x, r.y)) continue;
     out += firstResult ? "[" : ",[";
     firstResult = false;

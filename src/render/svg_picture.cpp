@@ -131,9 +131,9 @@ struct ResultRun {
 // The result tiles as few rectangles: the runs along each row, and then runs
 // of equal width stacked in neighbouring rows, so that a result row or a
 // result column is one rectangle.
-std::vector<ResultRun> ResultRuns(const std::vector<PictureMarks::Result>& results) {
+std::vector<ResultRun> ResultRuns(const std::vector<FoundResult>& results) {
   std::vector<std::pair<std::int64_t, std::int64_t>> sites;
-  for (const PictureMarks::Result& r : results) sites.emplace_back(r.x, r.y);
+  for (const FoundResult& r : results) sites.emplace_back(r.x, r.y);
   std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
@@ -337,7 +337,7 @@ SiteSet CarriedAnswers(const Assembly& assembly, const TileIndex& index,
     if (cell == Assembly::kEmpty) return TileAnswer::kNone;
     return AnswerOfTile(index.TileAt(cell - 1));
   };
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     const TileAnswer answer = answerAt(r.x, r.y);
     if (answer != TileAnswer::kAccept && answer != TileAnswer::kReject) continue;
     if (!carried.Insert(r.x, r.y)) continue;
@@ -646,11 +646,11 @@ class LabelBoxes {
 // (at least kResultLabelPixels), reckoned from the average distance of the
 // results in pixels.
 std::uint64_t ResultLabelEvery(const Frame& frame, const PictureMarks& marks) {
-  const PictureMarks::Result& first = marks.results.front();
-  const PictureMarks::Result& last = marks.results.back();
+  const FoundResult& first = marks.results.front();
+  const FoundResult& last = marks.results.back();
   std::uint64_t most = 0;
   bool column = true;
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     most = std::max(most, r.n);
     column = column && r.x == first.x;
   }
@@ -683,7 +683,7 @@ void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& as
   out += "\" fill=\"#1f5fd1\" stroke=\"#ffffff\" stroke-width=\"";
   AppendNumber(out, 0.25 * size);
   out += "\" stroke-linejoin=\"round\" paint-order=\"stroke\" dominant-baseline=\"central\">\n";
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     if (r.n % every != 0) continue;
     const double cx = static_cast<double>(frame.Px(r.x)) + 0.5;
     const double cy = static_cast<double>(frame.Py(r.y)) + 0.5;

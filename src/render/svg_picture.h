@@ -9,6 +9,7 @@
 
 #include "grow/assembly.h"
 #include "grow/growth.h"
+#include "grow/results.h"
 #include "grow/tile_index.h"
 #include "support/output_file.h"
 
@@ -16,14 +17,9 @@ namespace brickweave {
 
 // What the picture marks: the seed, and the result tiles read, by value.
 struct PictureMarks {
-  struct Result {
-    std::uint64_t n = 0;
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-  };
   std::int64_t seedX = 0;
   std::int64_t seedY = 0;
-  std::vector<Result> results;
+  std::vector<FoundResult> results;
 };
 
 // Appends the assembly as an SVG document to `out`: one square per tile in
