@@ -10,7 +10,7 @@
 #include "grow/attachment.h"
 #include "grow/results.h"
 #include "render/tile_fill.h"
-#include "support/utf8.h"
+#include "support/escape.h"
 #include "support/whole_number.h"
 #include "support/zlib_stream.h"
 
@@ -97,38 +97,6 @@ class ReplayMarks {
   mutable std::uint64_t lastKey_ = 0;
   mutable Square* last_ = nullptr;
 };
-
-// Text for a JSON string inside a script element: quotes, backslashes and
-// control bytes escaped, '<' too so that no "</script>" can appear, and bytes
-// that are not part of valid UTF-8 replaced by U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c == '<' || c == 0x7f) {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      } else {
-        out += static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += "\\ufffd";
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length - 1;
-  }
-  out += '"';
-}
 
 void AppendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
@@ -327,18 +295,6 @@ std::string_view Between(std::string_view text, std::string_view from, std::stri
   const std::size_t start = from.empty() ? 0 : text.find(from) + from.size();
   const std::size_t end = to.empty() ? text.size() : text.find(to);
   return text.substr(start, end - start);
-}
-
-void AppendHtmlText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else if (static_cast<unsigned char>(c) >= 0x20) {
-      out += c;
-    }
-  }
 }
 
 }  // namespace

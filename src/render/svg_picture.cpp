@@ -8,9 +8,9 @@
 
 #include "grow/results.h"
 #include "render/tile_fill.h"
+#include "support/escape.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
-#include "support/utf8.h"
 
 namespace brickweave {
 namespace {
@@ -86,42 +86,6 @@ void AppendText(std::string& out, double x, double y, const char* anchor, std::s
   out += text;
   out += "</text>\n";
 }
-
-}  // namespace
-
-void AppendXmlText(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        default:
-          out += c < 0x20 ? '?' : static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += '?';
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length - 1;
-  }
-}
-
-namespace {
 
 // A rectangle of result tiles, corners inclusive.
 struct ResultRun {

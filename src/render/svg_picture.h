@@ -52,9 +52,4 @@ void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& 
                      const TileIndex& index, const PictureMarks& marks,
                      const std::vector<MismatchedSide>& mismatches = {});
 
-// Appends text for an XML document (an SVG picture or plot): markup
-// characters escaped, control bytes and bytes that are not part of valid
-// UTF-8 replaced by '?'.
-void AppendXmlText(std::string& out, std::string_view text);
-
 }  // namespace brickweave

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "render/svg_picture.h"
+#include "support/escape.h"
 #include "support/fatal.h"
 
 namespace brickweave {
