@@ -235,11 +235,10 @@ class RgrowReader {
   void ReadJson(Json& root);
   ImportedTileSet Interpret(const Json& root);
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
-    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+    throw Fatal(AtLine(fileName_, line, message + "\n"));
   }
   void Warn(std::size_t line, const std::string& message) {
-    warnings_.push_back("Warning:  " + fileName_ + ":" + std::to_string(line) + ": " + message +
-                        "\n");
+    warnings_.push_back("Warning:  " + FileLine(fileName_, line) + ": " + message + "\n");
   }
   std::size_t KeyLine(const std::string& key) const {
     const auto it = lines_.key.find(key);

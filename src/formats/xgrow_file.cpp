@@ -113,9 +113,9 @@ class XgrowReader {
 
  private:
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
-    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+    throw Fatal(AtLine(fileName_, line, message + "\n"));
   }
-  std::string Here(std::size_t line) const { return fileName_ + ":" + std::to_string(line); }
+  std::string Here(std::size_t line) const { return FileLine(fileName_, line); }
 
   // The next line, split at its first "%" into content and comment.
   bool NextLine() {

@@ -26,12 +26,22 @@ TEST(EscapeTest, EachPlaceEscapesItsOwnCharacters) {
       {"comma and backslash", "a,b\\c", "a,b\\c", "a,b\\c", "\"a,b\\\\c\"", "\"a,b\\c\""},
       {"control bytes", "a\tb\nc\x7f", "a?b?c\x7f", "abc\x7f", "\"a\\u0009b\\u000ac\\u007f\"",
        "\"a\tb\nc\x7f\""},
-      {"valid UTF-8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
-       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"",
-       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"valid UTF-8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
       // A stray continuation byte, a cut sequence at the end, a surrogate.
-      {"not UTF-8", "a\x80" "b\xed\xa0\x80" "c\xe2\x82", "a?b???c??", "a\x80" "b\xed\xa0\x80" "c\xe2\x82",
-       "\"a\\ufffdb\\ufffd\\ufffd\\ufffdc\\ufffd\\ufffd\"", "a\x80" "b\xed\xa0\x80" "c\xe2\x82"},
+      {"not UTF-8",
+       "a\x80"
+       "b\xed\xa0\x80"
+       "c\xe2\x82",
+       "a?b???c??",
+       "a\x80"
+       "b\xed\xa0\x80"
+       "c\xe2\x82",
+       "\"a\\ufffdb\\ufffd\\ufffd\\ufffdc\\ufffd\\ufffd\"",
+       "a\x80"
+       "b\xed\xa0\x80"
+       "c\xe2\x82"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -52,4 +52,19 @@ int StatusReportingFaults(std::ostream& console, const std::function<int()>& run
   return 1;
 }
 
+std::string FileLine(std::string_view file, std::size_t line) {
+  std::string out(file);
+  out += ':';
+  out += std::to_string(line);
+  return out;
+}
+
+std::string AtLine(std::string_view file, std::size_t line, std::string_view message) {
+  std::string out = "Error:  ";
+  out += FileLine(file, line);
+  out += ": ";
+  out += message;
+  return out;
+}
+
 }  // namespace brickweave

@@ -40,4 +40,11 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 std::string Format(const char* format, const std::string& a, const std::string& b,
                    const std::string& c, const std::string& d);
 
+// A place in an input file as every message names it: "file:line".
+std::string FileLine(std::string_view file, std::size_t line);
+
+// The message of a fault at line `line` of `file`:
+// "Error:  file:line: " and `message`, which ends with its own line feed.
+std::string AtLine(std::string_view file, std::size_t line, std::string_view message);
+
 }  // namespace brickweave
