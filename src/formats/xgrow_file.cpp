@@ -112,6 +112,16 @@ class XgrowReader {
   ImportedTileSet Read();
 
  private:
+  // The steps of Read, in order.
+  void ReadKeys();
+  void ReadKey(int id, std::string_view keyText);
+  std::int64_t CheckedBindingTypes(std::size_t lastLine) const;
+  BindingTileSet MakeSet(std::int64_t bindingTypes) const;
+  void AddJoins(std::int64_t bindingTypes, BindingTileSet& set) const;
+  void ReadDoubles(const BindingTileSet& set, std::size_t lastLine,
+                   ImportedTileSet& imported) const;
+  void WarnOfTheSeed(std::int64_t board, std::int64_t askedRow, std::int64_t askedColumn);
+
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
     throw Fatal(AtLine(fileName_, line, message + "\n"));
   }
@@ -469,6 +479,58 @@ std::uint32_t XgrowReader::ResolveEdge(
 }
 
 ImportedTileSet XgrowReader::Read() {
+  ReadKeys();
+  const std::size_t lastLine = lineNumber_;
+  const std::int64_t bindingTypes = CheckedBindingTypes(lastLine);
+  const BindingTileSet set = MakeSet(bindingTypes);
+  // The board, and the seed on it as xgrow puts it: halved while off it.
+  std::int64_t board = std::clamp(boardSize_, kSmallestBoard, kLargestBoard);
+  board = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(board)));
+  if (seedLine_ == 0) {
+    seedRow_ = kDefaultSeedPlace;
+    seedColumn_ = kDefaultSeedPlace;
+    seedType_ = 1;
+  }
+  const std::int64_t askedRow = seedRow_;
+  const std::int64_t askedColumn = seedColumn_;
+  while (seedRow_ >= board) seedRow_ /= 2;
+  while (seedColumn_ >= board) seedColumn_ /= 2;
+  if (seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
+    Fail(seedLine_ != 0 ? seedLine_ : lastLine,
+         (seedLine_ != 0 ? "the seed is tile " : "the default seed (no seed=) is tile ") +
+             std::to_string(seedType_) + ", but there are " + std::to_string(set.tiles.size()) +
+             " tiles");
+  }
+
+  ImportedTileSet imported;
+  ReadDoubles(set, lastLine, imported);
+  imported.binding = DoubleBinding::kEachHalf;
+  try {
+    imported.tiles = FromBindingTiles(set);
+  } catch (const BindingTileError& error) {
+    Fail(error.where, error.message.substr(0, error.message.size() - 1));
+  }
+  imported.hasSeed = true;
+  imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
+  imported.seedRow = seedRow_;
+  imported.seedColumn = seedColumn_;
+  imported.seeds.push_back({static_cast<std::size_t>(seedType_ - 1), seedRow_, seedColumn_});
+  imported.hasBoard = true;
+  imported.firstRow = 0;
+  imported.lastRow = board - 1;
+  imported.firstColumn = 0;
+  imported.lastColumn = board - 1;
+  bool anyNever = false;
+  for (const RawTile& raw : tiles_) anyNever = anyNever || raw.neverAttaches;
+  if (anyNever) {
+    for (const RawTile& raw : tiles_) imported.seedOnly.push_back(raw.neverAttaches);
+  }
+  WarnOfTheSeed(board, askedRow, askedColumn);
+  imported.warnings = std::move(warnings_);
+  return imported;
+}
+
+void XgrowReader::ReadKeys() {
   // Keys are matched at the start of a line; "key=" may be spaced.
   struct Key {
     std::string_view text;
@@ -504,35 +566,39 @@ ImportedTileSet XgrowReader::Read() {
         ReadParameters();
         break;
       }
-      const std::size_t keyLine = lineNumber_;
-      const std::string_view keyText = kKeys[id].text;
       position_ += after;
-      if (id <= 1) {
-        std::int64_t count = 0;
-        std::size_t end = position_;
-        while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
-        const std::string_view value = Trim(content_.substr(position_, end - position_));
-        if (!ParseWhole(value, 0, kStrengthLimit, count)) {
-          Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number from 0 to " +
-                            std::to_string(kStrengthLimit) + ", not '" + EscapedInput(value) + "'");
-        }
-        Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
-        (id == 0 ? tileTypes_ : bindingTypes_) = count;
-        position_ = end;
-      } else if (id == 2) {
-        Once(keyText, namesLine_);
-        names_ = ReadList(keyText, keyLine);
-      } else if (id == 3) {
-        Once(keyText, tilesLine_);
-        ReadTiles(keyLine);
-      } else {
-        Once(keyText, strengthsLine_);
-        strengths_ = ReadList(keyText, keyLine);
-      }
+      ReadKey(id, kKeys[id].text);
     }
   }
-  const std::size_t lastLine = lineNumber_;
+}
 
+void XgrowReader::ReadKey(int id, std::string_view keyText) {
+  const std::size_t keyLine = lineNumber_;
+  if (id <= 1) {
+    std::int64_t count = 0;
+    std::size_t end = position_;
+    while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
+    const std::string_view value = Trim(content_.substr(position_, end - position_));
+    if (!ParseWhole(value, 0, kStrengthLimit, count)) {
+      Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number from 0 to " +
+                        std::to_string(kStrengthLimit) + ", not '" + EscapedInput(value) + "'");
+    }
+    Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
+    (id == 0 ? tileTypes_ : bindingTypes_) = count;
+    position_ = end;
+  } else if (id == 2) {
+    Once(keyText, namesLine_);
+    names_ = ReadList(keyText, keyLine);
+  } else if (id == 3) {
+    Once(keyText, tilesLine_);
+    ReadTiles(keyLine);
+  } else {
+    Once(keyText, strengthsLine_);
+    strengths_ = ReadList(keyText, keyLine);
+  }
+}
+
+std::int64_t XgrowReader::CheckedBindingTypes(std::size_t lastLine) const {
   // The counts, and the binding types they number.
   if (tilesLine_ == 0) Fail(lastLine, "no 'tile edges={...}': the file lists no tiles");
   if (tileTypes_ && *tileTypes_ != static_cast<std::int64_t>(tiles_.size())) {
@@ -550,6 +616,10 @@ ImportedTileSet XgrowReader::Read() {
     Fail(namesLine_, "'binding type names' lists " + std::to_string(names_.size()) + " names for " +
                          std::to_string(bindingTypes) + " binding types");
   }
+  return bindingTypes;
+}
+
+BindingTileSet XgrowReader::MakeSet(std::int64_t bindingTypes) const {
   BindingTileSet set;
   set.types.push_back({"0", 0, kNoGlue, 0});
   std::unordered_map<std::string, std::uint32_t> byName;
@@ -576,6 +646,21 @@ ImportedTileSet XgrowReader::Read() {
     }
     set.types.push_back(std::move(type));
   }
+  AddJoins(bindingTypes, set);
+  for (const RawTile& raw : tiles_) {
+    BindingTile tile;
+    for (int side = 0; side < 4; ++side) {
+      tile.edges[side] = ResolveEdge(raw.edges[side], bindingTypes, byName);
+    }
+    tile.colour = raw.colour;
+    tile.name = raw.name;
+    tile.where = raw.line;
+    set.tiles.push_back(std::move(tile));
+  }
+  return set;
+}
+
+void XgrowReader::AddJoins(std::int64_t bindingTypes, BindingTileSet& set) const {
   // g(i,j) sets the bond of i and j, the last one given counting; for
   // g(i,i) xgrow adds it to the type's own strength.
   std::map<std::pair<std::uint32_t, std::uint32_t>, GlueJoin> lastJoin;
@@ -599,36 +684,10 @@ ImportedTileSet XgrowReader::Read() {
     set.types[join.a].strength = static_cast<std::int32_t>(sum);
     set.types[join.a].where = join.where;
   }
-  for (const RawTile& raw : tiles_) {
-    BindingTile tile;
-    for (int side = 0; side < 4; ++side) {
-      tile.edges[side] = ResolveEdge(raw.edges[side], bindingTypes, byName);
-    }
-    tile.colour = raw.colour;
-    tile.name = raw.name;
-    tile.where = raw.line;
-    set.tiles.push_back(std::move(tile));
-  }
-  // The board, and the seed on it as xgrow puts it: halved while off it.
-  std::int64_t board = std::clamp(boardSize_, kSmallestBoard, kLargestBoard);
-  board = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(board)));
-  if (seedLine_ == 0) {
-    seedRow_ = kDefaultSeedPlace;
-    seedColumn_ = kDefaultSeedPlace;
-    seedType_ = 1;
-  }
-  const std::int64_t askedRow = seedRow_;
-  const std::int64_t askedColumn = seedColumn_;
-  while (seedRow_ >= board) seedRow_ /= 2;
-  while (seedColumn_ >= board) seedColumn_ /= 2;
-  if (seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
-    Fail(seedLine_ != 0 ? seedLine_ : lastLine,
-         (seedLine_ != 0 ? "the seed is tile " : "the default seed (no seed=) is tile ") +
-             std::to_string(seedType_) + ", but there are " + std::to_string(set.tiles.size()) +
-             " tiles");
-  }
+}
 
-  ImportedTileSet imported;
+void XgrowReader::ReadDoubles(const BindingTileSet& set, std::size_t lastLine,
+                              ImportedTileSet& imported) const {
   // Each half in one double tile, and the sides between the halves alike,
   // as xgrow asks.
   std::vector<bool> isHalf(set.tiles.size(), false);
@@ -673,27 +732,10 @@ ImportedTileSet XgrowReader::Read() {
                std::to_string(pair.first + 1));
     }
   }
-  imported.binding = DoubleBinding::kEachHalf;
-  try {
-    imported.tiles = FromBindingTiles(set);
-  } catch (const BindingTileError& error) {
-    Fail(error.where, error.message.substr(0, error.message.size() - 1));
-  }
-  imported.hasSeed = true;
-  imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
-  imported.seedRow = seedRow_;
-  imported.seedColumn = seedColumn_;
-  imported.seeds.push_back({static_cast<std::size_t>(seedType_ - 1), seedRow_, seedColumn_});
-  imported.hasBoard = true;
-  imported.firstRow = 0;
-  imported.lastRow = board - 1;
-  imported.firstColumn = 0;
-  imported.lastColumn = board - 1;
-  bool anyNever = false;
-  for (const RawTile& raw : tiles_) anyNever = anyNever || raw.neverAttaches;
-  if (anyNever) {
-    for (const RawTile& raw : tiles_) imported.seedOnly.push_back(raw.neverAttaches);
-  }
+}
+
+void XgrowReader::WarnOfTheSeed(std::int64_t board, std::int64_t askedRow,
+                                std::int64_t askedColumn) {
   const std::string boardText = std::to_string(board) + " x " + std::to_string(board);
   if (seedLine_ == 0) {
     warnings_.push_back("Warning:  " + fileName_ +
@@ -709,8 +751,6 @@ ImportedTileSet XgrowReader::Read() {
         "at " +
         std::to_string(seedRow_) + "," + std::to_string(seedColumn_) + ", where xgrow moves it\n");
   }
-  imported.warnings = std::move(warnings_);
-  return imported;
 }
 
 // Text for a comment, which ends at the line's end.
