@@ -112,6 +112,8 @@ class XgrowReader {
   ImportedTileSet Read();
 
  private:
+  void ReadSeed(std::string_view word, std::string_view value);
+  void ReadDoubleTile(std::string_view word, std::string_view key, std::string_view value);
   // The steps of Read, in order.
   void ReadKeys();
   void ReadKey(int id, std::string_view keyText);
@@ -349,39 +351,58 @@ void XgrowReader::ReadJoin() {
   position_ = end;
 }
 
+// seed=ROW,COLUMN[,TILE]: without a tile number the seed is tile 1.
+void XgrowReader::ReadSeed(std::string_view word, std::string_view value) {
+  Once("seed", seedLine_);
+  const std::size_t first = value.find(',');
+  const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
+  const std::string_view column = first == std::string_view::npos
+                                      ? std::string_view()
+                                      : value.substr(first + 1, second - first - 1);
+  seedType_ = 1;
+  if (first == std::string_view::npos ||
+      !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit, seedRow_) ||
+      !ParseWhole(column, -kSeedCoordinateLimit, kSeedCoordinateLimit, seedColumn_) ||
+      (second != std::string_view::npos &&
+       !ParseWhole(value.substr(second + 1), 0, kStrengthLimit, seedType_))) {
+    Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
+                          EscapedInput(word) + "'");
+  }
+  if (seedRow_ < 0 || seedColumn_ < 0) {
+    Fail(lineNumber_,
+         "the seed's row and column count from 0 at the board's north-west "
+         "corner, not '" +
+             EscapedInput(word) + "'");
+  }
+  if (seedType_ == 0) {
+    Fail(lineNumber_, "the seed tile is numbered from 1 (tile 0 is the empty cell), in '" +
+                          EscapedInput(word) + "'");
+  }
+}
+
+// Double tiles are two tile types that attach as one, covering two cells.
+void XgrowReader::ReadDoubleTile(std::string_view word, std::string_view key,
+                                 std::string_view value) {
+  const std::size_t comma = value.find(',');
+  DoublePair pair;
+  pair.vertical = key == "vdoubletile";
+  pair.line = lineNumber_;
+  if (comma == std::string_view::npos ||
+      !ParseWhole(value.substr(0, comma), 1, kStrengthLimit, pair.first) ||
+      !ParseWhole(value.substr(comma + 1), 1, kStrengthLimit, pair.second)) {
+    Fail(lineNumber_, "a double tile is written " + std::string(key) +
+                          "=A,B with two tile numbers from 1, not '" + EscapedInput(word) + "'");
+  }
+  doubles_.push_back(pair);
+}
+
 void XgrowReader::ReadParameter(std::string_view word) {
   const std::size_t equals = word.find('=');
   const std::string_view key = word.substr(0, equals);
   const std::string_view value =
       equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
   if (key == "seed") {
-    Once("seed", seedLine_);
-    // ROW,COLUMN[,TILE]: without a tile number the seed is tile 1.
-    const std::size_t first = value.find(',');
-    const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
-    const std::string_view column = first == std::string_view::npos
-                                        ? std::string_view()
-                                        : value.substr(first + 1, second - first - 1);
-    seedType_ = 1;
-    if (first == std::string_view::npos ||
-        !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit,
-                    seedRow_) ||
-        !ParseWhole(column, -kSeedCoordinateLimit, kSeedCoordinateLimit, seedColumn_) ||
-        (second != std::string_view::npos &&
-         !ParseWhole(value.substr(second + 1), 0, kStrengthLimit, seedType_))) {
-      Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
-                            EscapedInput(word) + "'");
-    }
-    if (seedRow_ < 0 || seedColumn_ < 0) {
-      Fail(lineNumber_,
-           "the seed's row and column count from 0 at the board's north-west "
-           "corner, not '" +
-               EscapedInput(word) + "'");
-    }
-    if (seedType_ == 0) {
-      Fail(lineNumber_, "the seed tile is numbered from 1 (tile 0 is the empty cell), in '" +
-                            EscapedInput(word) + "'");
-    }
+    ReadSeed(word, value);
     return;
   }
   if (key == "size") {
@@ -393,19 +414,8 @@ void XgrowReader::ReadParameter(std::string_view word) {
     boardSize_ = size;
     return;
   }
-  // Double tiles are two tile types that attach as one, covering two cells.
   if (key == "doubletile" || key == "vdoubletile") {
-    const std::size_t comma = value.find(',');
-    DoublePair pair;
-    pair.vertical = key == "vdoubletile";
-    pair.line = lineNumber_;
-    if (comma == std::string_view::npos ||
-        !ParseWhole(value.substr(0, comma), 1, kStrengthLimit, pair.first) ||
-        !ParseWhole(value.substr(comma + 1), 1, kStrengthLimit, pair.second)) {
-      Fail(lineNumber_, "a double tile is written " + std::string(key) +
-                            "=A,B with two tile numbers from 1, not '" + EscapedInput(word) + "'");
-    }
-    doubles_.push_back(pair);
+    ReadDoubleTile(word, key, value);
     return;
   }
   if (key == "testing") {
@@ -841,11 +851,12 @@ void CheckXgrowBoard(const KineticExport& exported, const std::string& path) {
   }
 }
 
-std::string FormatXgrowTiles(const KineticExport& exported) {
-  const BindingTileSet& set = exported.set;
+namespace {
+
+// The comments at the head of an export: where it comes from, how its board
+// and binding types are laid out, and what its parameters select.
+void AppendXgrowHead(std::string& out, const KineticExport& exported) {
   const BoardPlacement& board = exported.board;
-  const std::size_t types = set.types.size() - 1;
-  std::string out;
   AppendComment(out, "xgrow tile set of " + CutToFit(exported.source, kLongestComment) +
                          ", written by brickweave-sim");
   AppendComment(out, "Grown by brickweave-sim at temperature " +
@@ -885,6 +896,15 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   AppendComment(out,
                 "The binding types, with the glue label and strength of each, are listed at "
                 "the end of the file.");
+}
+
+}  // namespace
+
+std::string FormatXgrowTiles(const KineticExport& exported) {
+  const BindingTileSet& set = exported.set;
+  const std::size_t types = set.types.size() - 1;
+  std::string out;
+  AppendXgrowHead(out, exported);
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
   out += "num binding types=" + std::to_string(types) + "\n";
