@@ -429,6 +429,34 @@ struct DrawnFills {
   }
 };
 
+// Ends a band of rows: each fill's path of the band (marked drawn), then the
+// band's labels; the paths and labels are emptied for the next band.
+void AppendBand(std::string& out, const Frame& frame, const std::vector<std::string>& fills,
+                std::vector<std::string>& paths, std::vector<bool>& drawn, std::string& labels) {
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    if (paths[p].empty()) continue;
+    drawn[p] = true;
+    out += "<path fill=\"";
+    out += fills[p / 2];
+    if (p % 2 == 1) {
+      out += "\" fill-opacity=\"";
+      out += kFadedOpacity;
+    }
+    out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
+    out += paths[p];
+    out += "\"/>\n";
+    paths[p].clear();
+  }
+  if (!labels.empty()) {
+    out +=
+        "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+        "fill=\"#222222\">\n";
+    out += labels;
+    out += "</g>\n";
+    labels.clear();
+  }
+}
+
 // The tiles, a band of rows at a time: one path per fill and band, in which a
 // run of tiles of one fill in a row is one rectangle (single tiles when
 // labelled, so that each keeps its outline), then the band's labels. Tiles
@@ -461,28 +489,7 @@ DrawnFills AppendTiles(std::string& out, const std::function<void()>& flush, con
   std::int64_t bandEnd = 0;
   bool bandOpen = false;
   const auto endBand = [&] {
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-      if (paths[p].empty()) continue;
-      drawn[p] = true;
-      out += "<path fill=\"";
-      out += fills[p / 2];
-      if (p % 2 == 1) {
-        out += "\" fill-opacity=\"";
-        out += kFadedOpacity;
-      }
-      out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
-      out += paths[p];
-      out += "\"/>\n";
-      paths[p].clear();
-    }
-    if (!labels.empty()) {
-      out +=
-          "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
-          "fill=\"#222222\">\n";
-      out += labels;
-      out += "</g>\n";
-      labels.clear();
-    }
+    AppendBand(out, frame, fills, paths, drawn, labels);
     flush();
   };
   ForEachRow(assembly, [&](std::int64_t y, const std::vector<RowCell>& row) {
