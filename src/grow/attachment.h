@@ -16,8 +16,23 @@ namespace brickweave {
 // is the one offered, at the weaker of the two strengths; and it attaches
 // where those bonds together reach the temperature.
 
+// The bond on one side of a tile type with sides `mine`, across which a
+// neighbour offers `glue` at `strength`.
+inline std::int64_t SideBond(const GlueSides& mine, int side, std::uint32_t glue,
+                             std::int32_t strength) {
+  if (strength <= 0 || glue == kNoGlueId || mine.glue[side] != glue) return 0;
+  return std::min(mine.strength[side], strength);
+}
+
+// The bond on one side of a tile type with sides `mine` with the neighbour
+// beyond that side, whose sides are `theirs`.
+inline std::int64_t NeighbourBond(const GlueSides& mine, int side, const GlueSides& theirs) {
+  return SideBond(mine, side, theirs.glue[kOpposite[side]], theirs.strength[kOpposite[side]]);
+}
+
 // What the neighbours of one site offer, by side of the site (north, east,
-// south, west): kNoGlueId and 0 where nothing is offered.
+// south, west): kNoGlueId and 0 where nothing is offered. For weighing many
+// types at one site: the types that bind must carry one of these glues.
 struct GlueOffers {
   std::array<std::uint32_t, 4> glue{};
   std::array<std::int32_t, 4> strength{};
@@ -36,9 +51,7 @@ struct GlueOffers {
 inline std::int64_t BondStrength(const GlueSides& mine, const GlueOffers& offers) {
   std::int64_t total = 0;
   for (int side = 0; side < 4; ++side) {
-    if (offers.glue[side] != kNoGlueId && mine.glue[side] == offers.glue[side]) {
-      total += std::min(mine.strength[side], offers.strength[side]);
-    }
+    total += SideBond(mine, side, offers.glue[side], offers.strength[side]);
   }
   return total;
 }

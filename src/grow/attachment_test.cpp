@@ -38,6 +38,7 @@ TEST(AttachmentTest, OneSideBindsAMatchingGlueAtTheWeakerStrength) {
     mine.glue[kEast] = c.glue;
     mine.strength[kEast] = c.strength;
     EXPECT_EQ(BondStrength(mine, offers), c.bond);
+    EXPECT_EQ(NeighbourBond(mine, kEast, theirs), c.bond);
     EXPECT_EQ(Attaches(mine, offers, 2), c.bond >= 2);
   }
 }

@@ -105,13 +105,14 @@ class DoubleGrowth {
   // What the sides of `type` at (x, y) bind with the tiles around it, the
   // side `skip` left out: as the growth of single tiles weighs them.
   std::int64_t Bonds(std::uint32_t type, std::int64_t x, std::int64_t y, int skip) const {
-    GlueOffers offers;
+    const GlueSides& mine = index_.Sides(type);
+    std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
       if (side == skip) continue;
       const std::uint32_t next = assembly_.At(x + kStepX[side], y + kStepY[side]);
-      if (next != Assembly::kEmpty) offers.Add(side, index_.Sides(next - 1));
+      if (next != Assembly::kEmpty) total += NeighbourBond(mine, side, index_.Sides(next - 1));
     }
-    return BondStrength(index_.Sides(type), offers);
+    return total;
   }
 
   // Whether `type` attaches with its site at (x, y).

@@ -349,13 +349,14 @@ void ReplayOn(
   // Whether the final tile `cell` at (x, y), with the cells `around` it,
   // binds to the tiles replayed so far, as Grow weighs a site.
   const auto binds = [&](std::int64_t x, std::int64_t y, const Near& around, std::uint32_t cell) {
-    GlueOffers offers;
+    const GlueSides& mine = index.Sides(cell - 1);
+    std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
       const std::uint32_t next = around[side + 1];
       if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
-      offers.Add(side, index.Sides(next - 1));
+      total += NeighbourBond(mine, side, index.Sides(next - 1));
     }
-    return Attaches(index.Sides(cell - 1), offers, temperature);
+    return total >= temperature;
   };
   const auto place = [&](std::int64_t x, std::int64_t y, const Near& around) {
     const std::uint32_t cell = around[0];
