@@ -91,6 +91,53 @@ void FinishRecord(const std::string& fileName, OpenRecord& record, TileList& til
 
 }  // namespace
 
+// Puts the value of a field's line into the open record; CREATE closes the
+// record into `tiles` (then true).
+bool SetField(const std::string& fileName, std::size_t lineNumber, Field f,
+              std::string_view keyword, const std::string& value, OpenRecord& record,
+              TileList& tiles) {
+  const int field = static_cast<int>(f);
+  switch (f) {
+    case Field::kColour:
+      record.tile.colour = value;
+      break;
+    case Field::kLabel:
+      record.tile.label = value;
+      break;
+    case Field::kNorthBind:
+    case Field::kEastBind:
+    case Field::kSouthBind:
+    case Field::kWestBind: {
+      std::int64_t strength = 0;
+      if (!ParseWholeNumber<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max(),
+                                          strength)) {
+        throw Fatal(AtLine(fileName, lineNumber,
+                           Format(kBadStrength, std::string(keyword), EscapedInput(value))));
+      }
+      record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
+          static_cast<std::int32_t>(strength);
+      break;
+    }
+    case Field::kNorthLabel:
+    case Field::kEastLabel:
+    case Field::kSouthLabel:
+    case Field::kWestLabel:
+      if (value.empty())
+        throw Fatal(AtLine(fileName, lineNumber, Format(kEmptyGlue, std::string(keyword))));
+      record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
+      break;
+    case Field::kCreate:
+      if (!value.empty())
+        throw Fatal(AtLine(fileName, lineNumber, Format(kCreateValue, EscapedInput(value))));
+      FinishRecord(fileName, record, tiles);
+      return true;
+    case Field::kName:
+    case Field::kCount:
+      break;
+  }
+  return false;
+}
+
 TileList ParseTileSet(const std::string& fileName, std::istream& in) {
   TileList tiles;
   OpenRecord record;
@@ -129,45 +176,7 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
                          Format(kRepeated, EscapedInput(keyword), EscapedInput(record.tile.name))));
     }
     record.seen[field] = true;
-    switch (f) {
-      case Field::kColour:
-        record.tile.colour = value;
-        break;
-      case Field::kLabel:
-        record.tile.label = value;
-        break;
-      case Field::kNorthBind:
-      case Field::kEastBind:
-      case Field::kSouthBind:
-      case Field::kWestBind: {
-        std::int64_t strength = 0;
-        if (!ParseWholeNumber<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max(),
-                                            strength)) {
-          throw Fatal(AtLine(fileName, lineNumber,
-                             Format(kBadStrength, std::string(keyword), EscapedInput(value))));
-        }
-        record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
-            static_cast<std::int32_t>(strength);
-        break;
-      }
-      case Field::kNorthLabel:
-      case Field::kEastLabel:
-      case Field::kSouthLabel:
-      case Field::kWestLabel:
-        if (value.empty())
-          throw Fatal(AtLine(fileName, lineNumber, Format(kEmptyGlue, std::string(keyword))));
-        record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
-        break;
-      case Field::kCreate:
-        if (!value.empty())
-          throw Fatal(AtLine(fileName, lineNumber, Format(kCreateValue, EscapedInput(value))));
-        FinishRecord(fileName, record, tiles);
-        inRecord = false;
-        break;
-      case Field::kName:
-      case Field::kCount:
-        break;
-    }
+    if (SetField(fileName, lineNumber, f, keyword, value, record, tiles)) inRecord = false;
   }
   CheckRead(fileName, in);
   if (inRecord)
