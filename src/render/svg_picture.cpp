@@ -748,24 +748,25 @@ void AppendRulers(std::string& out, const Frame& frame, LabelBoxes& boxes) {
   out += "</g>\n";
 }
 
-// The legend, in the column east of the tiles, in pixels: a swatch and a
-// line for each kind of tile drawn, the seed's outline and the results'
-// frame. Drawn last, it covers nothing.
-void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
-                  const PictureMarks& marks, bool mismatches) {
-  struct Entry {
-    std::string fill;  // a swatch of this fill, or "" for a mark below
-    const char* text;
-    bool faded = false;
-    bool seed = false;
-    bool result = false;
-    bool mismatch = false;
-  };
+// One line of the legend: a swatch of a fill, or a mark, and its text.
+struct LegendEntry {
+  std::string fill;  // a swatch of this fill, or "" for a mark below
+  const char* text;
+  bool faded = false;
+  bool seed = false;
+  bool result = false;
+  bool mismatch = false;
+};
+
+// The legend's lines: the fills drawn that the tile sets generated use, the
+// first other colour, then the marks drawn.
+std::vector<LegendEntry> LegendEntries(const DrawnFills& drawn, const PictureMarks& marks,
+                                       bool mismatches) {
   Tile accept, reject, plain, head;
   accept.colour = kAcceptColour;
   reject.colour = kRejectColour;
   head.label = "[q]";
-  std::vector<Entry> entries;
+  std::vector<LegendEntry> entries;
   const auto add = [&](const Tile& tile, const char* text) {
     if (drawn.Has(TileFill(tile))) entries.push_back({TileFill(tile), text});
   };
@@ -789,7 +790,46 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
     entries.push_back({"", "result for n, n beside it", false, false, true});
   }
   if (mismatches) entries.push_back({"", "mismatched side", false, false, false, true});
+  return entries;
+}
 
+// The swatch or mark of a legend line whose top is at `top`.
+void AppendLegendSwatch(std::string& out, const LegendEntry& entry, double top) {
+  if (!entry.fill.empty()) {
+    out += "<rect x=\"8\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"14\" height=\"14\" fill=\"";
+    out += entry.fill;
+    out += entry.faded ? "\" fill-opacity=\"" + std::string(kFadedOpacity) + "\"/>\n" : "\"/>\n";
+  } else if (entry.seed) {
+    out += "<rect x=\"9.5\" y=\"";
+    AppendNumber(out, top + 1.5);
+    out +=
+        "\" width=\"11\" height=\"11\" fill=\"#e8e8e8\" stroke=\"#000000\" "
+        "stroke-width=\"3\"/>\n";
+  } else if (entry.result) {
+    out += "<rect x=\"9\" y=\"";
+    AppendNumber(out, top + 1);
+    out +=
+        "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
+        "stroke-width=\"2\"/>\n";
+  } else if (entry.mismatch) {
+    // A tile's swatch with the bar along its east side.
+    out += "<rect x=\"8\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"14\" height=\"14\" fill=\"#e8e8e8\"/>\n<rect x=\"18\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"4\" height=\"14\" fill=\"";
+    out += kMismatchColour;
+    out += "\"/>\n";
+  }
+}
+
+// The legend, in the column east of the tiles, in pixels: a swatch and a
+// line for each kind of tile drawn, the seed's outline and the results'
+// frame. Drawn last, it covers nothing.
+void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
+                  const PictureMarks& marks, bool mismatches) {
   out += "<g transform=\"translate(";
   AppendNumber(out, static_cast<double>(frame.width));
   out += " 0) scale(";
@@ -798,36 +838,8 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
   AppendNumber(out, kLegendFontPixels);
   out += "\" fill=\"#222222\" dominant-baseline=\"central\">\n";
   double y = kLegendLinePixels / 2 + 4;
-  for (const Entry& entry : entries) {
-    const double top = y - 7;
-    if (!entry.fill.empty()) {
-      out += "<rect x=\"8\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"14\" height=\"14\" fill=\"";
-      out += entry.fill;
-      out += entry.faded ? "\" fill-opacity=\"" + std::string(kFadedOpacity) + "\"/>\n" : "\"/>\n";
-    } else if (entry.seed) {
-      out += "<rect x=\"9.5\" y=\"";
-      AppendNumber(out, top + 1.5);
-      out +=
-          "\" width=\"11\" height=\"11\" fill=\"#e8e8e8\" stroke=\"#000000\" "
-          "stroke-width=\"3\"/>\n";
-    } else if (entry.result) {
-      out += "<rect x=\"9\" y=\"";
-      AppendNumber(out, top + 1);
-      out +=
-          "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
-          "stroke-width=\"2\"/>\n";
-    } else if (entry.mismatch) {
-      // A tile's swatch with the bar along its east side.
-      out += "<rect x=\"8\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"14\" height=\"14\" fill=\"#e8e8e8\"/>\n<rect x=\"18\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"4\" height=\"14\" fill=\"";
-      out += kMismatchColour;
-      out += "\"/>\n";
-    }
+  for (const LegendEntry& entry : LegendEntries(drawn, marks, mismatches)) {
+    AppendLegendSwatch(out, entry, y - 7);
     AppendText(out, 30, y, "start", entry.text);
     y += kLegendLinePixels;
   }
