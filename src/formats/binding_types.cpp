@@ -261,33 +261,27 @@ bool ComplementsNeverMeetOtherwise(const BindingTileSet& set, Groups& groups,
   return true;
 }
 
-}  // namespace
-
-TileList FromBindingTiles(const BindingTileSet& set) {
-  const std::size_t count = set.types.size();
-  Groups groups(count);
-  for (const GlueJoin& join : set.joins) {
-    if (join.strength > 0 && join.a != join.b) groups.Join(join.a, join.b);
-  }
-  // The strength of each type's sides: its own, unless complements need
-  // others (ComplementsNeverMeetOtherwise).
-  std::vector<std::int32_t> strengths(count);
-  for (std::size_t type = 0; type < count; ++type) strengths[type] = set.types[type].strength;
-  // The first fault, and the sets of joined types at fault: complements
-  // may still be grown (ComplementsNeverMeetOtherwise).
+// The first fault of the joins, and the sets of joined types at fault:
+// complements may still be grown (ComplementsNeverMeetOtherwise).
+struct JoinFaults {
   std::optional<BindingTileError> fault;
   bool rescuable = true;
   std::set<std::uint32_t> faultyRoots;
-  // Every join must give the strength our grower would give: the weaker of
-  // the two types' strengths within a set of joined types, nothing between
-  // sets.
+};
+
+// Every join must give the strength our grower would give: the weaker of
+// the two types' strengths within a set of joined types, nothing between
+// sets. The pairs of types joined within a set.
+std::set<std::pair<std::uint32_t, std::uint32_t>> CheckJoins(const BindingTileSet& set,
+                                                             Groups& groups, JoinFaults& faults) {
   std::set<std::pair<std::uint32_t, std::uint32_t>> joined;
+  std::optional<BindingTileError>& fault = faults.fault;
   for (const GlueJoin& join : set.joins) {
     const std::int32_t a = set.types[join.a].strength;
     const std::int32_t b = set.types[join.b].strength;
     if (join.a == join.b) {
       if (join.strength != a) {
-        rescuable = false;
+        faults.rescuable = false;
         if (!fault) {
           fault =
               BindingTileError{join.where, TypeText(set, join.a) + " bonds to itself at strength " +
@@ -303,9 +297,9 @@ TileList FromBindingTiles(const BindingTileSet& set) {
     if (join.strength != expected || (together && expected <= 0)) {
       // A join between two sets is a fault no strengths mend.
       if (together) {
-        faultyRoots.insert(groups.Find(join.a));
+        faults.faultyRoots.insert(groups.Find(join.a));
       } else {
-        rescuable = false;
+        faults.rescuable = false;
       }
     }
     if ((join.strength != expected || (together && expected <= 0)) && !fault) {
@@ -317,9 +311,16 @@ TileList FromBindingTiles(const BindingTileSet& set) {
     }
     if (together) joined.emplace(std::min(join.a, join.b), std::max(join.a, join.b));
   }
-  // Within a set every two types must be joined: one glue bonds everywhere.
-  // The pairs are walked only while they are found, so a long chain of
-  // joins costs no more than its length.
+  return joined;
+}
+
+// Within a set every two types must be joined: one glue bonds everywhere.
+// The pairs are walked only while they are found, so a long chain of
+// joins costs no more than its length.
+void CheckEveryPairJoined(const BindingTileSet& set, Groups& groups,
+                          const std::set<std::pair<std::uint32_t, std::uint32_t>>& joined,
+                          JoinFaults& faults) {
+  const std::size_t count = set.types.size();
   std::map<std::uint32_t, std::vector<std::uint32_t>> members;
   std::map<std::uint32_t, std::size_t> pairs;
   for (std::uint32_t type = 1; type < count; ++type) {
@@ -331,24 +332,25 @@ TileList FromBindingTiles(const BindingTileSet& set) {
     list.insert(list.begin(), root);
     const std::size_t k = list.size();
     if (pairs[root] == k * (k - 1) / 2) continue;
-    faultyRoots.insert(root);
-    for (std::size_t i = 0; i < k && !fault; ++i) {
+    faults.faultyRoots.insert(root);
+    for (std::size_t i = 0; i < k && !faults.fault; ++i) {
       for (std::size_t j = i + 1; j < k; ++j) {
         if (joined.count({list[i], list[j]}) != 0) continue;
-        fault = BindingTileError{set.types[list[j]].where,
-                                 TypeText(set, list[i]) + " and " + TypeText(set, list[j]) +
-                                     " are joined through other binding types but not with each "
-                                     "other; joined types must all bond with each other\n"};
+        faults.fault =
+            BindingTileError{set.types[list[j]].where,
+                             TypeText(set, list[i]) + " and " + TypeText(set, list[j]) +
+                                 " are joined through other binding types but not with each "
+                                 "other; joined types must all bond with each other\n"};
         break;
       }
     }
   }
-  if (fault &&
-      (!rescuable || !ComplementsNeverMeetOtherwise(set, groups, faultyRoots, strengths))) {
-    throw *fault;
-  }
-  // One glue label per set of joined types: the name of its first type, made
-  // unique where two sets share a name.
+}
+
+// One glue label per set of joined types: the name of its first type, made
+// unique where two sets share a name.
+std::vector<std::string> GlueLabels(const BindingTileSet& set, Groups& groups) {
+  const std::size_t count = set.types.size();
   std::vector<std::string> labels(count);
   std::unordered_set<std::string> used{kNoGlue};
   for (std::uint32_t type = 1; type < count; ++type) {
@@ -364,6 +366,46 @@ TileList FromBindingTiles(const BindingTileSet& set) {
     }
     labels[type] = std::move(label);
   }
+  return labels;
+}
+
+// A colour of the simulators' files as our tiles write it: "RGB(r,g,b)" for
+// "#rrggbb" or a name X11 knows ("pink1", "dark green"), none for
+// kUncolouredHex, else as given.
+std::string TileColour(const std::string& colour) {
+  int x11[3];
+  const bool named = !colour.empty() && colour[0] != '#' && X11Colour(colour, x11);
+  const std::string hex = named ? "#" + HexByte(x11[0]) + HexByte(x11[1]) + HexByte(x11[2])
+                          : colour.empty() ? kUncolouredHex
+                                           : HexColour(colour);
+  if (hex != kUncolouredHex && hex[0] == '#') {
+    return "RGB(" + std::to_string(HexValue(hex[1]) * 16 + HexValue(hex[2])) + "," +
+           std::to_string(HexValue(hex[3]) * 16 + HexValue(hex[4])) + "," +
+           std::to_string(HexValue(hex[5]) * 16 + HexValue(hex[6])) + ")";
+  }
+  return hex != kUncolouredHex ? hex : std::string();
+}
+
+}  // namespace
+
+TileList FromBindingTiles(const BindingTileSet& set) {
+  const std::size_t count = set.types.size();
+  Groups groups(count);
+  for (const GlueJoin& join : set.joins) {
+    if (join.strength > 0 && join.a != join.b) groups.Join(join.a, join.b);
+  }
+  // The strength of each type's sides: its own, unless complements need
+  // others (ComplementsNeverMeetOtherwise).
+  std::vector<std::int32_t> strengths(count);
+  for (std::size_t type = 0; type < count; ++type) strengths[type] = set.types[type].strength;
+  JoinFaults faults;
+  const auto joined = CheckJoins(set, groups, faults);
+  CheckEveryPairJoined(set, groups, joined, faults);
+  if (faults.fault && (!faults.rescuable || !ComplementsNeverMeetOtherwise(
+                                                set, groups, faults.faultyRoots, strengths))) {
+    throw *faults.fault;
+  }
+  const std::vector<std::string> labels = GlueLabels(set, groups);
   TileList tiles;
   tiles.reserve(set.tiles.size());
   for (const BindingTile& kinetic : set.tiles) {
@@ -373,20 +415,7 @@ TileList FromBindingTiles(const BindingTileSet& set) {
       if (type == 0) continue;
       tile.SetSide(static_cast<SideIndex>(side), labels[type], strengths[type]);
     }
-    // The simulators' files name colours as X11 does ("pink1", "dark green").
-    int x11[3];
-    const bool named =
-        !kinetic.colour.empty() && kinetic.colour[0] != '#' && X11Colour(kinetic.colour, x11);
-    const std::string hex = named ? "#" + HexByte(x11[0]) + HexByte(x11[1]) + HexByte(x11[2])
-                            : kinetic.colour.empty() ? kUncolouredHex
-                                                     : HexColour(kinetic.colour);
-    if (hex != kUncolouredHex && hex[0] == '#') {
-      tile.colour = "RGB(" + std::to_string(HexValue(hex[1]) * 16 + HexValue(hex[2])) + "," +
-                    std::to_string(HexValue(hex[3]) * 16 + HexValue(hex[4])) + "," +
-                    std::to_string(HexValue(hex[5]) * 16 + HexValue(hex[6])) + ")";
-    } else if (hex != kUncolouredHex) {
-      tile.colour = hex;
-    }
+    tile.colour = TileColour(kinetic.colour);
     tile.FillDefaultName();
     tiles.push_back(std::move(tile));
   }

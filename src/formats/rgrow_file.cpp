@@ -234,12 +234,31 @@ class RgrowReader {
   void ReadYaml(Json& root);
   void ReadJson(Json& root);
   ImportedTileSet Interpret(const Json& root);
+  // The steps of Interpret, in order.
+  Json Merged(const Json& given);
+  void NameBondGlues(const Json& bonds);
+  void ReadTiles(const Json& tiles);
+  std::size_t SidesOf(const Json& tile, std::size_t line, const std::string& what,
+                      bool& vertical) const;
+  void ReadTileKey(const std::string& key, const Json& value, std::size_t i, std::size_t sides,
+                   BindingTile& kinetic, std::array<std::uint32_t, 6>& edges);
+  void ReadBondStrengths(const Json& bonds);
+  void ReadGluePairs(const Json& glues);
+  void ReadCanvasType();
+  void ReadSize();
+  void ReadSeeds(const Json& seed, ImportedTileSet& imported);
+  std::size_t SeedTile(const Json& ident, std::size_t seedLine) const;
+  void ReadOtherKeys();
+  void KeepKineticKey(const std::string& key, const Json& value, std::size_t line);
+  void ReadDoubleTiles(const std::string& key, const Json& value, std::size_t line);
+  void CheckHalves() const;
+  void KeepKineticRun(const ImportedTileSet& imported);
+  ImportedTileSet Abstract(ImportedTileSet imported);
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
-    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+    throw Fatal(AtLine(fileName_, line, message + "\n"));
   }
   void Warn(std::size_t line, const std::string& message) {
-    warnings_.push_back("Warning:  " + fileName_ + ":" + std::to_string(line) + ": " + message +
-                        "\n");
+    warnings_.push_back("Warning:  " + FileLine(fileName_, line) + ": " + message + "\n");
   }
   std::size_t KeyLine(const std::string& key) const {
     const auto it = lines_.key.find(key);
@@ -293,6 +312,17 @@ class RgrowReader {
   std::unordered_map<std::string, std::size_t> tileNames_;  // tile number by name
   std::vector<bool> bonded_;
   std::vector<std::string> warnings_;
+  // What Interpret's steps pass on: the top level with the nested options
+  // merged into it, each tile's stoichiometry and whether it never attaches,
+  // the double tiles, the board and the line of a canvas that wraps around.
+  Json root_;
+  std::vector<bool> neverAttaches_;
+  std::vector<double> stoichiometries_;
+  bool anyNever_ = false;
+  std::vector<DoubleTile> doubles_;
+  std::int64_t rows_ = kDefaultBoard;
+  std::int64_t columns_ = kDefaultBoard;
+  std::size_t wrapLine_ = 0;
 };
 
 std::uint32_t RgrowReader::Glue(const Json& value, std::size_t line, const std::string& what) {
@@ -420,7 +450,33 @@ void RgrowReader::ReadJson(Json& root) {
 ImportedTileSet RgrowReader::Interpret(const Json& given) {
   set_.types.push_back({"0", 0, kNoGlue, 0});
   bonded_.push_back(true);
+  root_ = Merged(given);
+  if (!root_.contains("tiles") || !root_["tiles"].is_array()) {
+    Fail(root_.contains("tiles") ? KeyLine("tiles") : 1, "no list of \"tiles\"");
+  }
+  const Json& tiles = root_["tiles"];
+  const Json noBonds = Json::array();
+  const Json& bonds = root_.contains("bonds") ? root_["bonds"] : noBonds;
+  if (!bonds.is_array()) Fail(KeyLine("bonds"), "\"bonds\" is a list, not " + Shown(bonds));
+  NameBondGlues(bonds);
+  ReadTiles(tiles);
+  ReadBondStrengths(bonds);
+  if (root_.contains("glues")) ReadGluePairs(root_["glues"]);
+  ReadCanvasType();
+  ReadSize();
+  ImportedTileSet imported;
+  if (anyNever_) imported.seedOnly = neverAttaches_;
+  if (root_.contains("seed")) ReadSeeds(root_["seed"], imported);
+  ReadOtherKeys();
+  CheckHalves();
+  if (kinetic_ != nullptr) {
+    KeepKineticRun(imported);
+    return imported;
+  }
+  return Abstract(std::move(imported));
+}
 
+Json RgrowReader::Merged(const Json& given) {
   // Keys under "options" (or "xgrowargs", "params") join the top level as
   // in rgrow: their lists are appended, their other values win.
   Json root = given;
@@ -446,14 +502,10 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       }
     }
   }
+  return root;
+}
 
-  if (!root.contains("tiles") || !root["tiles"].is_array()) {
-    Fail(root.contains("tiles") ? KeyLine("tiles") : 1, "no list of \"tiles\"");
-  }
-  const Json& tiles = root["tiles"];
-  const Json noBonds = Json::array();
-  const Json& bonds = root.contains("bonds") ? root["bonds"] : noBonds;
-  if (!bonds.is_array()) Fail(KeyLine("bonds"), "\"bonds\" is a list, not " + Shown(bonds));
+void RgrowReader::NameBondGlues(const Json& bonds) {
   // rgrow numbers the glue names of the bonds first, then those of the
   // tiles' edges in order.
   for (std::size_t i = 0; i < bonds.size(); ++i) {
@@ -469,13 +521,14 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     }
     Glue(bond["name"], line, what + ": the name");
   }
-  std::vector<bool> neverAttaches(tiles.size(), false);
-  std::vector<double> stoichiometries(tiles.size(), 1.0);
-  bool anyNever = false;
+}
+
+void RgrowReader::ReadTiles(const Json& tiles) {
+  neverAttaches_.assign(tiles.size(), false);
+  stoichiometries_.assign(tiles.size(), 1.0);
   // A tile of shape H or V is two halves: the first takes the tile's place,
   // the second comes after all the tiles, in order, as rgrow numbers them.
   std::vector<BindingTile> secondHalves;
-  std::vector<DoubleTile> doubles;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const Json& tile = tiles[i];
     const std::size_t line = ElementLine("tiles", i);
@@ -483,65 +536,12 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     if (!tile.is_object()) Fail(line, what + " is an object with name, edges and color");
     BindingTile kinetic;
     kinetic.where = line;
-    std::size_t sides = 4;  // six around a double tile, clockwise from the north-west
     bool vertical = false;
+    // Six around a double tile, clockwise from the north-west.
+    const std::size_t sides = SidesOf(tile, line, what, vertical);
     std::array<std::uint32_t, 6> edges{};
-    if (tile.contains("shape")) {
-      const Json& shape = tile["shape"];
-      static const std::set<std::string> kSingle = {"S", "s", "Single", "single"};
-      static const std::set<std::string> kDouble = {"H", "h", "Horizontal", "horizontal",
-                                                    "V", "v", "Vertical",   "vertical"};
-      if (!shape.is_string() || (kSingle.count(shape.get<std::string>()) == 0 &&
-                                 kDouble.count(shape.get<std::string>()) == 0)) {
-        Fail(line, what + ": \"shape\" is single, horizontal or vertical (S, H or V), not " +
-                       Shown(shape));
-      }
-      if (kDouble.count(shape.get<std::string>()) != 0) {
-        vertical = std::tolower(static_cast<unsigned char>(shape.get<std::string>()[0])) == 'v';
-        sides = 6;
-      }
-    }
     for (const auto& [key, value] : tile.items()) {
-      if (key == "name") {
-        if (!value.is_string()) Fail(line, what + ": \"name\" is a string, not " + Shown(value));
-        kinetic.name = value.get<std::string>();
-        // rgrow refuses a tile set with two tiles of one name.
-        const auto [first, added] = tileNames_.try_emplace(kinetic.name, i + 1);
-        if (!added) {
-          Fail(line, what + ": the name '" + EscapedInput(kinetic.name) + "' is that of tile " +
-                         std::to_string(first->second) +
-                         " too; rgrow refuses a tile name given twice");
-        }
-      } else if (key == "color") {
-        if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
-        kinetic.colour = value.get<std::string>();
-      } else if (key == "edges") {
-        if (!value.is_array() || value.size() != sides) {
-          Fail(line, what + ": \"edges\" lists " +
-                         (sides == 4 ? std::string("four glues, N E S W")
-                                     : std::string("six glues around a double tile, clockwise "
-                                                   "from the north-west")) +
-                         ", not " +
-                         (value.is_array() ? std::to_string(value.size()) : Shown(value)));
-        }
-        for (std::size_t side = 0; side < sides; ++side) {
-          edges[side] = Glue(value[side], line, what + ": an edge");
-        }
-      } else if (key == "stoic") {
-        // A stoichiometry of 0 keeps the tile from attaching; any other
-        // value only weighs a kinetic run.
-        if (!value.is_number() || !(value.get<double>() >= 0)) {
-          Fail(line, what + ": \"stoic\" is a number from 0, not " + Shown(value));
-        }
-        stoichiometries[i] = value.get<double>();
-        if (value.get<double>() == 0) {
-          neverAttaches[i] = true;
-          anyNever = true;
-        }
-      } else if (key != "shape") {
-        Warn(line, what + ": key '" + EscapedInput(key) +
-                       "' means nothing to an abstract growth and is ignored");
-      }
+      ReadTileKey(key, value, i, sides, kinetic, edges);
     }
     if (!tile.contains("edges")) Fail(line, what + " has no \"edges\"");
     if (sides == 4) {
@@ -557,15 +557,81 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
         kinetic.edges = {edges[0], 0, edges[4], edges[5]};
         second.edges = {edges[1], edges[2], edges[3], 0};
       }
-      doubles.push_back({static_cast<std::uint32_t>(i),
-                         static_cast<std::uint32_t>(tiles.size() + secondHalves.size()), vertical});
+      doubles_.push_back({static_cast<std::uint32_t>(i),
+                          static_cast<std::uint32_t>(tiles.size() + secondHalves.size()),
+                          vertical});
       secondHalves.push_back(std::move(second));
-      neverAttaches.push_back(neverAttaches[i]);
-      stoichiometries.push_back(stoichiometries[i]);
+      neverAttaches_.push_back(neverAttaches_[i]);
+      stoichiometries_.push_back(stoichiometries_[i]);
     }
     set_.tiles.push_back(std::move(kinetic));
   }
   for (BindingTile& second : secondHalves) set_.tiles.push_back(std::move(second));
+}
+
+std::size_t RgrowReader::SidesOf(const Json& tile, std::size_t line, const std::string& what,
+                                 bool& vertical) const {
+  if (!tile.contains("shape")) return 4;
+  const Json& shape = tile["shape"];
+  static const std::set<std::string> kSingle = {"S", "s", "Single", "single"};
+  static const std::set<std::string> kDouble = {"H", "h", "Horizontal", "horizontal",
+                                                "V", "v", "Vertical",   "vertical"};
+  if (!shape.is_string() || (kSingle.count(shape.get<std::string>()) == 0 &&
+                             kDouble.count(shape.get<std::string>()) == 0)) {
+    Fail(line,
+         what + ": \"shape\" is single, horizontal or vertical (S, H or V), not " + Shown(shape));
+  }
+  if (kDouble.count(shape.get<std::string>()) == 0) return 4;
+  vertical = std::tolower(static_cast<unsigned char>(shape.get<std::string>()[0])) == 'v';
+  return 6;
+}
+
+void RgrowReader::ReadTileKey(const std::string& key, const Json& value, std::size_t i,
+                              std::size_t sides, BindingTile& kinetic,
+                              std::array<std::uint32_t, 6>& edges) {
+  const std::size_t line = kinetic.where;
+  const std::string what = "tile " + std::to_string(i + 1);
+  if (key == "name") {
+    if (!value.is_string()) Fail(line, what + ": \"name\" is a string, not " + Shown(value));
+    kinetic.name = value.get<std::string>();
+    // rgrow refuses a tile set with two tiles of one name.
+    const auto [first, added] = tileNames_.try_emplace(kinetic.name, i + 1);
+    if (!added) {
+      Fail(line, what + ": the name '" + EscapedInput(kinetic.name) + "' is that of tile " +
+                     std::to_string(first->second) + " too; rgrow refuses a tile name given twice");
+    }
+  } else if (key == "color") {
+    if (!value.is_string()) Fail(line, what + ": \"color\" is a string, not " + Shown(value));
+    kinetic.colour = value.get<std::string>();
+  } else if (key == "edges") {
+    if (!value.is_array() || value.size() != sides) {
+      Fail(line, what + ": \"edges\" lists " +
+                     (sides == 4 ? std::string("four glues, N E S W")
+                                 : std::string("six glues around a double tile, clockwise "
+                                               "from the north-west")) +
+                     ", not " + (value.is_array() ? std::to_string(value.size()) : Shown(value)));
+    }
+    for (std::size_t side = 0; side < sides; ++side) {
+      edges[side] = Glue(value[side], line, what + ": an edge");
+    }
+  } else if (key == "stoic") {
+    // A stoichiometry of 0 keeps the tile from attaching; any other
+    // value only weighs a kinetic run.
+    if (!value.is_number() || !(value.get<double>() >= 0)) {
+      Fail(line, what + ": \"stoic\" is a number from 0, not " + Shown(value));
+    }
+    stoichiometries_[i] = value.get<double>();
+    if (value.get<double>() == 0) {
+      neverAttaches_[i] = true;
+      anyNever_ = true;
+    }
+  } else if (key != "shape") {
+    Warn(line, what + ": key '" + EscapedInput(key) +
+                   "' means nothing to an abstract growth and is ignored");
+  }
+}
+
+void RgrowReader::ReadBondStrengths(const Json& bonds) {
   for (std::size_t i = 0; i < bonds.size(); ++i) {
     const Json& bond = bonds[i];
     const std::size_t line = ElementLine("bonds", i);
@@ -585,175 +651,153 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     set_.types[glue].strength = strength;
     set_.types[glue].where = line;
   }
-  if (root.contains("glues")) {
-    const Json& glues = root["glues"];
-    if (!glues.is_array()) Fail(KeyLine("glues"), "\"glues\" is a list, not " + Shown(glues));
-    for (std::size_t i = 0; i < glues.size(); ++i) {
-      const Json& join = glues[i];
-      const std::size_t line = ElementLine("glues", i);
-      const std::string what = "glue pair " + std::to_string(i + 1);
-      if (!join.is_array() || join.size() != 3) {
-        Fail(line, what + " is [glue, glue, strength], not " + Shown(join));
-      }
-      for (int k = 0; k < 2; ++k) {
-        if (join[k].is_string() && join[k] != "0" &&
-            glues_.count(join[k].get<std::string>()) == 0) {
-          Fail(line, what + " names glue '" + EscapedInput(join[k].get<std::string>()) +
-                         "', which no tile or bond has");
-        }
-      }
-      const std::uint32_t a = Glue(join[0], line, what);
-      const std::uint32_t b = Glue(join[1], line, what);
-      if (a == 0 || b == 0) Fail(line, what + " joins glue 0, which is no glue");
-      const double real = RealStrength(join[2], line, what + ": the strength");
-      const std::int32_t strength = static_cast<std::int32_t>(std::min(real, kStrengthLimit));
-      // A glue facing itself bonds at its own strength in rgrow, whatever
-      // a pair says.
-      if (a != b) {
-        set_.joins.push_back({a, b, strength, line});
-        if (kinetic_ != nullptr) kinetic_->joinStrengths.push_back(real);
+}
+
+void RgrowReader::ReadGluePairs(const Json& glues) {
+  if (!glues.is_array()) Fail(KeyLine("glues"), "\"glues\" is a list, not " + Shown(glues));
+  for (std::size_t i = 0; i < glues.size(); ++i) {
+    const Json& join = glues[i];
+    const std::size_t line = ElementLine("glues", i);
+    const std::string what = "glue pair " + std::to_string(i + 1);
+    if (!join.is_array() || join.size() != 3) {
+      Fail(line, what + " is [glue, glue, strength], not " + Shown(join));
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (join[k].is_string() && join[k] != "0" && glues_.count(join[k].get<std::string>()) == 0) {
+        Fail(line, what + " names glue '" + EscapedInput(join[k].get<std::string>()) +
+                       "', which no tile or bond has");
       }
     }
+    const std::uint32_t a = Glue(join[0], line, what);
+    const std::uint32_t b = Glue(join[1], line, what);
+    if (a == 0 || b == 0) Fail(line, what + " joins glue 0, which is no glue");
+    const double real = RealStrength(join[2], line, what + ": the strength");
+    const std::int32_t strength = static_cast<std::int32_t>(std::min(real, kStrengthLimit));
+    // A glue facing itself bonds at its own strength in rgrow, whatever
+    // a pair says.
+    if (a != b) {
+      set_.joins.push_back({a, b, strength, line});
+      if (kinetic_ != nullptr) kinetic_->joinStrengths.push_back(real);
+    }
   }
+}
 
+void RgrowReader::ReadCanvasType() {
   // A square canvas has edges where growth stops. A periodic one has none:
   // it grows here as one board without a border, to be refused where the
   // assembly comes near an edge, across which its cells would meet.
-  std::size_t wrapLine = 0;
-  if (root.contains("canvas_type")) {
-    const Json& value = root["canvas_type"];
-    const std::size_t line = KeyLine("canvas_type");
-    static const std::set<std::string> kSquare = {"Square", "square"};
-    static const std::set<std::string> kPeriodic = {"Periodic", "periodic"};
-    static const std::set<std::string> kWrapping = {"Tube", "tube"};
-    if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
-      wrapLine = line;
-    } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
-      // The kinetic mapping refuses it by name, its seed unchecked.
-      if (kinetic_ != nullptr) {
-        wrapLine = line;
-      } else {
-        Fail(line, "canvas_type " + Shown(value) +
-                       " is not grown here: its board's edges wrap around; only square boards "
-                       "are, and periodic ones clear of their edges");
-      }
-    } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
-      Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
+  if (!root_.contains("canvas_type")) return;
+  const Json& value = root_["canvas_type"];
+  const std::size_t line = KeyLine("canvas_type");
+  static const std::set<std::string> kSquare = {"Square", "square"};
+  static const std::set<std::string> kPeriodic = {"Periodic", "periodic"};
+  static const std::set<std::string> kWrapping = {"Tube", "tube"};
+  if (value.is_string() && kPeriodic.count(value.get<std::string>()) != 0) {
+    wrapLine_ = line;
+  } else if (value.is_string() && kWrapping.count(value.get<std::string>()) != 0) {
+    // The kinetic mapping refuses it by name, its seed unchecked.
+    if (kinetic_ != nullptr) {
+      wrapLine_ = line;
+    } else {
+      Fail(line, "canvas_type " + Shown(value) +
+                     " is not grown here: its board's edges wrap around; only square boards "
+                     "are, and periodic ones clear of their edges");
     }
+  } else if (!value.is_string() || kSquare.count(value.get<std::string>()) == 0) {
+    Fail(line, "canvas_type " + Shown(value) + " is none of rgrow's: square, periodic or tube");
   }
+}
+
+void RgrowReader::ReadSize() {
   // The board: N or [ROWS, COLUMNS], 64 when not given; rgrow's square
   // canvas keeps a border of two cells empty.
-  std::int64_t rows = kDefaultBoard;
-  std::int64_t columns = kDefaultBoard;
-  if (root.contains("size")) {
-    const Json& size = root["size"];
-    const auto whole = [](const Json& v) {
-      return v.is_number_integer() || v.is_number_unsigned();
-    };
-    if (whole(size)) {
-      rows = columns = size.get<std::int64_t>();
-    } else if (size.is_array() && size.size() == 2 && whole(size[0]) && whole(size[1])) {
-      rows = size[0].get<std::int64_t>();
-      columns = size[1].get<std::int64_t>();
-    } else {
-      Fail(KeyLine("size"), "\"size\" is N or [ROWS, COLUMNS], not " + Shown(size));
-    }
-    if (rows <= 2 * kCanvasBorder || columns <= 2 * kCanvasBorder || rows > kSeedCoordinateLimit ||
-        columns > kSeedCoordinateLimit) {
-      Fail(KeyLine("size"), "the board of " + Shown(size) +
-                                " has no cell inside rgrow's border of 2 (or is larger than "
-                                "1000000000)");
-    }
+  if (!root_.contains("size")) return;
+  const Json& size = root_["size"];
+  const auto whole = [](const Json& v) { return v.is_number_integer() || v.is_number_unsigned(); };
+  if (whole(size)) {
+    rows_ = columns_ = size.get<std::int64_t>();
+  } else if (size.is_array() && size.size() == 2 && whole(size[0]) && whole(size[1])) {
+    rows_ = size[0].get<std::int64_t>();
+    columns_ = size[1].get<std::int64_t>();
+  } else {
+    Fail(KeyLine("size"), "\"size\" is N or [ROWS, COLUMNS], not " + Shown(size));
   }
+  if (rows_ <= 2 * kCanvasBorder || columns_ <= 2 * kCanvasBorder || rows_ > kSeedCoordinateLimit ||
+      columns_ > kSeedCoordinateLimit) {
+    Fail(KeyLine("size"), "the board of " + Shown(size) +
+                              " has no cell inside rgrow's border of 2 (or is larger than "
+                              "1000000000)");
+  }
+}
 
-  ImportedTileSet imported;
-  if (anyNever) imported.seedOnly = neverAttaches;
-  if (root.contains("seed")) {
-    const Json& seed = root["seed"];
-    const std::size_t seedLine = KeyLine("seed");
-    // [ROW, COLUMN, TILE], or a list of them.
-    std::vector<const Json*> triples;
-    if (seed.is_array() && !seed.empty() && !seed[0].is_array()) {
-      triples.push_back(&seed);
-    } else if (seed.is_array() && !seed.empty()) {
-      for (const Json& one : seed) triples.push_back(&one);
-    }
-    if (triples.empty()) {
-      Fail(seedLine,
-           "the seed is [ROW, COLUMN, TILE] with a tile name or number, or a list of "
-           "them, not " +
-               Shown(seed));
-    }
-    for (const Json* triple : triples) {
-      const Json& one = *triple;
-      if (!one.is_array() || one.size() != 3 || !one[0].is_number_integer() ||
-          !one[1].is_number_integer() || !(one[2].is_string() || one[2].is_number_integer())) {
-        Fail(seedLine,
-             "the seed is [ROW, COLUMN, TILE] with a tile name or number, not " + Shown(one));
-      }
-      std::size_t tile = 0;
-      if (one[2].is_string()) {
-        // rgrow names an unnamed tile by its number.
-        const std::string name = one[2].get<std::string>();
-        while (tile < set_.tiles.size() && set_.tiles[tile].name != name &&
-               !(set_.tiles[tile].name.empty() && name == std::to_string(tile + 1))) {
-          ++tile;
-        }
-        if (tile == set_.tiles.size())
-          Fail(seedLine, "the seed tile '" + EscapedInput(name) + "' is not a tile");
-      } else {
-        const std::int64_t number = one[2].get<std::int64_t>();
-        if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
-          Fail(seedLine, "the seed is tile " + std::to_string(number) + ", but there are " +
-                             std::to_string(set_.tiles.size()) + " tiles");
-        }
-        tile = static_cast<std::size_t>(number - 1);
-      }
-      const std::int64_t row = one[0].get<std::int64_t>();
-      const std::int64_t column = one[1].get<std::int64_t>();
-      // A periodic board has no border.
-      const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
-      if (row < border || row >= rows - border || column < border || column >= columns - border) {
-        const std::string first = std::to_string(border);
-        Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows " +
-                           first + " to " + std::to_string(rows - 1 - border) + ", columns " +
-                           first + " to " + std::to_string(columns - 1 - border));
-      }
-      imported.seeds.push_back({tile, row, column});
-    }
+void RgrowReader::ReadSeeds(const Json& seed, ImportedTileSet& imported) {
+  const std::size_t seedLine = KeyLine("seed");
+  // [ROW, COLUMN, TILE], or a list of them.
+  std::vector<const Json*> triples;
+  if (seed.is_array() && !seed.empty() && !seed[0].is_array()) {
+    triples.push_back(&seed);
+  } else if (seed.is_array() && !seed.empty()) {
+    for (const Json& one : seed) triples.push_back(&one);
   }
+  if (triples.empty()) {
+    Fail(seedLine,
+         "the seed is [ROW, COLUMN, TILE] with a tile name or number, or a list of "
+         "them, not " +
+             Shown(seed));
+  }
+  for (const Json* triple : triples) {
+    const Json& one = *triple;
+    if (!one.is_array() || one.size() != 3 || !one[0].is_number_integer() ||
+        !one[1].is_number_integer() || !(one[2].is_string() || one[2].is_number_integer())) {
+      Fail(seedLine,
+           "the seed is [ROW, COLUMN, TILE] with a tile name or number, not " + Shown(one));
+    }
+    const std::size_t tile = SeedTile(one[2], seedLine);
+    const std::int64_t row = one[0].get<std::int64_t>();
+    const std::int64_t column = one[1].get<std::int64_t>();
+    // A periodic board has no border.
+    const std::int64_t border = wrapLine_ != 0 ? 0 : kCanvasBorder;
+    if (row < border || row >= rows_ - border || column < border || column >= columns_ - border) {
+      const std::string first = std::to_string(border);
+      Fail(seedLine, "a seed tile (" + Shown(one) + ") lies outside rgrow's board: rows " + first +
+                         " to " + std::to_string(rows_ - 1 - border) + ", columns " + first +
+                         " to " + std::to_string(columns_ - 1 - border));
+    }
+    imported.seeds.push_back({tile, row, column});
+  }
+}
+
+std::size_t RgrowReader::SeedTile(const Json& ident, std::size_t seedLine) const {
+  std::size_t tile = 0;
+  if (ident.is_string()) {
+    // rgrow names an unnamed tile by its number.
+    const std::string name = ident.get<std::string>();
+    while (tile < set_.tiles.size() && set_.tiles[tile].name != name &&
+           !(set_.tiles[tile].name.empty() && name == std::to_string(tile + 1))) {
+      ++tile;
+    }
+    if (tile == set_.tiles.size())
+      Fail(seedLine, "the seed tile '" + EscapedInput(name) + "' is not a tile");
+    return tile;
+  }
+  const std::int64_t number = ident.get<std::int64_t>();
+  if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
+    Fail(seedLine, "the seed is tile " + std::to_string(number) + ", but there are " +
+                       std::to_string(set_.tiles.size()) + " tiles");
+  }
+  return static_cast<std::size_t>(number - 1);
+}
+
+void RgrowReader::ReadOtherKeys() {
   bool modelNamed = false;
-  for (const auto& [key, value] : root.items()) {
+  for (const auto& [key, value] : root_.items()) {
     const std::size_t line = KeyLine(key);
     if (key == "tiles" || key == "bonds" || key == "glues" || key == "seed" || key == "size") {
       continue;
     }
     if (kinetic_ != nullptr && key != "hdoubletiles" && key != "doubletiles" &&
         key != "vdoubletiles") {
-      RgrowKineticFile& k = *kinetic_;
-      if (key == "gse" || key == "Gse") {
-        Keep(k.gse, key, value, true);
-      } else if (key == "gmc" || key == "Gmc") {
-        Keep(k.gmc, key, value, true);
-      } else if (key == "alpha" || key == "\u03b1") {
-        Keep(k.alpha, key, value, true);
-      } else if (key == "kf" || key == "k_f") {
-        Keep(k.kf, key, value, true);
-      } else if (key == "fission") {
-        Keep(k.fission, key, value, false);
-      } else if (key == "chunk_handling") {
-        Keep(k.chunkHandling, key, value, false);
-      } else if (key == "chunk_size") {
-        Keep(k.chunkSize, key, value, false);
-      } else if (key == "model") {
-        Keep(k.model, key, value, false);
-      } else if (key == "canvas_type") {
-        Keep(k.canvasType, key, value, false);
-      } else if (kKineticKeys.count(key) == 0 && key != "threshold" && key != "tau") {
-        Warn(line, "key '" + EscapedInput(key) +
-                       "' means nothing to rgrow's kinetic model and "
-                       "is ignored");
-      }
+      KeepKineticKey(key, value, line);
       continue;
     }
     if (key == "model") {
@@ -770,36 +814,7 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     } else if (key == "canvas_type") {
       continue;
     } else if (key == "hdoubletiles" || key == "doubletiles" || key == "vdoubletiles") {
-      // Pairs [FIRST, SECOND] of tile names or numbers, the second east of
-      // the first (south for vdoubletiles).
-      const std::string listKey = key;  // a structured binding is not captured
-      const auto tileOf = [&](const Json& ident) -> std::uint32_t {
-        if (ident.is_number_integer()) {
-          const std::int64_t number = ident.get<std::int64_t>();
-          if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
-            Fail(line, "'" + listKey + "' names tile " + std::to_string(number) +
-                           ", but there are " + std::to_string(set_.tiles.size()) + " tiles");
-          }
-          return static_cast<std::uint32_t>(number - 1);
-        }
-        if (!ident.is_string()) {
-          Fail(line, "'" + listKey + "' lists pairs of tile names or numbers, not " + Shown(ident));
-        }
-        const auto it = tileNames_.find(ident.get<std::string>());
-        if (it == tileNames_.end()) {
-          Fail(line, "'" + listKey + "' names tile '" + EscapedInput(ident.get<std::string>()) +
-                         "', which is not a tile");
-        }
-        return static_cast<std::uint32_t>(it->second - 1);
-      };
-      if (!value.is_array())
-        Fail(line, "'" + listKey + "' is a list of pairs, not " + Shown(value));
-      for (const Json& pair : value) {
-        if (!pair.is_array() || pair.size() != 2) {
-          Fail(line, "'" + listKey + "' lists pairs [FIRST, SECOND], not " + Shown(pair));
-        }
-        doubles.push_back({tileOf(pair[0]), tileOf(pair[1]), key == "vdoubletiles"});
-      }
+      ReadDoubleTiles(key, value, line);
     } else if (kKineticKeys.count(key) == 0) {
       Warn(line,
            "key '" + EscapedInput(key) + "' means nothing to an abstract growth and is ignored");
@@ -810,8 +825,69 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
          "no model: rgrow grows this file in its kinetic model (kTAM); it is grown here in "
          "the abstract model (aTAM)");
   }
+}
+
+void RgrowReader::KeepKineticKey(const std::string& key, const Json& value, std::size_t line) {
+  RgrowKineticFile& k = *kinetic_;
+  if (key == "gse" || key == "Gse") {
+    Keep(k.gse, key, value, true);
+  } else if (key == "gmc" || key == "Gmc") {
+    Keep(k.gmc, key, value, true);
+  } else if (key == "alpha" || key == "\u03b1") {
+    Keep(k.alpha, key, value, true);
+  } else if (key == "kf" || key == "k_f") {
+    Keep(k.kf, key, value, true);
+  } else if (key == "fission") {
+    Keep(k.fission, key, value, false);
+  } else if (key == "chunk_handling") {
+    Keep(k.chunkHandling, key, value, false);
+  } else if (key == "chunk_size") {
+    Keep(k.chunkSize, key, value, false);
+  } else if (key == "model") {
+    Keep(k.model, key, value, false);
+  } else if (key == "canvas_type") {
+    Keep(k.canvasType, key, value, false);
+  } else if (kKineticKeys.count(key) == 0 && key != "threshold" && key != "tau") {
+    Warn(line, "key '" + EscapedInput(key) +
+                   "' means nothing to rgrow's kinetic model and "
+                   "is ignored");
+  }
+}
+
+void RgrowReader::ReadDoubleTiles(const std::string& key, const Json& value, std::size_t line) {
+  // Pairs [FIRST, SECOND] of tile names or numbers, the second east of
+  // the first (south for vdoubletiles).
+  const auto tileOf = [&](const Json& ident) -> std::uint32_t {
+    if (ident.is_number_integer()) {
+      const std::int64_t number = ident.get<std::int64_t>();
+      if (number < 1 || number > static_cast<std::int64_t>(set_.tiles.size())) {
+        Fail(line, "'" + key + "' names tile " + std::to_string(number) + ", but there are " +
+                       std::to_string(set_.tiles.size()) + " tiles");
+      }
+      return static_cast<std::uint32_t>(number - 1);
+    }
+    if (!ident.is_string()) {
+      Fail(line, "'" + key + "' lists pairs of tile names or numbers, not " + Shown(ident));
+    }
+    const auto it = tileNames_.find(ident.get<std::string>());
+    if (it == tileNames_.end()) {
+      Fail(line, "'" + key + "' names tile '" + EscapedInput(ident.get<std::string>()) +
+                     "', which is not a tile");
+    }
+    return static_cast<std::uint32_t>(it->second - 1);
+  };
+  if (!value.is_array()) Fail(line, "'" + key + "' is a list of pairs, not " + Shown(value));
+  for (const Json& pair : value) {
+    if (!pair.is_array() || pair.size() != 2) {
+      Fail(line, "'" + key + "' lists pairs [FIRST, SECOND], not " + Shown(pair));
+    }
+    doubles_.push_back({tileOf(pair[0]), tileOf(pair[1]), key == "vdoubletiles"});
+  }
+}
+
+void RgrowReader::CheckHalves() const {
   std::vector<bool> isHalf(set_.tiles.size(), false);
-  for (const DoubleTile& pair : doubles) {
+  for (const DoubleTile& pair : doubles_) {
     for (const std::uint32_t tile : {pair.first, pair.second}) {
       if (isHalf[tile]) {
         Fail(set_.tiles[tile].where, "tile " + std::to_string(tile + 1) +
@@ -820,31 +896,34 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
       isHalf[tile] = true;
     }
   }
-  if (kinetic_ != nullptr) {
-    RgrowKineticFile& k = *kinetic_;
-    k.strengths.assign(set_.types.size(), 0);
-    for (std::size_t t = 1; t < set_.types.size(); ++t) {
-      const auto it = realStrength_.find(static_cast<std::uint32_t>(t));
-      k.strengths[t] = it != realStrength_.end() ? it->second : set_.types[t].strength;
-    }
-    k.set = std::move(set_);
-    k.stoichiometries = std::move(stoichiometries);
-    k.rows = rows;
-    k.columns = columns;
-    if (root.contains("size")) k.size = {true, 0, "", KeyLine("size")};
-    for (const ImportedTileSet::Seed& seed : imported.seeds) {
-      k.seeds.push_back({seed.tile, seed.row, seed.column});
-    }
-    k.seedLine = KeyLine("seed");
-    k.doubleTiles = doubles.size();
-    for (const char* key : {"hdoubletiles", "doubletiles", "vdoubletiles"}) {
-      if (root.contains(key)) k.doubleLine = KeyLine(key);
-    }
-    if (!doubles.empty() && k.doubleLine == 1) k.doubleLine = k.set.tiles[doubles[0].first].where;
-    k.warnings = std::move(warnings_);
-    return imported;
+}
+
+void RgrowReader::KeepKineticRun(const ImportedTileSet& imported) {
+  RgrowKineticFile& k = *kinetic_;
+  k.strengths.assign(set_.types.size(), 0);
+  for (std::size_t t = 1; t < set_.types.size(); ++t) {
+    const auto it = realStrength_.find(static_cast<std::uint32_t>(t));
+    k.strengths[t] = it != realStrength_.end() ? it->second : set_.types[t].strength;
   }
-  imported.doubles = std::move(doubles);
+  k.set = std::move(set_);
+  k.stoichiometries = std::move(stoichiometries_);
+  k.rows = rows_;
+  k.columns = columns_;
+  if (root_.contains("size")) k.size = {true, 0, "", KeyLine("size")};
+  for (const ImportedTileSet::Seed& seed : imported.seeds) {
+    k.seeds.push_back({seed.tile, seed.row, seed.column});
+  }
+  k.seedLine = KeyLine("seed");
+  k.doubleTiles = doubles_.size();
+  for (const char* key : {"hdoubletiles", "doubletiles", "vdoubletiles"}) {
+    if (root_.contains(key)) k.doubleLine = KeyLine(key);
+  }
+  if (!doubles_.empty() && k.doubleLine == 1) k.doubleLine = k.set.tiles[doubles_[0].first].where;
+  k.warnings = std::move(warnings_);
+}
+
+ImportedTileSet RgrowReader::Abstract(ImportedTileSet imported) {
+  imported.doubles = std::move(doubles_);
   imported.binding = DoubleBinding::kBothHalves;
   try {
     imported.tiles = FromBindingTiles(set_);
@@ -858,12 +937,12 @@ ImportedTileSet RgrowReader::Interpret(const Json& given) {
     imported.seedColumn = imported.seeds.front().column;
   }
   imported.hasBoard = true;
-  const std::int64_t border = wrapLine != 0 ? 0 : kCanvasBorder;
+  const std::int64_t border = wrapLine_ != 0 ? 0 : kCanvasBorder;
   imported.firstRow = border;
-  imported.lastRow = rows - 1 - border;
+  imported.lastRow = rows_ - 1 - border;
   imported.firstColumn = border;
-  imported.lastColumn = columns - 1 - border;
-  imported.wrapLine = wrapLine;
+  imported.lastColumn = columns_ - 1 - border;
+  imported.wrapLine = wrapLine_;
   imported.warnings = std::move(warnings_);
   return imported;
 }

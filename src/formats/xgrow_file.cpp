@@ -112,10 +112,22 @@ class XgrowReader {
   ImportedTileSet Read();
 
  private:
+  void ReadSeed(std::string_view word, std::string_view value);
+  void ReadDoubleTile(std::string_view word, std::string_view key, std::string_view value);
+  // The steps of Read, in order.
+  void ReadKeys();
+  void ReadKey(int id, std::string_view keyText);
+  std::int64_t CheckedBindingTypes(std::size_t lastLine) const;
+  BindingTileSet MakeSet(std::int64_t bindingTypes) const;
+  void AddJoins(std::int64_t bindingTypes, BindingTileSet& set) const;
+  void ReadDoubles(const BindingTileSet& set, std::size_t lastLine,
+                   ImportedTileSet& imported) const;
+  void WarnOfTheSeed(std::int64_t board, std::int64_t askedRow, std::int64_t askedColumn);
+
   [[noreturn]] void Fail(std::size_t line, const std::string& message) const {
-    throw Fatal("Error:  " + fileName_ + ":" + std::to_string(line) + ": " + message + "\n");
+    throw Fatal(AtLine(fileName_, line, message + "\n"));
   }
-  std::string Here(std::size_t line) const { return fileName_ + ":" + std::to_string(line); }
+  std::string Here(std::size_t line) const { return FileLine(fileName_, line); }
 
   // The next line, split at its first "%" into content and comment.
   bool NextLine() {
@@ -339,39 +351,58 @@ void XgrowReader::ReadJoin() {
   position_ = end;
 }
 
+// seed=ROW,COLUMN[,TILE]: without a tile number the seed is tile 1.
+void XgrowReader::ReadSeed(std::string_view word, std::string_view value) {
+  Once("seed", seedLine_);
+  const std::size_t first = value.find(',');
+  const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
+  const std::string_view column = first == std::string_view::npos
+                                      ? std::string_view()
+                                      : value.substr(first + 1, second - first - 1);
+  seedType_ = 1;
+  if (first == std::string_view::npos ||
+      !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit, seedRow_) ||
+      !ParseWhole(column, -kSeedCoordinateLimit, kSeedCoordinateLimit, seedColumn_) ||
+      (second != std::string_view::npos &&
+       !ParseWhole(value.substr(second + 1), 0, kStrengthLimit, seedType_))) {
+    Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
+                          EscapedInput(word) + "'");
+  }
+  if (seedRow_ < 0 || seedColumn_ < 0) {
+    Fail(lineNumber_,
+         "the seed's row and column count from 0 at the board's north-west "
+         "corner, not '" +
+             EscapedInput(word) + "'");
+  }
+  if (seedType_ == 0) {
+    Fail(lineNumber_, "the seed tile is numbered from 1 (tile 0 is the empty cell), in '" +
+                          EscapedInput(word) + "'");
+  }
+}
+
+// Double tiles are two tile types that attach as one, covering two cells.
+void XgrowReader::ReadDoubleTile(std::string_view word, std::string_view key,
+                                 std::string_view value) {
+  const std::size_t comma = value.find(',');
+  DoublePair pair;
+  pair.vertical = key == "vdoubletile";
+  pair.line = lineNumber_;
+  if (comma == std::string_view::npos ||
+      !ParseWhole(value.substr(0, comma), 1, kStrengthLimit, pair.first) ||
+      !ParseWhole(value.substr(comma + 1), 1, kStrengthLimit, pair.second)) {
+    Fail(lineNumber_, "a double tile is written " + std::string(key) +
+                          "=A,B with two tile numbers from 1, not '" + EscapedInput(word) + "'");
+  }
+  doubles_.push_back(pair);
+}
+
 void XgrowReader::ReadParameter(std::string_view word) {
   const std::size_t equals = word.find('=');
   const std::string_view key = word.substr(0, equals);
   const std::string_view value =
       equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
   if (key == "seed") {
-    Once("seed", seedLine_);
-    // ROW,COLUMN[,TILE]: without a tile number the seed is tile 1.
-    const std::size_t first = value.find(',');
-    const std::size_t second = first == std::string_view::npos ? first : value.find(',', first + 1);
-    const std::string_view column = first == std::string_view::npos
-                                        ? std::string_view()
-                                        : value.substr(first + 1, second - first - 1);
-    seedType_ = 1;
-    if (first == std::string_view::npos ||
-        !ParseWhole(value.substr(0, first), -kSeedCoordinateLimit, kSeedCoordinateLimit,
-                    seedRow_) ||
-        !ParseWhole(column, -kSeedCoordinateLimit, kSeedCoordinateLimit, seedColumn_) ||
-        (second != std::string_view::npos &&
-         !ParseWhole(value.substr(second + 1), 0, kStrengthLimit, seedType_))) {
-      Fail(lineNumber_, "the seed is written seed=ROW,COLUMN,TILE with whole numbers, not '" +
-                            EscapedInput(word) + "'");
-    }
-    if (seedRow_ < 0 || seedColumn_ < 0) {
-      Fail(lineNumber_,
-           "the seed's row and column count from 0 at the board's north-west "
-           "corner, not '" +
-               EscapedInput(word) + "'");
-    }
-    if (seedType_ == 0) {
-      Fail(lineNumber_, "the seed tile is numbered from 1 (tile 0 is the empty cell), in '" +
-                            EscapedInput(word) + "'");
-    }
+    ReadSeed(word, value);
     return;
   }
   if (key == "size") {
@@ -383,19 +414,8 @@ void XgrowReader::ReadParameter(std::string_view word) {
     boardSize_ = size;
     return;
   }
-  // Double tiles are two tile types that attach as one, covering two cells.
   if (key == "doubletile" || key == "vdoubletile") {
-    const std::size_t comma = value.find(',');
-    DoublePair pair;
-    pair.vertical = key == "vdoubletile";
-    pair.line = lineNumber_;
-    if (comma == std::string_view::npos ||
-        !ParseWhole(value.substr(0, comma), 1, kStrengthLimit, pair.first) ||
-        !ParseWhole(value.substr(comma + 1), 1, kStrengthLimit, pair.second)) {
-      Fail(lineNumber_, "a double tile is written " + std::string(key) +
-                            "=A,B with two tile numbers from 1, not '" + EscapedInput(word) + "'");
-    }
-    doubles_.push_back(pair);
+    ReadDoubleTile(word, key, value);
     return;
   }
   if (key == "testing") {
@@ -469,6 +489,58 @@ std::uint32_t XgrowReader::ResolveEdge(
 }
 
 ImportedTileSet XgrowReader::Read() {
+  ReadKeys();
+  const std::size_t lastLine = lineNumber_;
+  const std::int64_t bindingTypes = CheckedBindingTypes(lastLine);
+  const BindingTileSet set = MakeSet(bindingTypes);
+  // The board, and the seed on it as xgrow puts it: halved while off it.
+  std::int64_t board = std::clamp(boardSize_, kSmallestBoard, kLargestBoard);
+  board = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(board)));
+  if (seedLine_ == 0) {
+    seedRow_ = kDefaultSeedPlace;
+    seedColumn_ = kDefaultSeedPlace;
+    seedType_ = 1;
+  }
+  const std::int64_t askedRow = seedRow_;
+  const std::int64_t askedColumn = seedColumn_;
+  while (seedRow_ >= board) seedRow_ /= 2;
+  while (seedColumn_ >= board) seedColumn_ /= 2;
+  if (seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
+    Fail(seedLine_ != 0 ? seedLine_ : lastLine,
+         (seedLine_ != 0 ? "the seed is tile " : "the default seed (no seed=) is tile ") +
+             std::to_string(seedType_) + ", but there are " + std::to_string(set.tiles.size()) +
+             " tiles");
+  }
+
+  ImportedTileSet imported;
+  ReadDoubles(set, lastLine, imported);
+  imported.binding = DoubleBinding::kEachHalf;
+  try {
+    imported.tiles = FromBindingTiles(set);
+  } catch (const BindingTileError& error) {
+    Fail(error.where, error.message.substr(0, error.message.size() - 1));
+  }
+  imported.hasSeed = true;
+  imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
+  imported.seedRow = seedRow_;
+  imported.seedColumn = seedColumn_;
+  imported.seeds.push_back({static_cast<std::size_t>(seedType_ - 1), seedRow_, seedColumn_});
+  imported.hasBoard = true;
+  imported.firstRow = 0;
+  imported.lastRow = board - 1;
+  imported.firstColumn = 0;
+  imported.lastColumn = board - 1;
+  bool anyNever = false;
+  for (const RawTile& raw : tiles_) anyNever = anyNever || raw.neverAttaches;
+  if (anyNever) {
+    for (const RawTile& raw : tiles_) imported.seedOnly.push_back(raw.neverAttaches);
+  }
+  WarnOfTheSeed(board, askedRow, askedColumn);
+  imported.warnings = std::move(warnings_);
+  return imported;
+}
+
+void XgrowReader::ReadKeys() {
   // Keys are matched at the start of a line; "key=" may be spaced.
   struct Key {
     std::string_view text;
@@ -504,35 +576,39 @@ ImportedTileSet XgrowReader::Read() {
         ReadParameters();
         break;
       }
-      const std::size_t keyLine = lineNumber_;
-      const std::string_view keyText = kKeys[id].text;
       position_ += after;
-      if (id <= 1) {
-        std::int64_t count = 0;
-        std::size_t end = position_;
-        while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
-        const std::string_view value = Trim(content_.substr(position_, end - position_));
-        if (!ParseWhole(value, 0, kStrengthLimit, count)) {
-          Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number from 0 to " +
-                            std::to_string(kStrengthLimit) + ", not '" + EscapedInput(value) + "'");
-        }
-        Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
-        (id == 0 ? tileTypes_ : bindingTypes_) = count;
-        position_ = end;
-      } else if (id == 2) {
-        Once(keyText, namesLine_);
-        names_ = ReadList(keyText, keyLine);
-      } else if (id == 3) {
-        Once(keyText, tilesLine_);
-        ReadTiles(keyLine);
-      } else {
-        Once(keyText, strengthsLine_);
-        strengths_ = ReadList(keyText, keyLine);
-      }
+      ReadKey(id, kKeys[id].text);
     }
   }
-  const std::size_t lastLine = lineNumber_;
+}
 
+void XgrowReader::ReadKey(int id, std::string_view keyText) {
+  const std::size_t keyLine = lineNumber_;
+  if (id <= 1) {
+    std::int64_t count = 0;
+    std::size_t end = position_;
+    while (end < content_.size() && content_[end] != ' ' && content_[end] != '\t') ++end;
+    const std::string_view value = Trim(content_.substr(position_, end - position_));
+    if (!ParseWhole(value, 0, kStrengthLimit, count)) {
+      Fail(keyLine, "'" + std::string(keyText) + "=' needs a whole number from 0 to " +
+                        std::to_string(kStrengthLimit) + ", not '" + EscapedInput(value) + "'");
+    }
+    Once(keyText, id == 0 ? tileTypesLine_ : bindingTypesLine_);
+    (id == 0 ? tileTypes_ : bindingTypes_) = count;
+    position_ = end;
+  } else if (id == 2) {
+    Once(keyText, namesLine_);
+    names_ = ReadList(keyText, keyLine);
+  } else if (id == 3) {
+    Once(keyText, tilesLine_);
+    ReadTiles(keyLine);
+  } else {
+    Once(keyText, strengthsLine_);
+    strengths_ = ReadList(keyText, keyLine);
+  }
+}
+
+std::int64_t XgrowReader::CheckedBindingTypes(std::size_t lastLine) const {
   // The counts, and the binding types they number.
   if (tilesLine_ == 0) Fail(lastLine, "no 'tile edges={...}': the file lists no tiles");
   if (tileTypes_ && *tileTypes_ != static_cast<std::int64_t>(tiles_.size())) {
@@ -550,6 +626,10 @@ ImportedTileSet XgrowReader::Read() {
     Fail(namesLine_, "'binding type names' lists " + std::to_string(names_.size()) + " names for " +
                          std::to_string(bindingTypes) + " binding types");
   }
+  return bindingTypes;
+}
+
+BindingTileSet XgrowReader::MakeSet(std::int64_t bindingTypes) const {
   BindingTileSet set;
   set.types.push_back({"0", 0, kNoGlue, 0});
   std::unordered_map<std::string, std::uint32_t> byName;
@@ -576,6 +656,21 @@ ImportedTileSet XgrowReader::Read() {
     }
     set.types.push_back(std::move(type));
   }
+  AddJoins(bindingTypes, set);
+  for (const RawTile& raw : tiles_) {
+    BindingTile tile;
+    for (int side = 0; side < 4; ++side) {
+      tile.edges[side] = ResolveEdge(raw.edges[side], bindingTypes, byName);
+    }
+    tile.colour = raw.colour;
+    tile.name = raw.name;
+    tile.where = raw.line;
+    set.tiles.push_back(std::move(tile));
+  }
+  return set;
+}
+
+void XgrowReader::AddJoins(std::int64_t bindingTypes, BindingTileSet& set) const {
   // g(i,j) sets the bond of i and j, the last one given counting; for
   // g(i,i) xgrow adds it to the type's own strength.
   std::map<std::pair<std::uint32_t, std::uint32_t>, GlueJoin> lastJoin;
@@ -599,36 +694,10 @@ ImportedTileSet XgrowReader::Read() {
     set.types[join.a].strength = static_cast<std::int32_t>(sum);
     set.types[join.a].where = join.where;
   }
-  for (const RawTile& raw : tiles_) {
-    BindingTile tile;
-    for (int side = 0; side < 4; ++side) {
-      tile.edges[side] = ResolveEdge(raw.edges[side], bindingTypes, byName);
-    }
-    tile.colour = raw.colour;
-    tile.name = raw.name;
-    tile.where = raw.line;
-    set.tiles.push_back(std::move(tile));
-  }
-  // The board, and the seed on it as xgrow puts it: halved while off it.
-  std::int64_t board = std::clamp(boardSize_, kSmallestBoard, kLargestBoard);
-  board = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(board)));
-  if (seedLine_ == 0) {
-    seedRow_ = kDefaultSeedPlace;
-    seedColumn_ = kDefaultSeedPlace;
-    seedType_ = 1;
-  }
-  const std::int64_t askedRow = seedRow_;
-  const std::int64_t askedColumn = seedColumn_;
-  while (seedRow_ >= board) seedRow_ /= 2;
-  while (seedColumn_ >= board) seedColumn_ /= 2;
-  if (seedType_ > static_cast<std::int64_t>(set.tiles.size())) {
-    Fail(seedLine_ != 0 ? seedLine_ : lastLine,
-         (seedLine_ != 0 ? "the seed is tile " : "the default seed (no seed=) is tile ") +
-             std::to_string(seedType_) + ", but there are " + std::to_string(set.tiles.size()) +
-             " tiles");
-  }
+}
 
-  ImportedTileSet imported;
+void XgrowReader::ReadDoubles(const BindingTileSet& set, std::size_t lastLine,
+                              ImportedTileSet& imported) const {
   // Each half in one double tile, and the sides between the halves alike,
   // as xgrow asks.
   std::vector<bool> isHalf(set.tiles.size(), false);
@@ -673,27 +742,10 @@ ImportedTileSet XgrowReader::Read() {
                std::to_string(pair.first + 1));
     }
   }
-  imported.binding = DoubleBinding::kEachHalf;
-  try {
-    imported.tiles = FromBindingTiles(set);
-  } catch (const BindingTileError& error) {
-    Fail(error.where, error.message.substr(0, error.message.size() - 1));
-  }
-  imported.hasSeed = true;
-  imported.seedName = imported.tiles[static_cast<std::size_t>(seedType_ - 1)].name;
-  imported.seedRow = seedRow_;
-  imported.seedColumn = seedColumn_;
-  imported.seeds.push_back({static_cast<std::size_t>(seedType_ - 1), seedRow_, seedColumn_});
-  imported.hasBoard = true;
-  imported.firstRow = 0;
-  imported.lastRow = board - 1;
-  imported.firstColumn = 0;
-  imported.lastColumn = board - 1;
-  bool anyNever = false;
-  for (const RawTile& raw : tiles_) anyNever = anyNever || raw.neverAttaches;
-  if (anyNever) {
-    for (const RawTile& raw : tiles_) imported.seedOnly.push_back(raw.neverAttaches);
-  }
+}
+
+void XgrowReader::WarnOfTheSeed(std::int64_t board, std::int64_t askedRow,
+                                std::int64_t askedColumn) {
   const std::string boardText = std::to_string(board) + " x " + std::to_string(board);
   if (seedLine_ == 0) {
     warnings_.push_back("Warning:  " + fileName_ +
@@ -709,8 +761,6 @@ ImportedTileSet XgrowReader::Read() {
         "at " +
         std::to_string(seedRow_) + "," + std::to_string(seedColumn_) + ", where xgrow moves it\n");
   }
-  imported.warnings = std::move(warnings_);
-  return imported;
 }
 
 // Text for a comment, which ends at the line's end.
@@ -801,11 +851,12 @@ void CheckXgrowBoard(const KineticExport& exported, const std::string& path) {
   }
 }
 
-std::string FormatXgrowTiles(const KineticExport& exported) {
-  const BindingTileSet& set = exported.set;
+namespace {
+
+// The comments at the head of an export: where it comes from, how its board
+// and binding types are laid out, and what its parameters select.
+void AppendXgrowHead(std::string& out, const KineticExport& exported) {
   const BoardPlacement& board = exported.board;
-  const std::size_t types = set.types.size() - 1;
-  std::string out;
   AppendComment(out, "xgrow tile set of " + CutToFit(exported.source, kLongestComment) +
                          ", written by brickweave-sim");
   AppendComment(out, "Grown by brickweave-sim at temperature " +
@@ -845,6 +896,15 @@ std::string FormatXgrowTiles(const KineticExport& exported) {
   AppendComment(out,
                 "The binding types, with the glue label and strength of each, are listed at "
                 "the end of the file.");
+}
+
+}  // namespace
+
+std::string FormatXgrowTiles(const KineticExport& exported) {
+  const BindingTileSet& set = exported.set;
+  const std::size_t types = set.types.size() - 1;
+  std::string out;
+  AppendXgrowHead(out, exported);
   out += "tile edges matches {{N E S W}*}\n";
   out += "num tile types=" + std::to_string(set.tiles.size()) + "\n";
   out += "num binding types=" + std::to_string(types) + "\n";

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grow/attachment.h"
+
 namespace brickweave {
 namespace {
 
@@ -101,20 +103,14 @@ class DoubleGrowth {
   }
 
   // What the sides of `type` at (x, y) bind with the tiles around it, the
-  // side `skip` left out: as the growth of single tiles weighs them, a
-  // matching pair at the weaker of its two strengths.
+  // side `skip` left out: as the growth of single tiles weighs them.
   std::int64_t Bonds(std::uint32_t type, std::int64_t x, std::int64_t y, int skip) const {
     const GlueSides& mine = index_.Sides(type);
     std::int64_t total = 0;
     for (int side = 0; side < 4; ++side) {
       if (side == skip) continue;
       const std::uint32_t next = assembly_.At(x + kStepX[side], y + kStepY[side]);
-      if (next == Assembly::kEmpty) continue;
-      const GlueSides& theirs = index_.Sides(next - 1);
-      const std::uint32_t glue = theirs.glue[kOpposite[side]];
-      const std::int32_t strength = theirs.strength[kOpposite[side]];
-      if (strength <= 0 || glue == kNoGlueId || mine.glue[side] != glue) continue;
-      total += std::min(mine.strength[side], strength);
+      if (next != Assembly::kEmpty) total += NeighbourBond(mine, side, index_.Sides(next - 1));
     }
     return total;
   }

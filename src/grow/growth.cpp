@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "grow/attachment.h"
 #include "grow/double_growth.h"
 
 namespace brickweave {
@@ -46,19 +47,12 @@ struct Fit {
 // west; tile id + 1 or kEmpty) are given.
 Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int32_t temperature) {
   // The glue each neighbour offers to the side of the new tile that faces it.
-  std::uint32_t offered[4];
-  std::int32_t offeredStrength[4];
+  GlueOffers offers;
   for (int side = 0; side < 4; ++side) {
-    if (neighbours[side] == Assembly::kEmpty) {
-      offered[side] = kNoGlueId;
-      offeredStrength[side] = 0;
-    } else {
-      const GlueSides& theirs = index.Sides(neighbours[side] - 1);
-      offered[side] = theirs.glue[kOpposite[side]];
-      offeredStrength[side] = theirs.strength[kOpposite[side]];
-    }
-    if (offeredStrength[side] <= 0) offered[side] = kNoGlueId;
+    if (neighbours[side] != Assembly::kEmpty) offers.Add(side, index.Sides(neighbours[side] - 1));
   }
+  const auto& offered = offers.glue;
+  const auto& offeredStrength = offers.strength;
   // The sides that offer a glue, shortest list of candidates first: a type
   // that fits must bind on one of them, and once the sides left over cannot
   // reach the temperature on their own, every type that fits has been seen.
@@ -90,13 +84,7 @@ Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int
         seen = seen || (sides.glue[e] == offered[e] && sides.strength[e] > 0);
       }
       if (seen) continue;
-      std::int64_t total = 0;
-      for (int s = 0; s < 4; ++s) {
-        if (offered[s] != kNoGlueId && sides.glue[s] == offered[s]) {
-          total += std::min(sides.strength[s], offeredStrength[s]);
-        }
-      }
-      if (total < temperature) continue;
+      if (!Attaches(sides, offers, temperature)) continue;
       if (fit.count == 0 || type < fit.best) {
         fit.second = fit.count == 0 ? 0 : fit.best;
         fit.best = type;
@@ -573,26 +561,7 @@ class Growth {
         sides_(MakePlacedSides(index)) {}
 
   void Run(std::int64_t x, std::int64_t y, std::uint32_t seedId) {
-    // Sites beyond 32 bits are refused where a growth steps from one block
-    // into the next, since the grid's edge is a block edge; only a seed
-    // outside the grid needs every site checked.
-    // A board's edge is checked at every site too.
-    box_ = options_.box;
-    checkEverySite_ = !InGrid(x, y) || box_.has_value();
-    careful_ = checkEverySite_ ? kEverySite : 0;
-    // Only tiles in the seed's row or column of blocks may be results.
-    watchBx_ = watch_.SeedX() >> Grid::kShift;
-    watchBy_ = watch_.SeedY() >> Grid::kShift;
-    Block& seedBlock = grid_.BlockAt(x, y);
-    Place(seedBlock, Grid::CellIndex(x, y), seedId + 1, WatchedIn(seedBlock));
-    for (const GrowthOptions::SeedTile& more : options_.moreSeeds) {
-      if (!Inside(more.x, more.y)) continue;
-      Block& block = grid_.BlockAt(more.x, more.y);
-      const std::size_t index = Grid::CellIndex(more.x, more.y);
-      if (block.cells[index] != Grid::kEmpty) continue;
-      Place(block, index, more.id + 1, WatchedIn(block));
-    }
-    done_ = watch_.Done();
+    PlaceSeeds(x, y, seedId);
     std::uint64_t placed = grid_.Placed();
     const std::uint64_t maxTiles = options_.maxTiles;
     const std::uint64_t every = options_.progress ? kProgressEvery : 0;
@@ -600,12 +569,7 @@ class Growth {
     // Threads take over at the end of a level, once the growth is large.
     const bool threads = options_.threads > 1 && !options_.randomOrder && !checkEverySite_ &&
                          index_.Size() < Grid::kFresh - 1;
-    std::uint64_t threadsFrom = options_.threadsFrom;
-    unsigned tryThreads = options_.threads;
-    double alone = kAloneSeconds;
-    bool paidSinceAlone = false;
-    Clock::time_point since = Clock::now();
-    std::uint64_t placedSince = placed;
+    Turns turns{options_.threadsFrom, options_.threads, kAloneSeconds, false, Clock::now(), placed};
     std::uint64_t levelEnd = sites_.Tail();
     if (done_) {
       report_.stop = GrowthStop::kResultsComplete;
@@ -617,43 +581,9 @@ class Growth {
     for (;;) {
       if (threads && sites_.Head() == levelEnd) {
         levelEnd = sites_.Tail();
-        if (placed >= threadsFrom && placed < maxTiles && levelEnd - sites_.Head() <= kMostPlaces) {
-          const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
-          // With too little to go by, the threads are measured against the
-          // speed found before, or not at all.
-          if (placed - placedSince >= kMeasured && seconds > 0) {
-            oneThread_ = static_cast<double>(placed - placedSince) / seconds;
-          }
-          if (GrowLevels(placed, tryThreads)) return;
-          paidSinceAlone = paidSinceAlone || paid_;
-          // Back on one thread. After threads slower than one (a busy machine,
-          // whose other work takes them off their cores), three quarters as
-          // many are tried from the next level on (15, 11, 8, 6, 4, 3, 2: on
-          // a shared machine the best number often lies between halvings).
-          // After two, or a level too wide for the cells' places, one thread
-          // goes on for `alone` seconds' worth of tiles at the speed just
-          // seen, then all threads are tried again: a noisy stretch costs as
-          // little late in a growth as early. `alone` doubles, up to
-          // kAloneMost, while no threads pay, so that a machine too busy for
-          // them loses a few trials in every kAloneMost seconds. Fewer
-          // threads than asked that paid for kFewerSeconds hand back so that
-          // all are tried again.
-          if (handBack_ == HandBack::kTryAll) {
-            tryThreads = options_.threads;
-            threadsFrom = placed;
-          } else if (handBack_ == HandBack::kSlower && tryThreads > 2) {
-            tryThreads = std::max(2u, tryThreads * 3 / 4);
-            threadsFrom = placed;
-          } else {
-            tryThreads = options_.threads;
-            if (paidSinceAlone) alone = kAloneSeconds;
-            threadsFrom = placed + std::max<std::uint64_t>(
-                                       kMeasured, static_cast<std::uint64_t>(oneThread_ * alone));
-            alone = std::min(2 * alone, kAloneMost);
-            paidSinceAlone = false;
-          }
-          since = Clock::now();
-          placedSince = placed;
+        if (placed >= turns.threadsFrom && placed < maxTiles &&
+            levelEnd - sites_.Head() <= kMostPlaces) {
+          if (GrowLevelsInTurn(placed, turns)) return;
           levelEnd = sites_.Tail();
           nextProgress = every != 0 ? (placed / every + 1) * every : nextProgress;
           nextTidy_ = placed + kTidyEvery;
@@ -662,25 +592,7 @@ class Growth {
         }
       }
       if (sites_.Empty()) break;
-      // The sites of a queue lie along the whole growth front, far more than
-      // the cache holds: fetch a site's cells some turns before it is placed.
-      if constexpr (Sites::kInOrder) {
-        // Its row and the rows on either side, and two rows away, where the
-        // sites north and south of it that its tile may queue have their
-        // outer neighbours. An old slot's site, or none, is fetched to no
-        // avail: a fetch never faults. The addresses are worked out as
-        // numbers, since an empty slot's block is null and stepping from a
-        // null pointer is undefined.
-        const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
-        const std::uintptr_t near =
-            reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell);
-        constexpr std::uintptr_t kRow = Grid::kStride * sizeof(Cell);
-        __builtin_prefetch(reinterpret_cast<const void*>(near));
-        __builtin_prefetch(reinterpret_cast<const void*>(near + kRow));
-        __builtin_prefetch(reinterpret_cast<const void*>(near - kRow));
-        __builtin_prefetch(reinterpret_cast<const void*>(near + 2 * kRow));
-        __builtin_prefetch(reinterpret_cast<const void*>(near - 2 * kRow));
-      }
+      if constexpr (Sites::kInOrder) FetchAhead();
       const Site<Grid> site = sites_.Pop();
       // Found more than once, or filled since.
       if (site.block->cells[site.index] != Grid::kEmpty) continue;
@@ -711,6 +623,104 @@ class Growth {
   }
 
  private:
+  // When the threads are tried next, on how many, and the speed of one
+  // thread since they were last.
+  struct Turns {
+    std::uint64_t threadsFrom;
+    unsigned tryThreads;
+    double alone;
+    bool paidSinceAlone;
+    std::chrono::steady_clock::time_point since;
+    std::uint64_t placedSince;
+  };
+
+  // The seed and the further seeds, and how carefully sites are checked.
+  void PlaceSeeds(std::int64_t x, std::int64_t y, std::uint32_t seedId) {
+    // Sites beyond 32 bits are refused where a growth steps from one block
+    // into the next, since the grid's edge is a block edge; only a seed
+    // outside the grid needs every site checked.
+    // A board's edge is checked at every site too.
+    box_ = options_.box;
+    checkEverySite_ = !InGrid(x, y) || box_.has_value();
+    careful_ = checkEverySite_ ? kEverySite : 0;
+    // Only tiles in the seed's row or column of blocks may be results.
+    watchBx_ = watch_.SeedX() >> Grid::kShift;
+    watchBy_ = watch_.SeedY() >> Grid::kShift;
+    Block& seedBlock = grid_.BlockAt(x, y);
+    Place(seedBlock, Grid::CellIndex(x, y), seedId + 1, WatchedIn(seedBlock));
+    for (const GrowthOptions::SeedTile& more : options_.moreSeeds) {
+      if (!Inside(more.x, more.y)) continue;
+      Block& block = grid_.BlockAt(more.x, more.y);
+      const std::size_t index = Grid::CellIndex(more.x, more.y);
+      if (block.cells[index] != Grid::kEmpty) continue;
+      Place(block, index, more.id + 1, WatchedIn(block));
+    }
+    done_ = watch_.Done();
+  }
+
+  // The sites of a queue lie along the whole growth front, far more than
+  // the cache holds: fetch a site's cells some turns before it is placed:
+  // its row and the rows on either side, and two rows away, where the
+  // sites north and south of it that its tile may queue have their
+  // outer neighbours. An old slot's site, or none, is fetched to no
+  // avail: a fetch never faults. The addresses are worked out as
+  // numbers, since an empty slot's block is null and stepping from a
+  // null pointer is undefined.
+  __attribute__((always_inline)) void FetchAhead() const {
+    const Site<Grid>& ahead = sites_.Upcoming(Sites::kAhead);
+    const std::uintptr_t near =
+        reinterpret_cast<std::uintptr_t>(ahead.block) + kCellsAt + ahead.index * sizeof(Cell);
+    constexpr std::uintptr_t kRow = Grid::kStride * sizeof(Cell);
+    __builtin_prefetch(reinterpret_cast<const void*>(near));
+    __builtin_prefetch(reinterpret_cast<const void*>(near + kRow));
+    __builtin_prefetch(reinterpret_cast<const void*>(near - kRow));
+    __builtin_prefetch(reinterpret_cast<const void*>(near + 2 * kRow));
+    __builtin_prefetch(reinterpret_cast<const void*>(near - 2 * kRow));
+  }
+
+  // At the end of a level: the threads grow the levels from here (true when
+  // the growth ends with them), then `turns` says when they are tried again.
+  bool GrowLevelsInTurn(std::uint64_t& placed, Turns& turns) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - turns.since).count();
+    // With too little to go by, the threads are measured against the
+    // speed found before, or not at all.
+    if (placed - turns.placedSince >= kMeasured && seconds > 0) {
+      oneThread_ = static_cast<double>(placed - turns.placedSince) / seconds;
+    }
+    if (GrowLevels(placed, turns.tryThreads)) return true;
+    turns.paidSinceAlone = turns.paidSinceAlone || paid_;
+    // Back on one thread. After threads slower than one (a busy machine,
+    // whose other work takes them off their cores), three quarters as
+    // many are tried from the next level on (15, 11, 8, 6, 4, 3, 2: on
+    // a shared machine the best number often lies between halvings).
+    // After two, or a level too wide for the cells' places, one thread
+    // goes on for `alone` seconds' worth of tiles at the speed just
+    // seen, then all threads are tried again: a noisy stretch costs as
+    // little late in a growth as early. `alone` doubles, up to
+    // kAloneMost, while no threads pay, so that a machine too busy for
+    // them loses a few trials in every kAloneMost seconds. Fewer
+    // threads than asked that paid for kFewerSeconds hand back so that
+    // all are tried again.
+    if (handBack_ == HandBack::kTryAll) {
+      turns.tryThreads = options_.threads;
+      turns.threadsFrom = placed;
+    } else if (handBack_ == HandBack::kSlower && turns.tryThreads > 2) {
+      turns.tryThreads = std::max(2u, turns.tryThreads * 3 / 4);
+      turns.threadsFrom = placed;
+    } else {
+      turns.tryThreads = options_.threads;
+      if (turns.paidSinceAlone) turns.alone = kAloneSeconds;
+      turns.threadsFrom =
+          placed +
+          std::max<std::uint64_t>(kMeasured, static_cast<std::uint64_t>(oneThread_ * turns.alone));
+      turns.alone = std::min(2 * turns.alone, kAloneMost);
+      turns.paidSinceAlone = false;
+    }
+    turns.since = Clock::now();
+    turns.placedSince = placed;
+    return false;
+  }
+
   // Every kTidyEvery placements, the grid is tidied if its blocks hold too
   // much for the tiles placed: the queued sites' blocks stay, the others may
   // be packed (Put makes a block again when a tile comes next to it).
@@ -1206,8 +1216,41 @@ class Growth {
         return;
       }
     }
-    std::uint64_t taken = take_;
     bool done = false;
+    const std::uint64_t taken = TakenOfLevel(done);
+    NoteConflictsOfLevel(taken);
+    if (options_.progress) {
+      for (std::uint64_t at = (placed_ / kProgressEvery + 1) * kProgressEvery;
+           at <= placed_ + taken; at += kProgressEvery) {
+        options_.progress(at, watch_.Found());
+      }
+    }
+    placed_ += taken;
+    grid_.AddPlaced(taken);
+    std::uint64_t total = 0;
+    for (unsigned w = 0; w < threads_; ++w) {
+      workers_[w].offset = total;
+      total += workers_[w].found.size();
+    }
+    bool slower = false;
+    bool tryAll = false;
+    WeighTheThreads(slower, tryAll);
+    if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces ||
+        slower || tryAll) {
+      EndTheLevels(taken, done, total, slower, tryAll);
+      return;
+    }
+    next_.resize(total);
+    nextTake_ = std::min(total, options_.maxTiles - placed_);
+    restOfLevel_ = nextTake_ < total;
+    if (grid_.WantsTidy(options_.tidyStep)) [[unlikely]]
+      TidyLevel();
+  }
+
+  // The places of the level that are placed: all of those to take, or those
+  // up to the one that brought the last result (then `done`).
+  std::uint64_t TakenOfLevel(bool& done) {
+    std::uint64_t taken = take_;
     for (unsigned w = 0; w < threads_ && !done; ++w) {
       for (const Watched& watched : workers_[w].watched) {
         grid_.SetFreshView({this, &CellAtPlace, static_cast<std::uint32_t>(watched.place)});
@@ -1220,6 +1263,11 @@ class Growth {
       }
     }
     grid_.SetFreshView({});
+    return taken;
+  }
+
+  // The conflicts of the places taken, in the order of places.
+  void NoteConflictsOfLevel(std::uint64_t taken) {
     for (unsigned w = 0; w < threads_; ++w) {
       for (const auto& competing : workers_[w].competing) {
         if (competing.place >= taken) break;
@@ -1236,21 +1284,11 @@ class Growth {
         }
       }
     }
-    if (options_.progress) {
-      for (std::uint64_t at = (placed_ / kProgressEvery + 1) * kProgressEvery;
-           at <= placed_ + taken; at += kProgressEvery) {
-        options_.progress(at, watch_.Found());
-      }
-    }
-    placed_ += taken;
-    grid_.AddPlaced(taken);
-    std::uint64_t total = 0;
-    for (unsigned w = 0; w < threads_; ++w) {
-      workers_[w].offset = total;
-      total += workers_[w].found.size();
-    }
-    bool slower = false;
-    bool tryAll = false;
+  }
+
+  // Whether the threads have been slower than one thread over the last
+  // trial, and whether fewer than asked should hand back to try them all.
+  void WeighTheThreads(bool& slower, bool& tryAll) {
     if (oneThread_ > 0) {
       const Clock::time_point now = Clock::now();
       const double seconds = std::chrono::duration<double>(now - trialStart_).count();
@@ -1265,39 +1303,34 @@ class Growth {
     }
     tryAll = tryAll ||
              (options_.handBackEvery != 0 && placed_ - levelsPlaced_ >= options_.handBackEvery);
-    if (done || restOfLevel_ || total == 0 || placed_ >= options_.maxTiles || total > kMostPlaces ||
-        slower || tryAll) {
-      // The last level: its tiles take their cells here, those of places
-      // after the stop leave theirs.
-      for (std::uint64_t p = 0; p < level_.size(); ++p) {
-        Grid::Write(*level_[p].block, level_[p].index,
-                    p < taken ? level_[p].cell : static_cast<Cell>(Grid::kEmpty));
-      }
-      over_ = true;
-      if (done) {
-        report_.stop = GrowthStop::kResultsComplete;
-      } else if (restOfLevel_ || (total > 0 && placed_ >= options_.maxTiles)) {
-        report_.stop = GrowthStop::kTileLimit;
-      } else if (total == 0) {
-        report_.stop = GrowthStop::kNothingAttaches;
-      } else {
-        // Too wide for the cells' places, slower than one thread, or fewer
-        // threads than asked for a while: one thread goes on from the queue.
-        handBack_ = slower ? HandBack::kSlower : tryAll ? HandBack::kTryAll : HandBack::kTooWide;
-        for (unsigned w = 0; w < threads_; ++w) {
-          for (const Entry& entry : workers_[w].found) {
-            sites_.Reserve(1);
-            sites_.Push(Queued(*entry.block, entry.fit, entry.index, entry.cell));
-          }
+  }
+
+  // The last level: its tiles take their cells here, those of places after
+  // the stop leave theirs; the stop, or the sites found handed back to the
+  // one thread's queue.
+  void EndTheLevels(std::uint64_t taken, bool done, std::uint64_t total, bool slower, bool tryAll) {
+    for (std::uint64_t p = 0; p < level_.size(); ++p) {
+      Grid::Write(*level_[p].block, level_[p].index,
+                  p < taken ? level_[p].cell : static_cast<Cell>(Grid::kEmpty));
+    }
+    over_ = true;
+    if (done) {
+      report_.stop = GrowthStop::kResultsComplete;
+    } else if (restOfLevel_ || (total > 0 && placed_ >= options_.maxTiles)) {
+      report_.stop = GrowthStop::kTileLimit;
+    } else if (total == 0) {
+      report_.stop = GrowthStop::kNothingAttaches;
+    } else {
+      // Too wide for the cells' places, slower than one thread, or fewer
+      // threads than asked for a while: one thread goes on from the queue.
+      handBack_ = slower ? HandBack::kSlower : tryAll ? HandBack::kTryAll : HandBack::kTooWide;
+      for (unsigned w = 0; w < threads_; ++w) {
+        for (const Entry& entry : workers_[w].found) {
+          sites_.Reserve(1);
+          sites_.Push(Queued(*entry.block, entry.fit, entry.index, entry.cell));
         }
       }
-      return;
     }
-    next_.resize(total);
-    nextTake_ = std::min(total, options_.maxTiles - placed_);
-    restOfLevel_ = nextTake_ < total;
-    if (grid_.WantsTidy(options_.tidyStep)) [[unlikely]]
-      TidyLevel();
   }
 
   // Between two levels: the blocks of this level's sites and of those found

@@ -31,4 +31,12 @@ void ResultWatch::Advance(const Assembly& assembly) {
   }
 }
 
+std::vector<FoundResult> ResultWatch::FoundResults() const {
+  std::vector<FoundResult> found;
+  for (std::uint64_t n = 0; n < results_.size() && n < values_; ++n) {
+    if (results_[n].cell != Assembly::kEmpty) found.push_back({n, results_[n].x, results_[n].y});
+  }
+  return found;
+}
+
 }  // namespace brickweave

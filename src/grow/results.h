@@ -21,6 +21,15 @@ enum class TileAnswer {
 // The answer of a tile by its colour.
 TileAnswer AnswerOfTile(const Tile& tile);
 
+// A result tile found: the value n whose result it is and where it stands.
+// The picture and the viewer mark these; at scale k for proofread blocks.
+struct FoundResult {
+  std::uint64_t n = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  bool operator==(const FoundResult&) const = default;
+};
+
 // Follows the placements of a growth and notes the result tiles of the values
 // 0 to `values` - 1 as they arrive. Placed() is called after every placement
 // and costs a comparison or two. Memory follows the results found, not
@@ -69,6 +78,8 @@ class ResultWatch {
   }
   std::int64_t ResultX(std::uint64_t n) const { return n < results_.size() ? results_[n].x : 0; }
   std::int64_t ResultY(std::uint64_t n) const { return n < results_.size() ? results_[n].y : 0; }
+  // The result tiles that have arrived, by value.
+  std::vector<FoundResult> FoundResults() const;
 
  private:
   struct Result {

@@ -120,9 +120,12 @@ TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
     watch.Placed(assembly, x, 0);
   }
   EXPECT_EQ(watch.Found(), 1u);
+  // The row is read up to the gap: only the red at x = 3 is a result yet.
+  EXPECT_EQ(watch.FoundResults(), (std::vector<FoundResult>{{0, 3, 0}}));
   assembly.Place(4, 0, row[4]);
   watch.Placed(assembly, 4, 0);
   EXPECT_TRUE(watch.Done());
+  EXPECT_EQ(watch.FoundResults(), (std::vector<FoundResult>{{0, 3, 0}, {1, 6, 0}, {2, 7, 0}}));
   EXPECT_EQ(watch.ResultX(0), 3);
   EXPECT_EQ(watch.ResultX(1), 6);
   EXPECT_EQ(watch.ResultX(2), 7);

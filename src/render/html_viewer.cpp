@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "grow/attachment.h"
 #include "grow/results.h"
 #include "render/tile_fill.h"
-#include "support/utf8.h"
+#include "support/escape.h"
 #include "support/whole_number.h"
 #include "support/zlib_stream.h"
 
@@ -96,38 +97,6 @@ class ReplayMarks {
   mutable std::uint64_t lastKey_ = 0;
   mutable Square* last_ = nullptr;
 };
-
-// Text for a JSON string inside a script element: quotes, backslashes and
-// control bytes escaped, '<' too so that no "</script>" can appear, and bytes
-// that are not part of valid UTF-8 replaced by U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c == '<' || c == 0x7f) {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      } else {
-        out += static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += "\\ufffd";
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length - 1;
-  }
-  out += '"';
-}
 
 void AppendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
@@ -328,18 +297,6 @@ std::string_view Between(std::string_view text, std::string_view from, std::stri
   return text.substr(start, end - start);
 }
 
-void AppendHtmlText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else if (static_cast<unsigned char>(c) >= 0x20) {
-      out += c;
-    }
-  }
-}
-
 }  // namespace
 
 bool ParseViewerRegion(std::string_view text, ViewerRegion& region) {
@@ -397,11 +354,7 @@ void ReplayOn(
     for (int side = 0; side < 4; ++side) {
       const std::uint32_t next = around[side + 1];
       if (next == Assembly::kEmpty || !marks.Marked(x + kStepX[side], y + kStepY[side])) continue;
-      const GlueSides& theirs = index.Sides(next - 1);
-      const std::int32_t offered = theirs.strength[kOpposite[side]];
-      if (offered > 0 && theirs.glue[kOpposite[side]] == mine.glue[side]) {
-        total += std::min(offered, mine.strength[side]);
-      }
+      total += NeighbourBond(mine, side, index.Sides(next - 1));
     }
     return total >= temperature;
   };
@@ -454,14 +407,25 @@ HtmlViewerWriter::HtmlViewerWriter(OutputFile& file, std::string_view title) : f
   file_.Drain();
 }
 
-void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
+namespace {
+
+// The tiles written: all, or those inside the region, whose bounding box
+// is then the page's.
+bool Inside(const ViewerLayout& layout, std::int64_t x, std::int64_t y) {
+  return !layout.region || layout.region->Holds(x, y);
+}
+
+// The tiles a layout writes and their bounding box, all 0 when there are none.
+struct LayoutBox {
+  std::uint64_t placed = 0;
+  std::int64_t minX = 0;
+  std::int64_t minY = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+LayoutBox BoxOf(const ViewerLayout& layout) {
   const Assembly& assembly = *layout.assembly;
-  const TileIndex& index = *layout.index;
-  // The tiles written: all, or those inside the region, whose bounding box
-  // is then the page's.
-  const auto inside = [&layout](std::int64_t x, std::int64_t y) {
-    return !layout.region || layout.region->Holds(x, y);
-  };
   std::uint64_t placed = 0;
   std::int64_t boxX0 = std::numeric_limits<std::int64_t>::max();
   std::int64_t boxY0 = boxX0;
@@ -469,7 +433,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   std::int64_t boxY1 = boxX1;
   if (layout.region) {
     assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t) {
-      if (!inside(x, y)) return;
+      if (!Inside(layout, x, y)) return;
       ++placed;
       boxX0 = std::min(boxX0, x);
       boxY0 = std::min(boxY0, y);
@@ -483,50 +447,59 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     boxX1 = assembly.MaxX();
     boxY1 = assembly.MaxY();
   }
-  const bool empty = placed == 0;
-  const std::int64_t minX = empty ? 0 : boxX0;
-  const std::int64_t minY = empty ? 0 : boxY0;
-  const std::int64_t width = empty ? 0 : boxX1 - minX + 1;
-  const std::int64_t height = empty ? 0 : boxY1 - minY + 1;
-  const GrowthReport noReport;
-  const GrowthReport& report = layout.report != nullptr ? *layout.report : noReport;
-  // The page holds the types placed or named by a conflict, numbered in tile
-  // set order: a large tile set places few of its types.
-  constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> shown(index.Size(), kUnused);
-  assembly.ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-    if (inside(x, y)) shown[cell - 1] = 0;
-  });
+  if (placed == 0) return {};
+  return {placed, boxX0, boxY0, boxX1 - boxX0 + 1, boxY1 - boxY0 + 1};
+}
+
+// The page holds the types placed or named by a conflict, numbered in tile
+// set order: a large tile set places few of its types.
+constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+
+// The conflicts inside the layout's region, and the page's number of each
+// type shown (kUnused for the others).
+struct ShownTypes {
+  std::vector<std::uint32_t> number;
+  std::uint32_t count = 0;
   std::vector<CompetingAttachment> competing;
   std::vector<Mismatch> mismatches;
+};
+
+ShownTypes ShownTypesOf(const ViewerLayout& layout, const GrowthReport& report) {
+  ShownTypes shown;
+  std::vector<std::uint32_t>& number = shown.number;
+  number.assign(layout.index->Size(), kUnused);
+  layout.assembly->ForEachPlaced([&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+    if (Inside(layout, x, y)) number[cell - 1] = 0;
+  });
   for (const CompetingAttachment& c : report.competing) {
-    if (inside(c.x, c.y)) competing.push_back(c);
+    if (Inside(layout, c.x, c.y)) shown.competing.push_back(c);
   }
   for (const Mismatch& m : report.mismatches) {
-    if (inside(m.x, m.y)) mismatches.push_back(m);
+    if (Inside(layout, m.x, m.y)) shown.mismatches.push_back(m);
   }
-  for (const CompetingAttachment& c : competing) shown[c.placed] = shown[c.other] = 0;
-  for (const Mismatch& m : mismatches) shown[m.placed] = shown[m.neighbour] = 0;
-  std::uint32_t shownTypes = 0;
-  for (std::uint32_t& number : shown) {
-    if (number != kUnused) number = shownTypes++;
+  for (const CompetingAttachment& c : shown.competing) number[c.placed] = number[c.other] = 0;
+  for (const Mismatch& m : shown.mismatches) number[m.placed] = number[m.neighbour] = 0;
+  for (std::uint32_t& n : number) {
+    if (n != kUnused) n = shown.count++;
   }
-  constexpr std::int64_t kNarrow = std::int64_t{1} << 16;
-  const int word = width <= kNarrow && height <= kNarrow && shownTypes <= kNarrow ? 2 : 4;
+  return shown;
+}
 
-  std::string& out = file_.Buffer();
+// The layout's name, box, tile word, seed, temperature, values and region.
+void AppendLayoutHead(std::string& out, const ViewerLayout& layout, const LayoutBox& box,
+                      int word) {
   out += "<script type=\"application/json\" class=\"bw-layout\">{\"name\":";
   AppendJsonString(out, layout.name);
   out += ",\"tiles\":";
-  AppendInteger(out, static_cast<std::int64_t>(placed));
+  AppendInteger(out, static_cast<std::int64_t>(box.placed));
   out += ",\"minX\":";
-  AppendInteger(out, minX);
+  AppendInteger(out, box.minX);
   out += ",\"minY\":";
-  AppendInteger(out, minY);
+  AppendInteger(out, box.minY);
   out += ",\"width\":";
-  AppendInteger(out, width);
+  AppendInteger(out, box.width);
   out += ",\"height\":";
-  AppendInteger(out, height);
+  AppendInteger(out, box.height);
   out += ",\"word\":";
   AppendInteger(out, word);
   out += ",\"chunkTiles\":";
@@ -540,7 +513,7 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   out += ",\"values\":";
   AppendInteger(out, static_cast<std::int64_t>(layout.valuesRequested));
   out += ",\"typesInSet\":";
-  AppendInteger(out, index.Size());
+  AppendInteger(out, layout.index->Size());
   if (layout.region) {
     out += ",\"region\":[";
     AppendInteger(out, layout.region->x0);
@@ -552,14 +525,16 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     AppendInteger(out, layout.region->y1);
     out += ']';
   }
+}
 
-  // Glue labels once each; a type's sides refer to them by number.
+// The glue labels once each, then the types shown, whose sides refer to
+// them by number.
+void AppendGluesAndTypes(std::string& out, const TileIndex& index, const ShownTypes& shown) {
   std::unordered_map<std::string, std::size_t> glueNumbers;
   std::vector<const std::string*> glues;
-  std::string typeList;
+  std::string types;
   for (std::uint32_t id = 0; id < index.Size(); ++id) {
-    if (shown[id] == kUnused) continue;
-    std::string& types = typeList;
+    if (shown.number[id] == kUnused) continue;
     const Tile& tile = index.TileAt(id);
     types += types.empty() ? "[" : ",[";
     AppendJsonString(types, WrittenName(tile));
@@ -591,13 +566,16 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     AppendJsonString(out, *glues[g]);
   }
   out += "],\"types\":[";
-  out += typeList;
-  typeList.clear();
-  typeList.shrink_to_fit();
+  out += types;
+}
+
+// The results, the conflicts and their counts.
+void AppendResultsAndConflicts(std::string& out, const ViewerLayout& layout,
+                               const ShownTypes& shown, const GrowthReport& report) {
   out += "],\"results\":[";
   bool firstResult = true;
-  for (const ViewerLayout::Result& r : layout.results) {
-    if (!inside(r.x, r.y)) continue;
+  for (const FoundResult& r : layout.results) {
+    if (!Inside(layout, r.x, r.y)) continue;
     out += firstResult ? "[" : ",[";
     firstResult = false;
     AppendInteger(out, static_cast<std::int64_t>(r.n));
@@ -607,23 +585,24 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     AppendInteger(out, r.y);
     out += ']';
   }
+  const std::vector<std::uint32_t>& number = shown.number;
   out += "],\"competing\":[";
-  for (std::size_t i = 0; i < competing.size(); ++i) {
-    const CompetingAttachment& c = competing[i];
+  for (std::size_t i = 0; i < shown.competing.size(); ++i) {
+    const CompetingAttachment& c = shown.competing[i];
     out += i == 0 ? "[" : ",[";
-    for (const std::int64_t v : {c.x, c.y, std::int64_t{shown[c.placed]},
-                                 std::int64_t{shown[c.other]}, std::int64_t{c.candidates}}) {
+    for (const std::int64_t v : {c.x, c.y, std::int64_t{number[c.placed]},
+                                 std::int64_t{number[c.other]}, std::int64_t{c.candidates}}) {
       if (out.back() != '[') out += ',';
       AppendInteger(out, v);
     }
     out += ']';
   }
   out += "],\"mismatches\":[";
-  for (std::size_t i = 0; i < mismatches.size(); ++i) {
-    const Mismatch& m = mismatches[i];
+  for (std::size_t i = 0; i < shown.mismatches.size(); ++i) {
+    const Mismatch& m = shown.mismatches[i];
     out += i == 0 ? "[" : ",[";
-    for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{shown[m.placed]},
-                                 std::int64_t{shown[m.neighbour]}, std::int64_t{m.strengthOnly}}) {
+    for (const std::int64_t v : {m.x, m.y, std::int64_t{m.side}, std::int64_t{number[m.placed]},
+                                 std::int64_t{number[m.neighbour]}, std::int64_t{m.strengthOnly}}) {
       if (out.back() != '[') out += ',';
       AppendInteger(out, v);
     }
@@ -636,10 +615,14 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
   out += ',';
   AppendInteger(out, static_cast<std::int64_t>(report.strengthCount));
   out += ']';
-  // The mismatched sides as one flat list, x, y and side each, as they come.
+}
+
+// The mismatched sides as one flat list, x, y and side each, as they come.
+void AppendMismatchedSides(OutputFile& file, const ViewerLayout& layout) {
+  std::string& out = file.Buffer();
   bool firstSide = true;
   for (const MismatchedSide& m : layout.mismatchedSides) {
-    if (!inside(m.x, m.y)) continue;
+    if (!Inside(layout, m.x, m.y)) continue;
     out += firstSide ? ",\"mismatchedSides\":[" : ",";
     firstSide = false;
     AppendInteger(out, m.x);
@@ -647,19 +630,36 @@ void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
     AppendInteger(out, m.y);
     out += ',';
     AppendInteger(out, m.side);
-    if (out.size() >= (1 << 20)) file_.Drain();
+    if (out.size() >= (1 << 20)) file.Drain();
   }
   if (!firstSide) out += ']';
-  out += "}</script>\n";
+}
+
+}  // namespace
+
+void HtmlViewerWriter::AddLayout(const ViewerLayout& layout) {
+  const LayoutBox box = BoxOf(layout);
+  const GrowthReport noReport;
+  const GrowthReport& report = layout.report != nullptr ? *layout.report : noReport;
+  const ShownTypes shown = ShownTypesOf(layout, report);
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 16;
+  const int word = box.width <= kNarrow && box.height <= kNarrow && shown.count <= kNarrow ? 2 : 4;
+
+  AppendLayoutHead(file_.Buffer(), layout, box, word);
+  AppendGluesAndTypes(file_.Buffer(), *layout.index, shown);
+  AppendResultsAndConflicts(file_.Buffer(), layout, shown, report);
+  AppendMismatchedSides(file_, layout);
+  file_.Buffer() += "}</script>\n";
   file_.Drain();
 
-  TileChunks tiles(file_, layouts_, word, placed);
-  ForEachInAttachmentOrder(assembly, index, layout.seedX, layout.seedY, layout.temperature,
-                           [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
-                             if (!inside(x, y)) return;
-                             tiles.Add(static_cast<std::uint32_t>(x - minX),
-                                       static_cast<std::uint32_t>(y - minY), shown[cell - 1]);
-                           });
+  TileChunks tiles(file_, layouts_, word, box.placed);
+  ForEachInAttachmentOrder(
+      *layout.assembly, *layout.index, layout.seedX, layout.seedY, layout.temperature,
+      [&](std::int64_t x, std::int64_t y, std::uint32_t cell) {
+        if (!Inside(layout, x, y)) return;
+        tiles.Add(static_cast<std::uint32_t>(x - box.minX),
+                  static_cast<std::uint32_t>(y - box.minY), shown.number[cell - 1]);
+      });
   tiles.End();
   ++layouts_;
 }

@@ -9,6 +9,7 @@
 
 #include "grow/assembly.h"
 #include "grow/growth.h"
+#include "grow/results.h"
 #include "grow/tile_index.h"
 #include "support/output_file.h"
 #include "support/text_table.h"
@@ -46,11 +47,6 @@ bool ParseViewerRegion(std::string_view text, ViewerRegion& region);
 
 // One grown tile set, as the viewer shows it.
 struct ViewerLayout {
-  struct Result {
-    std::uint64_t n = 0;
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-  };
   std::string name;  // the tab: the layout, or the tile set file
   const Assembly* assembly = nullptr;
   const TileIndex* index = nullptr;
@@ -58,7 +54,7 @@ struct ViewerLayout {
   std::int64_t seedY = 0;
   std::int32_t temperature = 2;
   std::uint64_t valuesRequested = 0;
-  std::vector<Result> results;  // the result tiles found, by value
+  std::vector<FoundResult> results;  // the result tiles found, by value
   const GrowthReport* report = nullptr;
   // The sides marked as mismatched, a kinetic assembly's
   // (KineticBoardAssembly): drawn as red bars, named when a tile is hovered

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "construct/tile_checks_test_util.h"
@@ -99,6 +100,37 @@ TEST(AttachmentOrderTest, SparseAssemblyAndUnreachableTilesAreVisitedOnce) {
     }
     const std::set<Placement> rest(order.begin() + 6, order.end());
     EXPECT_EQ(rest, (std::set<Placement>{{far, far, 3u}, {-far, 3, 2u}}));
+  }
+}
+
+// The replay weighs a site by the growth's own rule: a side of "-99" offers
+// no glue even at a strength above 0, so the tile t, held by glue a at 1 and
+// a "-99" side at 1 facing the seed, does not attach at temperature 2, and it
+// and what hangs on it come after every tile the growth reached.
+TEST(AttachmentOrderTest, SidesWithoutGlueBindNothingInTheReplayAsInTheGrowth) {
+  const auto make = [](const char* name, std::array<std::pair<const char*, int>, 4> sides) {
+    Tile tile(name);
+    for (int side = 0; side < 4; ++side) {
+      tile.SetSide(static_cast<SideIndex>(side), sides[side].first, sides[side].second);
+    }
+    return tile;
+  };
+  const TileIndex index({
+      make("s", {{{"n", 2}, {"-99", 1}, {"-99", 0}, {"-99", 0}}}),  // (0, 0)
+      make("u", {{{"-99", 0}, {"b", 2}, {"n", 2}, {"-99", 0}}}),    // (0, 1)
+      make("v", {{{"-99", 0}, {"d", 2}, {"a", 1}, {"b", 2}}}),      // (1, 1)
+      make("x", {{{"-99", 0}, {"e", 2}, {"-99", 0}, {"d", 2}}}),    // (2, 1)
+      make("y", {{{"-99", 0}, {"-99", 0}, {"-99", 0}, {"e", 2}}}),  // (3, 1)
+      make("t", {{{"a", 1}, {"c", 2}, {"-99", 0}, {"-99", 1}}}),    // (1, 0)
+      make("w", {{{"-99", 0}, {"-99", 0}, {"-99", 0}, {"c", 2}}}),  // (2, 0)
+  });
+  Assembly assembly;
+  const std::int64_t at[][2] = {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {1, 0}, {2, 0}};
+  for (std::uint32_t id = 0; id < 7; ++id) assembly.Place(at[id][0], at[id][1], id);
+  const std::vector<Placement> order = Order(assembly, index, 0, 0);
+  ASSERT_EQ(order.size(), 7u);
+  for (std::uint32_t id = 0; id < 5; ++id) {
+    EXPECT_EQ(order[id], Placement(at[id][0], at[id][1], id + 1)) << index.TileAt(id).name;
   }
 }
 

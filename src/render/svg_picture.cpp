@@ -8,9 +8,9 @@
 
 #include "grow/results.h"
 #include "render/tile_fill.h"
+#include "support/escape.h"
 #include "support/fatal.h"
 #include "support/output_file.h"
-#include "support/utf8.h"
 
 namespace brickweave {
 namespace {
@@ -87,42 +87,6 @@ void AppendText(std::string& out, double x, double y, const char* anchor, std::s
   out += "</text>\n";
 }
 
-}  // namespace
-
-void AppendXmlText(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        default:
-          out += c < 0x20 ? '?' : static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += '?';
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length - 1;
-  }
-}
-
-namespace {
-
 // A rectangle of result tiles, corners inclusive.
 struct ResultRun {
   std::int64_t x0, x1, y0, y1;
@@ -131,9 +95,9 @@ struct ResultRun {
 // The result tiles as few rectangles: the runs along each row, and then runs
 // of equal width stacked in neighbouring rows, so that a result row or a
 // result column is one rectangle.
-std::vector<ResultRun> ResultRuns(const std::vector<PictureMarks::Result>& results) {
+std::vector<ResultRun> ResultRuns(const std::vector<FoundResult>& results) {
   std::vector<std::pair<std::int64_t, std::int64_t>> sites;
-  for (const PictureMarks::Result& r : results) sites.emplace_back(r.x, r.y);
+  for (const FoundResult& r : results) sites.emplace_back(r.x, r.y);
   std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
@@ -337,7 +301,7 @@ SiteSet CarriedAnswers(const Assembly& assembly, const TileIndex& index,
     if (cell == Assembly::kEmpty) return TileAnswer::kNone;
     return AnswerOfTile(index.TileAt(cell - 1));
   };
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     const TileAnswer answer = answerAt(r.x, r.y);
     if (answer != TileAnswer::kAccept && answer != TileAnswer::kReject) continue;
     if (!carried.Insert(r.x, r.y)) continue;
@@ -465,6 +429,34 @@ struct DrawnFills {
   }
 };
 
+// Ends a band of rows: each fill's path of the band (marked drawn), then the
+// band's labels; the paths and labels are emptied for the next band.
+void AppendBand(std::string& out, const Frame& frame, const std::vector<std::string>& fills,
+                std::vector<std::string>& paths, std::vector<bool>& drawn, std::string& labels) {
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    if (paths[p].empty()) continue;
+    drawn[p] = true;
+    out += "<path fill=\"";
+    out += fills[p / 2];
+    if (p % 2 == 1) {
+      out += "\" fill-opacity=\"";
+      out += kFadedOpacity;
+    }
+    out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
+    out += paths[p];
+    out += "\"/>\n";
+    paths[p].clear();
+  }
+  if (!labels.empty()) {
+    out +=
+        "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+        "fill=\"#222222\">\n";
+    out += labels;
+    out += "</g>\n";
+    labels.clear();
+  }
+}
+
 // The tiles, a band of rows at a time: one path per fill and band, in which a
 // run of tiles of one fill in a row is one rectangle (single tiles when
 // labelled, so that each keeps its outline), then the band's labels. Tiles
@@ -497,28 +489,7 @@ DrawnFills AppendTiles(std::string& out, const std::function<void()>& flush, con
   std::int64_t bandEnd = 0;
   bool bandOpen = false;
   const auto endBand = [&] {
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-      if (paths[p].empty()) continue;
-      drawn[p] = true;
-      out += "<path fill=\"";
-      out += fills[p / 2];
-      if (p % 2 == 1) {
-        out += "\" fill-opacity=\"";
-        out += kFadedOpacity;
-      }
-      out += frame.labels ? "\" stroke=\"#ffffff\" stroke-width=\"0.04\" d=\"" : "\" d=\"";
-      out += paths[p];
-      out += "\"/>\n";
-      paths[p].clear();
-    }
-    if (!labels.empty()) {
-      out +=
-          "<g font-family=\"sans-serif\" text-anchor=\"middle\" dominant-baseline=\"central\" "
-          "fill=\"#222222\">\n";
-      out += labels;
-      out += "</g>\n";
-      labels.clear();
-    }
+    AppendBand(out, frame, fills, paths, drawn, labels);
     flush();
   };
   ForEachRow(assembly, [&](std::int64_t y, const std::vector<RowCell>& row) {
@@ -646,11 +617,11 @@ class LabelBoxes {
 // (at least kResultLabelPixels), reckoned from the average distance of the
 // results in pixels.
 std::uint64_t ResultLabelEvery(const Frame& frame, const PictureMarks& marks) {
-  const PictureMarks::Result& first = marks.results.front();
-  const PictureMarks::Result& last = marks.results.back();
+  const FoundResult& first = marks.results.front();
+  const FoundResult& last = marks.results.back();
   std::uint64_t most = 0;
   bool column = true;
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     most = std::max(most, r.n);
     column = column && r.x == first.x;
   }
@@ -683,7 +654,7 @@ void AppendResultLabels(std::string& out, const Frame& frame, const Assembly& as
   out += "\" fill=\"#1f5fd1\" stroke=\"#ffffff\" stroke-width=\"";
   AppendNumber(out, 0.25 * size);
   out += "\" stroke-linejoin=\"round\" paint-order=\"stroke\" dominant-baseline=\"central\">\n";
-  for (const PictureMarks::Result& r : marks.results) {
+  for (const FoundResult& r : marks.results) {
     if (r.n % every != 0) continue;
     const double cx = static_cast<double>(frame.Px(r.x)) + 0.5;
     const double cy = static_cast<double>(frame.Py(r.y)) + 0.5;
@@ -777,24 +748,25 @@ void AppendRulers(std::string& out, const Frame& frame, LabelBoxes& boxes) {
   out += "</g>\n";
 }
 
-// The legend, in the column east of the tiles, in pixels: a swatch and a
-// line for each kind of tile drawn, the seed's outline and the results'
-// frame. Drawn last, it covers nothing.
-void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
-                  const PictureMarks& marks, bool mismatches) {
-  struct Entry {
-    std::string fill;  // a swatch of this fill, or "" for a mark below
-    const char* text;
-    bool faded = false;
-    bool seed = false;
-    bool result = false;
-    bool mismatch = false;
-  };
+// One line of the legend: a swatch of a fill, or a mark, and its text.
+struct LegendEntry {
+  std::string fill;  // a swatch of this fill, or "" for a mark below
+  const char* text;
+  bool faded = false;
+  bool seed = false;
+  bool result = false;
+  bool mismatch = false;
+};
+
+// The legend's lines: the fills drawn that the tile sets generated use, the
+// first other colour, then the marks drawn.
+std::vector<LegendEntry> LegendEntries(const DrawnFills& drawn, const PictureMarks& marks,
+                                       bool mismatches) {
   Tile accept, reject, plain, head;
   accept.colour = kAcceptColour;
   reject.colour = kRejectColour;
   head.label = "[q]";
-  std::vector<Entry> entries;
+  std::vector<LegendEntry> entries;
   const auto add = [&](const Tile& tile, const char* text) {
     if (drawn.Has(TileFill(tile))) entries.push_back({TileFill(tile), text});
   };
@@ -818,7 +790,46 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
     entries.push_back({"", "result for n, n beside it", false, false, true});
   }
   if (mismatches) entries.push_back({"", "mismatched side", false, false, false, true});
+  return entries;
+}
 
+// The swatch or mark of a legend line whose top is at `top`.
+void AppendLegendSwatch(std::string& out, const LegendEntry& entry, double top) {
+  if (!entry.fill.empty()) {
+    out += "<rect x=\"8\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"14\" height=\"14\" fill=\"";
+    out += entry.fill;
+    out += entry.faded ? "\" fill-opacity=\"" + std::string(kFadedOpacity) + "\"/>\n" : "\"/>\n";
+  } else if (entry.seed) {
+    out += "<rect x=\"9.5\" y=\"";
+    AppendNumber(out, top + 1.5);
+    out +=
+        "\" width=\"11\" height=\"11\" fill=\"#e8e8e8\" stroke=\"#000000\" "
+        "stroke-width=\"3\"/>\n";
+  } else if (entry.result) {
+    out += "<rect x=\"9\" y=\"";
+    AppendNumber(out, top + 1);
+    out +=
+        "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
+        "stroke-width=\"2\"/>\n";
+  } else if (entry.mismatch) {
+    // A tile's swatch with the bar along its east side.
+    out += "<rect x=\"8\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"14\" height=\"14\" fill=\"#e8e8e8\"/>\n<rect x=\"18\" y=\"";
+    AppendNumber(out, top);
+    out += "\" width=\"4\" height=\"14\" fill=\"";
+    out += kMismatchColour;
+    out += "\"/>\n";
+  }
+}
+
+// The legend, in the column east of the tiles, in pixels: a swatch and a
+// line for each kind of tile drawn, the seed's outline and the results'
+// frame. Drawn last, it covers nothing.
+void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
+                  const PictureMarks& marks, bool mismatches) {
   out += "<g transform=\"translate(";
   AppendNumber(out, static_cast<double>(frame.width));
   out += " 0) scale(";
@@ -827,36 +838,8 @@ void AppendLegend(std::string& out, const Frame& frame, const DrawnFills& drawn,
   AppendNumber(out, kLegendFontPixels);
   out += "\" fill=\"#222222\" dominant-baseline=\"central\">\n";
   double y = kLegendLinePixels / 2 + 4;
-  for (const Entry& entry : entries) {
-    const double top = y - 7;
-    if (!entry.fill.empty()) {
-      out += "<rect x=\"8\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"14\" height=\"14\" fill=\"";
-      out += entry.fill;
-      out += entry.faded ? "\" fill-opacity=\"" + std::string(kFadedOpacity) + "\"/>\n" : "\"/>\n";
-    } else if (entry.seed) {
-      out += "<rect x=\"9.5\" y=\"";
-      AppendNumber(out, top + 1.5);
-      out +=
-          "\" width=\"11\" height=\"11\" fill=\"#e8e8e8\" stroke=\"#000000\" "
-          "stroke-width=\"3\"/>\n";
-    } else if (entry.result) {
-      out += "<rect x=\"9\" y=\"";
-      AppendNumber(out, top + 1);
-      out +=
-          "\" width=\"12\" height=\"12\" fill=\"rgb(255,0,0)\" stroke=\"#1f5fd1\" "
-          "stroke-width=\"2\"/>\n";
-    } else if (entry.mismatch) {
-      // A tile's swatch with the bar along its east side.
-      out += "<rect x=\"8\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"14\" height=\"14\" fill=\"#e8e8e8\"/>\n<rect x=\"18\" y=\"";
-      AppendNumber(out, top);
-      out += "\" width=\"4\" height=\"14\" fill=\"";
-      out += kMismatchColour;
-      out += "\"/>\n";
-    }
+  for (const LegendEntry& entry : LegendEntries(drawn, marks, mismatches)) {
+    AppendLegendSwatch(out, entry, y - 7);
     AppendText(out, 30, y, "start", entry.text);
     y += kLegendLinePixels;
   }

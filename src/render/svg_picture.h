@@ -9,6 +9,7 @@
 
 #include "grow/assembly.h"
 #include "grow/growth.h"
+#include "grow/results.h"
 #include "grow/tile_index.h"
 #include "support/output_file.h"
 
@@ -16,14 +17,9 @@ namespace brickweave {
 
 // What the picture marks: the seed, and the result tiles read, by value.
 struct PictureMarks {
-  struct Result {
-    std::uint64_t n = 0;
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-  };
   std::int64_t seedX = 0;
   std::int64_t seedY = 0;
-  std::vector<Result> results;
+  std::vector<FoundResult> results;
 };
 
 // Appends the assembly as an SVG document to `out`: one square per tile in
@@ -55,10 +51,5 @@ void AppendSvgPicture(std::string& out, const std::function<void()>& flush,
 void WriteSvgPicture(OutputFile& file, const std::string& path, const Assembly& assembly,
                      const TileIndex& index, const PictureMarks& marks,
                      const std::vector<MismatchedSide>& mismatches = {});
-
-// Appends text for an XML document (an SVG picture or plot): markup
-// characters escaped, control bytes and bytes that are not part of valid
-// UTF-8 replaced by '?'.
-void AppendXmlText(std::string& out, std::string_view text);
 
 }  // namespace brickweave

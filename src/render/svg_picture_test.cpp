@@ -123,7 +123,7 @@ TEST(SvgPictureTest, ResultFramesSurroundTouchingResultsOutsideTheirTiles) {
   }
   struct Case {
     const char* name;
-    std::vector<PictureMarks::Result> results;
+    std::vector<FoundResult> results;
     const char* frames;
   };
   const Case cases[] = {

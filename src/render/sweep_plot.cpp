@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "render/svg_picture.h"
+#include "support/escape.h"
 #include "support/fatal.h"
 
 namespace brickweave {
@@ -448,22 +449,24 @@ std::string Subtitle(const std::vector<SweepSeries>& series) {
   return line;
 }
 
-}  // namespace
+// Gse over every point, a little wider so that no marker sits on the
+// frame, and each panel's values with their intervals.
+struct PlotRanges {
+  Axis x;
+  std::vector<double> wrong, rates;
+};
 
-std::string SweepPlotSvg(const std::vector<SweepSeries>& series, const SweepPlotOptions& options) {
-  // The ranges: Gse over every point, a little wider so that no marker sits
-  // on the frame; each panel's values with their intervals.
+PlotRanges RangesOf(const std::vector<SweepSeries>& series) {
   double gseLow = std::numeric_limits<double>::infinity();
   double gseHigh = -gseLow;
-  std::vector<double> wrong, rates;
-  bool zeroOnLog = false;
+  PlotRanges ranges;
   for (const SweepSeries& s : series) {
     for (const SweepPoint& p : s.points) {
       if (!Finite(p)) continue;
       gseLow = std::min(gseLow, p.gse);
       gseHigh = std::max(gseHigh, p.gse);
-      wrong.insert(wrong.end(), {p.wrong, p.wrongLow, p.wrongHigh});
-      rates.insert(rates.end(), {p.rate, p.rateLow, p.rateHigh});
+      ranges.wrong.insert(ranges.wrong.end(), {p.wrong, p.wrongLow, p.wrongHigh});
+      ranges.rates.insert(ranges.rates.end(), {p.rate, p.rateLow, p.rateHigh});
     }
   }
   if (gseLow > gseHigh) {
@@ -471,48 +474,30 @@ std::string SweepPlotSvg(const std::vector<SweepSeries>& series, const SweepPlot
     gseHigh = 12;
   }
   const double pad = gseHigh > gseLow ? (gseHigh - gseLow) * 0.06 : 0.5;
-  const Axis x{gseLow - pad, gseHigh + pad, false, kLeft, kLeft + kPanelWidth};
+  ranges.x = Axis{gseLow - pad, gseHigh + pad, false, kLeft, kLeft + kPanelWidth};
+  return ranges;
+}
 
-  bool logWrong = options.wrongAxis == SweepAxis::kLog;
-  if (options.wrongAxis == SweepAxis::kAuto) {
-    double least = std::numeric_limits<double>::infinity(), largest = 0;
-    for (const double v : wrong) {
-      if (v > 0) {
-        least = std::min(least, v);
-        largest = std::max(largest, v);
-      }
-    }
-    logWrong = largest > 0 && largest >= 20 * least;
-  }
-  Panel panels[2] = {
-      {logWrong ? LogAxisOf(wrong, 1) : LinearAxisOf(wrong), kFirstTop, "wrong answers (fraction)",
-       &SweepPoint::wrong, &SweepPoint::wrongLow, &SweepPoint::wrongHigh},
-      {LogAxisOf(rates, std::numeric_limits<double>::infinity()),
-       kFirstTop + kPanelHeight + kPanelGap, "growth rate (tiles/s)", &SweepPoint::rate,
-       &SweepPoint::rateLow, &SweepPoint::rateHigh},
-  };
-  for (Panel& panel : panels) {
-    panel.y.from = panel.top + kPanelHeight;
-    panel.y.to = panel.top;
-    for (const SweepSeries& s : series) {
-      for (const SweepPoint& p : s.points) {
-        if (Finite(p) && panel.y.log && p.*panel.value <= 0) zeroOnLog = true;
-      }
+// Whether the wrong answers go on a log axis: as asked, or on their own
+// when they span more than a factor of 20.
+bool LogWrong(const SweepPlotOptions& options, const std::vector<double>& wrong) {
+  if (options.wrongAxis != SweepAxis::kAuto) return options.wrongAxis == SweepAxis::kLog;
+  double least = std::numeric_limits<double>::infinity(), largest = 0;
+  for (const double v : wrong) {
+    if (v > 0) {
+      least = std::min(least, v);
+      largest = std::max(largest, v);
     }
   }
+  return largest > 0 && largest >= 20 * least;
+}
 
-  // The legend's notes, and its width from its longest line.
-  std::vector<std::string> notes = {"bars: 95 % interval"};
-  if (zeroOnLog) notes.push_back("hollow, on the lower edge: 0");
-  std::size_t longest = 0;
-  for (const std::string& note : notes) longest = std::max(longest, note.size());
-  for (const SweepSeries& s : series) longest = std::max(longest, s.name.size());
-  const double legendLeft = kLeft + kPanelWidth + kLegendGap;
-  const double width = legendLeft + 44 + kCharPixels * static_cast<double>(longest) + 12;
-  const double height = panels[1].top + kPanelHeight + kBelow;
+// The document's start: its size, its title, the background and the
+// heading with the subtitle.
+void AppendPlotHead(std::string& out, double width, double height,
+                    const std::vector<SweepSeries>& series, const SweepPlotOptions& options) {
   const std::string title = options.title.empty() ? kDefaultTitle : options.title;
-
-  std::string out =
+  out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "width=\"";
   AppendNumber(out, width);
@@ -536,15 +521,12 @@ std::string SweepPlotSvg(const std::vector<SweepSeries>& series, const SweepPlot
   if (!subtitle.empty()) {
     AppendText(out, kLeft, 50, "start", subtitle, " font-size=\"12\" fill=\"#4b5563\"");
   }
+}
 
-  const std::vector<Tick> xTicks = LinearTicks(x);
-  for (int p = 0; p < 2; ++p) {
-    AppendPanelAxes(out, panels[p], x, xTicks, p == 1);
-    AppendPanelSeries(out, panels[p], x, series);
-  }
-
-  // The legend: each series' line and marker and its name, then the notes
-  // on the marks, an error bar's sample beside the first.
+// The legend: each series' line and marker and its name, then the notes
+// on the marks, an error bar's sample beside the first.
+void AppendPlotLegend(std::string& out, double legendLeft, const std::vector<SweepSeries>& series,
+                      const std::vector<std::string>& notes) {
   out += "<g font-size=\"12\" fill=\"#111827\">\n";
   double y = kFirstTop + 10;
   for (std::size_t s = 0; s < series.size(); ++s) {
@@ -584,7 +566,53 @@ std::string SweepPlotSvg(const std::vector<SweepSeries>& series, const SweepPlot
     AppendText(out, legendLeft + 40, y + 4, "start", notes[n]);
     y += kLegendLine;
   }
-  out += "</g>\n</svg>\n";
+  out += "</g>\n";
+}
+
+}  // namespace
+
+std::string SweepPlotSvg(const std::vector<SweepSeries>& series, const SweepPlotOptions& options) {
+  const PlotRanges ranges = RangesOf(series);
+  const Axis& x = ranges.x;
+  const bool logWrong = LogWrong(options, ranges.wrong);
+  Panel panels[2] = {
+      {logWrong ? LogAxisOf(ranges.wrong, 1) : LinearAxisOf(ranges.wrong), kFirstTop,
+       "wrong answers (fraction)", &SweepPoint::wrong, &SweepPoint::wrongLow,
+       &SweepPoint::wrongHigh},
+      {LogAxisOf(ranges.rates, std::numeric_limits<double>::infinity()),
+       kFirstTop + kPanelHeight + kPanelGap, "growth rate (tiles/s)", &SweepPoint::rate,
+       &SweepPoint::rateLow, &SweepPoint::rateHigh},
+  };
+  bool zeroOnLog = false;
+  for (Panel& panel : panels) {
+    panel.y.from = panel.top + kPanelHeight;
+    panel.y.to = panel.top;
+    for (const SweepSeries& s : series) {
+      for (const SweepPoint& p : s.points) {
+        if (Finite(p) && panel.y.log && p.*panel.value <= 0) zeroOnLog = true;
+      }
+    }
+  }
+
+  // The legend's notes, and its width from its longest line.
+  std::vector<std::string> notes = {"bars: 95 % interval"};
+  if (zeroOnLog) notes.push_back("hollow, on the lower edge: 0");
+  std::size_t longest = 0;
+  for (const std::string& note : notes) longest = std::max(longest, note.size());
+  for (const SweepSeries& s : series) longest = std::max(longest, s.name.size());
+  const double legendLeft = kLeft + kPanelWidth + kLegendGap;
+  const double width = legendLeft + 44 + kCharPixels * static_cast<double>(longest) + 12;
+  const double height = panels[1].top + kPanelHeight + kBelow;
+
+  std::string out;
+  AppendPlotHead(out, width, height, series, options);
+  const std::vector<Tick> xTicks = LinearTicks(x);
+  for (int p = 0; p < 2; ++p) {
+    AppendPanelAxes(out, panels[p], x, xTicks, p == 1);
+    AppendPanelSeries(out, panels[p], x, series);
+  }
+  AppendPlotLegend(out, legendLeft, series, notes);
+  out += "</svg>\n";
   return out;
 }
 

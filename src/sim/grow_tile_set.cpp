@@ -90,11 +90,7 @@ ViewerLayout ViewerLayoutOf(const SimOptions& options, const GrownAssembly& grow
   layout.valuesRequested = watch.Values();
   layout.report = &grown.report;
   if (ViewerRegion region; ParseViewerRegion(options.htmlRegion, region)) layout.region = region;
-  for (std::uint64_t n = 0; n < watch.Values(); ++n) {
-    if (watch.ResultTile(n) != Assembly::kEmpty) {
-      layout.results.push_back({n, watch.ResultX(n), watch.ResultY(n)});
-    }
-  }
+  layout.results = watch.FoundResults();
   return layout;
 }
 

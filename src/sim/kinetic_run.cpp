@@ -110,7 +110,7 @@ void BestHeldSubTile(const GrownAssembly& grown, int k, std::int64_t& x, std::in
 void WatchResults(const SimOptions& options, const MachineRuns& machine, const GrownAssembly& kept,
                   const GrownTileSet& grown, KineticJob& job) {
   job.watch.sites.resize(options.values);
-  for (const PictureMarks::Result& result : kept.marks.results) {
+  for (const FoundResult& result : kept.marks.results) {
     std::int64_t x = result.x;
     std::int64_t y = result.y;
     if (kept.job->proofread != nullptr) {

@@ -44,7 +44,7 @@ struct KineticPicture {
   std::string name;
   const TileIndex* index = nullptr;
   KineticAssembly grown;
-  std::vector<PictureMarks::Result> results;  // the result tiles on the board
+  std::vector<FoundResult> results;  // the result tiles on the board
 };
 
 // The kinetic run's data: the jobs (whose indexes the pictures use), one

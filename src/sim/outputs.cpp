@@ -147,9 +147,7 @@ ViewerLayout KineticViewerLayout(const SimOptions& options, const KineticPicture
   layout.seedY = picture.grown.seedY;
   layout.temperature = options.temperature;
   layout.valuesRequested = options.values;
-  for (const PictureMarks::Result& result : picture.results) {
-    layout.results.push_back({result.n, result.x, result.y});
-  }
+  layout.results = picture.results;
   layout.mismatchedSides = picture.grown.mismatches;
   if (ViewerRegion region; ParseViewerRegion(options.htmlRegion, region)) layout.region = region;
   return layout;

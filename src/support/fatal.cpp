@@ -31,23 +31,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return Substitute(format, {&a, &b});
 }
 
-std::string EscapedInput(std::string_view text, std::size_t most) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < most; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte >= 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  if (text.size() > most) out += "...";
-  return out;
-}
-
 std::string Format(const char* format, const std::string& a, const std::string& b,
                    const std::string& c) {
   return Substitute(format, {&a, &b, &c});
@@ -56,18 +39,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 std::string Format(const char* format, const std::string& a, const std::string& b,
                    const std::string& c, const std::string& d) {
   return Substitute(format, {&a, &b, &c, &d});
-}
-
-std::string EscapedLines(std::string_view text, std::size_t most) {
-  std::string out;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    out += EscapedInput(text.substr(0, feed), most);
-    if (feed == std::string_view::npos) break;
-    out += '\n';
-    text.remove_prefix(feed + 1);
-  }
-  return out;
 }
 
 int StatusReportingFaults(std::ostream& console, const std::function<int()>& run) {
@@ -79,6 +50,21 @@ int StatusReportingFaults(std::ostream& console, const std::function<int()>& run
     console << "Error:  Out of memory\n";
   }
   return 1;
+}
+
+std::string FileLine(std::string_view file, std::size_t line) {
+  std::string out(file);
+  out += ':';
+  out += std::to_string(line);
+  return out;
+}
+
+std::string AtLine(std::string_view file, std::size_t line, std::string_view message) {
+  std::string out = "Error:  ";
+  out += FileLine(file, line);
+  out += ": ";
+  out += message;
+  return out;
 }
 
 }  // namespace brickweave

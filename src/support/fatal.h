@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Messages quote input through EscapedInput.
+#include "support/escape.h"
+
 namespace brickweave {
 
 // The one error type of the library. It carries the exact console text of the
@@ -37,15 +40,11 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 std::string Format(const char* format, const std::string& a, const std::string& b,
                    const std::string& c, const std::string& d);
 
-// A piece of input as a message quotes it: control bytes and bytes beyond
-// ASCII written as \xHH (an escape character is \x1b), so that a binary file
-// cannot drive the terminal, and more than `most` bytes cut to their start
-// and "...".
-std::string EscapedInput(std::string_view text, std::size_t most = 80);
+// A place in an input file as every message names it: "file:line".
+std::string FileLine(std::string_view file, std::size_t line);
 
-// A whole message made safe for a terminal in the same way, line by line:
-// each line between line feeds escaped and cut after `most` bytes. For a
-// message of another part that quotes input as it is.
-std::string EscapedLines(std::string_view text, std::size_t most);
+// The message of a fault at line `line` of `file`:
+// "Error:  file:line: " and `message`, which ends with its own line feed.
+std::string AtLine(std::string_view file, std::size_t line, std::string_view message);
 
 }  // namespace brickweave

@@ -4,24 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "support/escape.h"
+
 namespace brickweave {
-namespace {
-
-void AppendCsvCell(std::string& out, const std::string& cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-    out += cell;
-    return;
-  }
-  out += '"';
-  for (char c : cell) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-}  // namespace
-
 std::string FormatTable(const Table& table) {
   std::vector<std::size_t> widths(table.headings.size(), 0);
   auto measure = [&widths](const std::vector<std::string>& row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace brickweave {
@@ -25,6 +26,27 @@ inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
               (c == 0xf0 && second < 0x90) || (c == 0xf4 && second >= 0x90));
   }
   return valid ? length : 0;
+}
+
+// Appends `text` to `out`: each ASCII byte (below 0x80) through
+// `ascii(out, byte)`, each valid UTF-8 sequence as it is, and `invalid` for
+// each byte that starts none.
+template <typename Ascii>
+void AppendUtf8(std::string& out, std::string_view text, std::string_view invalid, Ascii&& ascii) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ascii(out, c);
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      out += invalid;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length - 1;
+  }
 }
 
 }  // namespace brickweave

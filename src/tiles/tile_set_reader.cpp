@@ -54,10 +54,6 @@ constexpr std::array<std::string_view, static_cast<int>(Field::kCount)> kKeyword
     "WESTBIND", "NORTHLABEL", "EASTLABEL", "SOUTHLABEL", "WESTLABEL", "CREATE",
 };
 
-std::string Where(const std::string& fileName, std::size_t line) {
-  return "Error:  " + fileName + ":" + std::to_string(line) + ": ";
-}
-
 // A line end may carry a carriage return before the line feed.
 bool ReadLine(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
@@ -85,15 +81,62 @@ void FinishRecord(const std::string& fileName, OpenRecord& record, TileList& til
        {Field::kNorthBind, Field::kEastBind, Field::kSouthBind, Field::kWestBind,
         Field::kNorthLabel, Field::kEastLabel, Field::kSouthLabel, Field::kWestLabel}) {
     if (!record.seen[static_cast<int>(required)]) {
-      throw Fatal(Where(fileName, record.firstLine) +
-                  Format(kMissingLine, EscapedInput(record.tile.name),
-                         std::string(kKeywords[static_cast<int>(required)])));
+      throw Fatal(AtLine(fileName, record.firstLine,
+                         Format(kMissingLine, EscapedInput(record.tile.name),
+                                std::string(kKeywords[static_cast<int>(required)]))));
     }
   }
   tiles.push_back(std::move(record.tile));
 }
 
 }  // namespace
+
+// Puts the value of a field's line into the open record; CREATE closes the
+// record into `tiles` (then true).
+bool SetField(const std::string& fileName, std::size_t lineNumber, Field f,
+              std::string_view keyword, const std::string& value, OpenRecord& record,
+              TileList& tiles) {
+  const int field = static_cast<int>(f);
+  switch (f) {
+    case Field::kColour:
+      record.tile.colour = value;
+      break;
+    case Field::kLabel:
+      record.tile.label = value;
+      break;
+    case Field::kNorthBind:
+    case Field::kEastBind:
+    case Field::kSouthBind:
+    case Field::kWestBind: {
+      std::int64_t strength = 0;
+      if (!ParseWholeNumber<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max(),
+                                          strength)) {
+        throw Fatal(AtLine(fileName, lineNumber,
+                           Format(kBadStrength, std::string(keyword), EscapedInput(value))));
+      }
+      record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
+          static_cast<std::int32_t>(strength);
+      break;
+    }
+    case Field::kNorthLabel:
+    case Field::kEastLabel:
+    case Field::kSouthLabel:
+    case Field::kWestLabel:
+      if (value.empty())
+        throw Fatal(AtLine(fileName, lineNumber, Format(kEmptyGlue, std::string(keyword))));
+      record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
+      break;
+    case Field::kCreate:
+      if (!value.empty())
+        throw Fatal(AtLine(fileName, lineNumber, Format(kCreateValue, EscapedInput(value))));
+      FinishRecord(fileName, record, tiles);
+      return true;
+    case Field::kName:
+    case Field::kCount:
+      break;
+  }
+  return false;
+}
 
 TileList ParseTileSet(const std::string& fileName, std::istream& in) {
   TileList tiles;
@@ -110,14 +153,14 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
     int field = 0;
     while (field < static_cast<int>(Field::kCount) && kKeywords[field] != keyword) ++field;
     if (field == static_cast<int>(Field::kCount)) {
-      throw Fatal(Where(fileName, lineNumber) + Format(kUnknownKeyword, EscapedInput(keyword)));
+      throw Fatal(AtLine(fileName, lineNumber, Format(kUnknownKeyword, EscapedInput(keyword))));
     }
     const Field f = static_cast<Field>(field);
     if (f == Field::kName) {
       if (inRecord)
-        throw Fatal(Where(fileName, record.firstLine) +
-                    Format(kNoCreate, EscapedInput(record.tile.name)));
-      if (value.empty()) throw Fatal(Where(fileName, lineNumber) + kEmptyName);
+        throw Fatal(
+            AtLine(fileName, record.firstLine, Format(kNoCreate, EscapedInput(record.tile.name))));
+      if (value.empty()) throw Fatal(AtLine(fileName, lineNumber, kEmptyName));
       record = OpenRecord{};
       record.tile.name = value;
       record.firstLine = lineNumber;
@@ -126,57 +169,19 @@ TileList ParseTileSet(const std::string& fileName, std::istream& in) {
       continue;
     }
     if (!inRecord) {
-      throw Fatal(Where(fileName, lineNumber) + Format(kOutsideRecord, EscapedInput(keyword)));
+      throw Fatal(AtLine(fileName, lineNumber, Format(kOutsideRecord, EscapedInput(keyword))));
     }
     if (record.seen[field]) {
-      throw Fatal(Where(fileName, lineNumber) +
-                  Format(kRepeated, EscapedInput(keyword), EscapedInput(record.tile.name)));
+      throw Fatal(AtLine(fileName, lineNumber,
+                         Format(kRepeated, EscapedInput(keyword), EscapedInput(record.tile.name))));
     }
     record.seen[field] = true;
-    switch (f) {
-      case Field::kColour:
-        record.tile.colour = value;
-        break;
-      case Field::kLabel:
-        record.tile.label = value;
-        break;
-      case Field::kNorthBind:
-      case Field::kEastBind:
-      case Field::kSouthBind:
-      case Field::kWestBind: {
-        std::int64_t strength = 0;
-        if (!ParseWholeNumber<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max(),
-                                            strength)) {
-          throw Fatal(Where(fileName, lineNumber) +
-                      Format(kBadStrength, std::string(keyword), EscapedInput(value)));
-        }
-        record.tile.sides[field - static_cast<int>(Field::kNorthBind)].strength =
-            static_cast<std::int32_t>(strength);
-        break;
-      }
-      case Field::kNorthLabel:
-      case Field::kEastLabel:
-      case Field::kSouthLabel:
-      case Field::kWestLabel:
-        if (value.empty())
-          throw Fatal(Where(fileName, lineNumber) + Format(kEmptyGlue, std::string(keyword)));
-        record.tile.sides[field - static_cast<int>(Field::kNorthLabel)].label = value;
-        break;
-      case Field::kCreate:
-        if (!value.empty())
-          throw Fatal(Where(fileName, lineNumber) + Format(kCreateValue, EscapedInput(value)));
-        FinishRecord(fileName, record, tiles);
-        inRecord = false;
-        break;
-      case Field::kName:
-      case Field::kCount:
-        break;
-    }
+    if (SetField(fileName, lineNumber, f, keyword, value, record, tiles)) inRecord = false;
   }
   CheckRead(fileName, in);
   if (inRecord)
-    throw Fatal(Where(fileName, record.firstLine) +
-                Format(kNoCreate, EscapedInput(record.tile.name)));
+    throw Fatal(
+        AtLine(fileName, record.firstLine, Format(kNoCreate, EscapedInput(record.tile.name))));
   return tiles;
 }
 
@@ -191,7 +196,7 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   const bool named = ReadLine(in, seed.tileSetName);
   if (!named || !ReadLine(in, line)) {
     CheckRead(fileName, in);
-    throw Fatal(Where(fileName, named ? 2 : 1) + kNoSeedLine);
+    throw Fatal(AtLine(fileName, named ? 2 : 1, kNoSeedLine));
   }
   // The name is everything before the last two words, so a name with blanks
   // survives; the words are separated by blanks or tabs.
@@ -211,14 +216,14 @@ SeedPlacement ParseSeed(const std::string& fileName, std::istream& in) {
   if (nameEnd == std::string_view::npos ||
       !ParseWholeNumber(xText, -kSeedCoordinateLimit, kSeedCoordinateLimit, seed.x) ||
       !ParseWholeNumber(yText, -kSeedCoordinateLimit, kSeedCoordinateLimit, seed.y)) {
-    throw Fatal(Where(fileName, 2) + Format(kBadSeedLine, EscapedInput(line)));
+    throw Fatal(AtLine(fileName, 2, Format(kBadSeedLine, EscapedInput(line))));
   }
   seed.tileName = std::string(rest.substr(nameBegin, nameEnd + 1 - nameBegin));
   std::size_t lineNumber = 2;
   while (ReadLine(in, line)) {
     ++lineNumber;
     if (!IsBlank(line))
-      throw Fatal(Where(fileName, lineNumber) + Format(kExtraSeedLine, EscapedInput(line)));
+      throw Fatal(AtLine(fileName, lineNumber, Format(kExtraSeedLine, EscapedInput(line))));
   }
   CheckRead(fileName, in);
   return seed;
