@@ -7,7 +7,8 @@
 //   plot_summaries [-title TEXT] [-log | -linear] OUT.svg [-name NAME] SUMMARY.json ...
 //
 // A series is named by its tile set's proofreading variant ("plain",
-// "2×2", "3×3", "snaked 2×2"), or by the -name given before its file.
+// "2×2", "3×3", "snaked 2×2"), or by the -name given before its file;
+// series of one name from several files (one run per point) are one line.
 // Exits 0 with the figure written, 1 with a message on a fault.
 #include <fstream>
 #include <iostream>
@@ -56,10 +57,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (out.empty()) {
       out = arg;
     } else {
-      for (brickweave::SweepSeries& line :
-           brickweave::ReadSummarySeries(arg, ReadFile(arg), name)) {
-        series.push_back(std::move(line));
-      }
+      brickweave::JoinSeries(series, brickweave::ReadSummarySeries(arg, ReadFile(arg), name));
       name.clear();
     }
   }

@@ -1,5 +1,6 @@
 #include "kinetic/summary_series.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "support/fatal.h"
@@ -115,6 +116,18 @@ std::vector<SweepSeries> ReadSummarySeries(const std::string& source, const std:
     }
   }
   return series;
+}
+
+void JoinSeries(std::vector<SweepSeries>& into, std::vector<SweepSeries> more) {
+  for (SweepSeries& line : more) {
+    auto same = std::find_if(into.begin(), into.end(),
+                             [&](const SweepSeries& there) { return there.name == line.name; });
+    if (same == into.end()) {
+      into.push_back(std::move(line));
+    } else {
+      same->points.insert(same->points.end(), line.points.begin(), line.points.end());
+    }
+  }
 }
 
 }  // namespace brickweave

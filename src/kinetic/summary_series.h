@@ -23,4 +23,9 @@ std::string VariantSeriesName(const std::string& variant);
 std::vector<SweepSeries> ReadSummarySeries(const std::string& source, const std::string& text,
                                            const std::string& name = "");
 
+// Appends `more` to `into`, a series of a name already there joining it (its
+// points after that series' own), so that runs of one variant made point by
+// point make one line; other series keep their order of arrival.
+void JoinSeries(std::vector<SweepSeries>& into, std::vector<SweepSeries> more);
+
 }  // namespace brickweave

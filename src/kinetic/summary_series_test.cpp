@@ -55,8 +55,8 @@ TEST(SummarySeries, ReadsTheSweepAndTheSinglePointThatJsonWrites) {
   EXPECT_EQ(second.rate, 0.0125);
   EXPECT_DOUBLE_EQ(second.rateHigh, 0.0125 * 1.1);
 
-  const std::vector<SweepSeries> one =
-      ReadSummarySeries("b.json", FormatSummaryJson({Kinetic("t.tiles", "", {Point(8, 0.5, 2, false)})}));
+  const std::vector<SweepSeries> one = ReadSummarySeries(
+      "b.json", FormatSummaryJson({Kinetic("t.tiles", "", {Point(8, 0.5, 2, false)})}));
   ASSERT_EQ(one.size(), 1u);
   ASSERT_EQ(one[0].points.size(), 1u);
   EXPECT_EQ(one[0].points[0].gse, 8);
@@ -88,12 +88,16 @@ TEST(SummarySeries, NamesEachSeries) {
        {Kinetic("rotated", "", {Point(9, 0.1, 1)}), Kinetic("norotate", "3", {Point(9, 0.1, 1)})},
        "",
        {"rotated, plain", "norotate, 3\u00d73"}},
-      {"abstract passed over", {abstract, Kinetic("rotated", "2", {Point(9, 0.1, 1)})}, "", {"2\u00d72"}},
+      {"abstract passed over",
+       {abstract, Kinetic("rotated", "2", {Point(9, 0.1, 1)})},
+       "",
+       {"2\u00d72"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> names;
-    for (const SweepSeries& line : ReadSummarySeries("s.json", FormatSummaryJson(c.sets), c.given)) {
+    for (const SweepSeries& line :
+         ReadSummarySeries("s.json", FormatSummaryJson(c.sets), c.given)) {
       names.push_back(line.name);
     }
     EXPECT_EQ(names, c.expected);
@@ -114,7 +118,8 @@ TEST(SummarySeries, RefusesWhatIsNoKineticSummary) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{\"format\": 1,", "", "Error:  'x.json' is no JSON summary of brickweave-sim: "},
+      {"not JSON", "{\"format\": 1,", "",
+       "Error:  'x.json' is no JSON summary of brickweave-sim: "},
       {"another format", "{\"format\": 2, \"tile_sets\": []}", "",
        "Error:  'x.json' is no JSON summary of brickweave-sim: not of format 1\n"},
       {"no tile sets", "{\"format\": 1}", "",
@@ -123,7 +128,8 @@ TEST(SummarySeries, RefusesWhatIsNoKineticSummary) {
        "{\"format\": 1, \"tile_sets\": [{\"name\": \"r\", \"model\": \"kinetic\", \"params\": "
        "{\"gse\": 9, \"gmc\": 17}, \"trials\": 3}]}",
        "", "Error:  'x.json' is no JSON summary of brickweave-sim: no interval \"wrong\"\n"},
-      {"abstract only", FormatSummaryJson({abstract}), "", "Error:  'x.json' holds no kinetic run\n"},
+      {"abstract only", FormatSummaryJson({abstract}), "",
+       "Error:  'x.json' holds no kinetic run\n"},
       {"a name for two", two, "mine",
        "Error:  'x.json' holds 2 kinetic tile sets; a name given to it names one\n"},
   };
@@ -139,6 +145,27 @@ TEST(SummarySeries, RefusesWhatIsNoKineticSummary) {
       }
     }
   }
+}
+
+// Runs made one point at a time join their variant's line, in the order the
+// files came; a new name starts a line of its own after the others.
+TEST(SummarySeries, JoinsSeriesOfOneName) {
+  std::vector<SweepSeries> series;
+  JoinSeries(series, {{"plain", {{8}}}, {"2\u00d72", {{8}}}});
+  JoinSeries(series, {{"plain", {{9}}}});
+  JoinSeries(series, {{"3\u00d73", {{9}}}, {"2\u00d72", {{10}, {9}}}});
+  ASSERT_EQ(series.size(), 3u);
+  auto gses = [](const SweepSeries& line) {
+    std::vector<double> gse;
+    for (const SweepPoint& point : line.points) gse.push_back(point.gse);
+    return gse;
+  };
+  EXPECT_EQ(series[0].name, "plain");
+  EXPECT_EQ(gses(series[0]), (std::vector<double>{8, 9}));
+  EXPECT_EQ(series[1].name, "2\u00d72");
+  EXPECT_EQ(gses(series[1]), (std::vector<double>{8, 10, 9}));
+  EXPECT_EQ(series[2].name, "3\u00d73");
+  EXPECT_EQ(gses(series[2]), (std::vector<double>{9}));
 }
 
 }  // namespace
