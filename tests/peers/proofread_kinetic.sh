@@ -3,10 +3,11 @@
 # 2x2 blocks, grown in the kinetic model by brickweave-sim -kinetic and by
 # the real xgrow from its export (its T= line dropped), at the same Gse and
 # Gmc, TRIALS trials a side. xgrow's trial i draws from rand=i and stops at
-# the simulated time by which 9 in 10 of our trials had stopped, or at our
-# default tile limit (twice the abstract assembly's tiles), whichever comes
-# first; xgrow takes tens of microseconds an event, ours a fraction of one,
-# so the slowest tenth of ours would cost most of the run. Its final board is
+# twice the median simulated time of our trials, or at our default tile
+# limit (twice the abstract assembly's tiles), whichever comes first; xgrow
+# takes tens of microseconds an event, ours a fraction of one, and the
+# slowest of our trials take several times the others' time, so growing
+# every xgrow trial as long as those would cost most of the run. Its final board is
 # read at the sites where -kinetic reads the results (xgrow_readings). Prints
 # a table: variant, Gse, Gmc, trials, then right, wrong and not reached in
 # xgrow and in ours, with 95 % Wilson intervals over the effective readings.

@@ -7,9 +7,10 @@
 //       assembly's tiles, at most 3/4 of the board's cells), as xgrow's
 //       smax counts it: the tiles besides the seed
 //   xgrow_readings ours SUMMARY.json
-//       our point's fractions, then the simulated seconds by which 9 in 10
-//       of our trials had stopped (the slowest few take many times the
-//       others' time, and xgrow's events cost far more than ours)
+//       our point's fractions, then twice the median of our trials'
+//       simulated seconds, where xgrow's trials stop (the slowest of ours
+//       take many times the others' time, and xgrow's events cost far more
+//       than ours)
 //   xgrow_readings read OURS.txt TILES.tiles LAYOUT K CSV ARRAY...
 //       xgrow's fractions over the boards ARRAY... (xgrow arrayfiles)
 //
@@ -30,11 +31,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "kinetic/trial_summary.h"
 #include "kinetic/xgrow_system.h"
@@ -238,7 +238,8 @@ void PrintFraction(const char* name, const brickweave::Interval& interval) {
 int Limit(char** argv) {
   const OurBoard ours = ReadOurBoard(argv[2]);
   const Export exported = ReadExport(argv[3]);
-  const std::uint64_t cells = static_cast<std::uint64_t>(exported.system.size * exported.system.size);
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(exported.system.size * exported.system.size);
   std::uint64_t limit = 2 * ours.Tiles();
   if (limit > cells / 4 * 3) limit = cells / 4 * 3;
   std::printf("%llu\n", static_cast<unsigned long long>(limit - 1));
@@ -254,7 +255,8 @@ int Ours(char** argv) {
   auto fraction = [&](const char* key) {
     const auto& part = point.at(key);
     const double value = part.at("value").get<double>();
-    return brickweave::Interval{value, part.at("low").is_number() ? part["low"].get<double>() : value,
+    return brickweave::Interval{value,
+                                part.at("low").is_number() ? part["low"].get<double>() : value,
                                 part.at("high").is_number() ? part["high"].get<double>() : value,
                                 part.at("low").is_number()};
   };
@@ -266,9 +268,9 @@ int Ours(char** argv) {
   }
   if (times.empty()) Fail(std::string(argv[2]) + " has no trials");
   std::sort(times.begin(), times.end());
-  // The nearest rank of the 90th percentile.
-  const std::size_t rank = (times.size() * 9 + 9) / 10;
-  const double stopTime = times[rank - 1];
+  const std::size_t half = times.size() / 2;
+  const double median = times.size() % 2 == 1 ? times[half] : (times[half - 1] + times[half]) / 2;
+  const double stopTime = 2 * median;
   PrintFraction("right", fraction("right"));
   PrintFraction("wrong", fraction("wrong"));
   PrintFraction("not_reached", fraction("not_reached"));
@@ -303,8 +305,8 @@ int Read(int argc, char** argv) {
     for (std::size_t n = 0; n < sites.size(); ++n) {
       const Site& site = sites[n];
       std::uint32_t tile = 0;
-      if (site.row >= 0 && site.row < static_cast<std::int64_t>(board.size()) &&
-          site.column >= 0 && site.column < static_cast<std::int64_t>(board[site.row].size())) {
+      if (site.row >= 0 && site.row < static_cast<std::int64_t>(board.size()) && site.column >= 0 &&
+          site.column < static_cast<std::int64_t>(board[site.row].size())) {
         tile = board[site.row][site.column];
       }
       const bool expected = machine[n] == "accept" || machine[n] == "reject";
