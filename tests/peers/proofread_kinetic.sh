@@ -12,11 +12,12 @@
 # a table: variant, Gse, Gmc, trials, then right, wrong and not reached in
 # xgrow and in ours, with 95 % Wilson intervals over the effective readings.
 #
-# Fails when, for a variant, xgrow's and our wrong fractions differ by more
-# than 3.29 standard errors of their difference (the 0.1 % level, each error
-# taken from its interval's side that faces the other value): both grow the
-# same kTAM, so they must agree, and a block that an export spoils (a
-# strength, a join, a seed place) shows up as a difference; and when xgrow's
+# Fails when, for a variant, xgrow's and our right or wrong fractions differ
+# by more than 3.29 standard errors of their difference (the 0.1 % level,
+# each error taken from its interval's side that faces the other value):
+# both grow the same kTAM, so they must agree, and a block that an export
+# spoils (a strength, a join, a seed place) stalls or errs in xgrow and
+# shows up as a difference; and when xgrow's
 # 2x2 blocks are wrong more often than the plain set at that level, the
 # improvement that the blocks are made for. Not reached is printed, not
 # compared: our trial stops once its results have stayed the hold time,
@@ -49,13 +50,14 @@ sim=$bin_dir/brickweave-sim
 
 # Fields of a fractions line: right R LOW HIGH wrong W LOW HIGH not_reached N LOW HIGH ...
 fraction() { awk -v f="$2" '{ for (i = 1; i < NF; ++i) if ($i == f) printf "%.3f [%.3f, %.3f]", $(i + 1), $(i + 2), $(i + 3) }' <<<"$1"; }
-# differs A B NAME: status 0 when the wrong fractions of lines A and B differ
-# beyond 3.29 standard errors (one-sided: A above B when NAME is "above").
+# differs A B FIELD SIDE: status 0 when the FIELD fractions (right or wrong)
+# of lines A and B differ beyond 3.29 standard errors (one-sided, A above B,
+# when SIDE is "above").
 differs() {
-  awk -v a="$1" -v b="$2" -v side="$3" 'BEGIN {
+  awk -v a="$1" -v b="$2" -v f="$3" -v side="$4" 'BEGIN {
     nx = split(a, x); ny = split(b, y)
-    for (i = 1; i <= nx; ++i) if (x[i] == "wrong") { p = x[i + 1]; pl = x[i + 2]; ph = x[i + 3] }
-    for (i = 1; i <= ny; ++i) if (y[i] == "wrong") { q = y[i + 1]; ql = y[i + 2]; qh = y[i + 3] }
+    for (i = 1; i <= nx; ++i) if (x[i] == f) { p = x[i + 1]; pl = x[i + 2]; ph = x[i + 3] }
+    for (i = 1; i <= ny; ++i) if (y[i] == f) { q = y[i + 1]; ql = y[i + 2]; qh = y[i + 3] }
     if (side == "above" && p <= q) exit 1
     ha = p > q ? p - pl : ph - p
     hb = p > q ? qh - q : q - ql
@@ -118,13 +120,17 @@ for variant in $variants; do
   # xgrow's last board shows: the split of the rest is not comparable.
   if awk '{ for (i = 1; i < NF; ++i) if ($i == "not_reached") exit !($(i + 1) > 0.1) }' <<<"$ours"; then
     echo "$variant: not compared, ours not reached above 0.1 (trials stopped at the tile limit)"
-  elif differs "$xgrow" "$ours" both; then
-    echo "$variant: xgrow's wrong fraction and ours differ beyond their intervals"
-    failed=1
+  else
+    for field in right wrong; do
+      if differs "$xgrow" "$ours" "$field" both; then
+        echo "$variant: xgrow's $field fraction and ours differ beyond their intervals"
+        failed=1
+      fi
+    done
   fi
 done
 if [ -n "${xgrow_line[2]:-}" ] && [ -n "${xgrow_line[plain]:-}" ] &&
-  differs "${xgrow_line[2]}" "${xgrow_line[plain]}" above; then
+  differs "${xgrow_line[2]}" "${xgrow_line[plain]}" wrong above; then
   echo "xgrow: 2x2 blocks are wrong more often than the plain set"
   failed=1
 fi
