@@ -144,6 +144,88 @@ TEST(TransformTest, OppositeInputsStartFromAKeyOnlyTheirProducerPresents) {
   }
 }
 
+// A wrong type at a block from opposite inputs shares one input glue with
+// the right one (REJECT with ACCEPT's END@, or ACCEPT's END with its
+// END@) and attaches by that glue alone. Whatever it can then hold by two
+// bonds (its own inner bonds, the shared glue's sub-glues, and the generic
+// sub-tiles where it shares their key) must stop short of every sub-tile
+// that presents the output: there a block downstream would lock it in with
+// no second error. Worked out from the sub-tiles of "middle" as built: the
+// wrong type's block is alike but for its own inner labels. A 2 x 2 block
+// cannot stop a type that shares the glue it does not key: its east column
+// reads that glue twice and presents the output under it.
+TEST(TransformTest, OneWrongTypeAtABlockFromOppositeInputsStandsShortOfItsOutputs) {
+  struct Case {
+    const char* variant;
+    bool sharesKey;  // else it shares the other input's glue
+    bool reachesOutput;
+  };
+  const Case cases[] = {{"2", true, false},      {"2", false, true}, {"snaked", true, false},
+                        {"snaked", false, true}, {"3", true, false}, {"3", false, false}};
+  constexpr std::uint32_t kMiddle = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) +
+                 (c.sharesKey ? ", shares the key" : ", shares the other"));
+    const ProofreadSet set = Transformed(Bridge(), c.variant);
+    ASSERT_EQ(set.shapes[kMiddle], BlockShape::kOppositeSides);
+    const int k = set.variant.k;
+    const auto generic = [&](int x, int y) {
+      return set.subTiles[set.blocks[kMiddle][y * k + x]].plain == SubTile::kGeneric;
+    };
+    // The key side: where a generic sub-tile reads its strength-2 label.
+    int keySide = -1;
+    for (int y = 0; y < k; ++y) {
+      for (int x = 0; x < k; ++x) {
+        if (!generic(x, y)) continue;
+        for (int side = 0; side < 4; ++side) {
+          const TileSide& glue = SubTileAt(set, kMiddle, x, y).sides[side];
+          if (glue.strength == 2 && glue.label.ends_with("!")) keySide = side;
+        }
+      }
+    }
+    ASSERT_NE(keySide, -1);
+    const int shared = c.sharesKey ? keySide : kOpposite[keySide];
+    const auto inside = [&](int x, int y) { return x >= 0 && x < k && y >= 0 && y < k; };
+    // The strength that holds a wrong sub-tile at (x, y) beside `wrong`;
+    // "middle" presents its output on the south, row 0.
+    const auto held = [&](int x, int y, const std::vector<bool>& wrong) {
+      int strength = 0;
+      for (int side = 0; side < 4; ++side) {
+        const TileSide& glue = SubTileAt(set, kMiddle, x, y).sides[side];
+        if (glue.strength == 0) continue;
+        const int nx = x + static_cast<int>(kStepX[side]);
+        const int ny = y + static_cast<int>(kStepY[side]);
+        if (!inside(nx, ny)) {
+          if (side == shared) strength += glue.strength;
+        } else if (generic(nx, ny) ? c.sharesKey : wrong[ny * k + nx]) {
+          strength += glue.strength;
+        }
+      }
+      return strength;
+    };
+    bool reached = false;
+    for (int origin = 0; origin < k * k; ++origin) {
+      if (generic(origin % k, origin / k)) continue;
+      std::vector<bool> wrong(k * k, false);
+      if (held(origin % k, origin / k, wrong) == 0) continue;
+      wrong[origin] = true;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (int cell = 0; cell < k * k; ++cell) {
+          if (wrong[cell] || generic(cell % k, cell / k) || held(cell % k, cell / k, wrong) < 2) {
+            continue;
+          }
+          wrong[cell] = grew = true;
+        }
+      }
+      for (int x = 0; x < k; ++x) {
+        if (x != origin % k || origin / k != 0) reached = reached || wrong[x];
+      }
+    }
+    EXPECT_EQ(reached, c.reachesOutput);
+  }
+}
+
 TEST(TransformTest, ASetThatCannotBeMadeBlocksIsRefusedWithItsTiles) {
   struct Case {
     const char* name;
