@@ -375,26 +375,8 @@ Plan Transformer::PlanOf(std::uint32_t id, SideMask inputs) const {
 // strength 2 by a label that only its producers present: the types placed
 // across that side, which must feed nothing but blocks keyed there alike.
 // The other side beside it must be free of glue, for the generic sub-tiles.
-// Where both inputs could be the key, the key is the one whose glue tells
-// the label: a sub-tile of a wrong type that shares the key glue can stand
-// where the key glue is read again at the output corner, held there by that
-// one bond, and it then shows the right label (an ACCEPT block keyed by
-// ACCEPT, never by the END@ that REJECT blocks share).
 void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
   std::vector<bool> chosen(plans.size(), false);
-  // Whether every block from opposite inputs with the glue of `id` on
-  // `side` shows the label of `id`.
-  const auto tellsLabel = [&](std::uint32_t id, int side) {
-    const std::uint32_t glue = index_.Sides(id).glue[side];
-    for (std::uint32_t other = 0; other < index_.Size(); ++other) {
-      if (plans[other].shape == BlockShape::kOppositeSides &&
-          index_.Sides(other).glue[side] == glue &&
-          index_.TileAt(other).label != index_.TileAt(id).label) {
-        return false;
-      }
-    }
-    return true;
-  };
   // Whether `frame` suits a block from opposite inputs of type `id`.
   const auto fits = [&](std::uint32_t id, int f) {
     const Plan& plan = plans[id];
@@ -410,12 +392,7 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
   for (std::uint32_t id = 0; id < index_.Size(); ++id) {
     if (plans[id].shape != BlockShape::kOppositeSides || chosen[id]) continue;
     bool room = false;
-    std::array<int, 8> order{};
-    for (int f = 0; f < 8; ++f) order[f] = f;
-    std::stable_partition(order.begin(), order.end(),
-                          [&](int f) { return tellsLabel(id, Turned(kFrames[f], kWest)); });
-    for (const int f : order) {
-      if (chosen[id]) break;
+    for (int f = 0; f < 8 && !chosen[id]; ++f) {
       if (!fits(id, f)) continue;
       room = true;
       const int key = Turned(kFrames[f], kWest);
