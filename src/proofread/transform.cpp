@@ -123,12 +123,24 @@ struct Design {
 // glues, and every other sub-tile is held by two bonds. Snaked (2 x 2): the
 // south row first, then up the east column by a strength-2 bond, then back
 // along the north row to the west input, the west column left unbonded.
+// 3 x 3: a wrong type at the corner shares one input glue with the right
+// one, and a row that read only that glue would stand on it as far as the
+// output. So each input is read twice only, by the corner and the sub-tile
+// beside it; the centre sub-tile binds both of those, and so has checked
+// both glues, and the outputs grow from it, by a strength-2 bond to the
+// middle of each output side and then to the corners, the input places at
+// the far ends inert. One wrong type stops short of every output.
 Design CornerDesign(int k, bool snaked) {
   Design d(k);
   for (int p = 0; p < k; ++p) d.needs[kSouth][p] = d.needs[kWest][p] = 1;
   if (snaked) {
     d.north[d.Cell(1, 0)] = 2;
     d.north[d.Cell(0, 0)] = 0;
+  }
+  if (k == 3 && !snaked) {
+    d.needs[kSouth][2] = d.needs[kWest][2] = 0;
+    d.inert[kSouth][2] = d.inert[kWest][2] = true;
+    d.east[d.Cell(1, 1)] = d.north[d.Cell(1, 1)] = 2;
   }
   return d;
 }
@@ -433,7 +445,9 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
 // is to one wrong attachment: every input side of its block that it touches
 // lets a sub-tile of another type attach there by one bond of a shared
 // sub-glue (the key side of a block from opposite inputs counts less: its
-// glue tells the types apart that the other input does not). 0: it touches
+// glue tells the types apart that the other input does not). An inert
+// place binds nothing, so nothing attaches there by it; of two sub-tiles
+// otherwise alike, the one beside no input at all is taken. 0: it touches
 // none, and only the block's own bonds hold it.
 int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side,
                           int place) const {
@@ -457,10 +471,14 @@ int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int 
                              : canonical == kSouth ? j == 0
                                                    : j == k - 1;
         const int along = canonical == kWest || canonical == kEast ? j : i;
-        // An inert place binds nothing, so nothing attaches there by it.
+        const bool input =
+            std::any_of(design.needs[canonical].begin(), design.needs[canonical].end(),
+                        [](int need) { return need != 0; }) ||
+            (canonical == kWest && design.keyPlace >= 0);
         const bool reads =
             design.needs[canonical][along] != 0 || (canonical == kWest && design.keyPlace == along);
-        if (reads && touches) exposure += canonical == kWest && design.keyPlace >= 0 ? 1 : 2;
+        if (!touches || !input) continue;
+        exposure += !reads ? 1 : canonical == kWest && design.keyPlace >= 0 ? 2 : 4;
       }
       return exposure;
     }
