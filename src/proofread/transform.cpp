@@ -123,24 +123,12 @@ struct Design {
 // glues, and every other sub-tile is held by two bonds. Snaked (2 x 2): the
 // south row first, then up the east column by a strength-2 bond, then back
 // along the north row to the west input, the west column left unbonded.
-// 3 x 3: a wrong type at the corner shares one input glue with the right
-// one, and a row that read only that glue would stand on it as far as the
-// output. So each input is read twice only, by the corner and the sub-tile
-// beside it; the centre sub-tile binds both of those, and so has checked
-// both glues, and the outputs grow from it, by a strength-2 bond to the
-// middle of each output side and then to the corners, the input places at
-// the far ends inert. One wrong type stops short of every output.
 Design CornerDesign(int k, bool snaked) {
   Design d(k);
   for (int p = 0; p < k; ++p) d.needs[kSouth][p] = d.needs[kWest][p] = 1;
   if (snaked) {
     d.north[d.Cell(1, 0)] = 2;
     d.north[d.Cell(0, 0)] = 0;
-  }
-  if (k == 3 && !snaked) {
-    d.needs[kSouth][2] = d.needs[kWest][2] = 0;
-    d.inert[kSouth][2] = d.inert[kWest][2] = true;
-    d.east[d.Cell(1, 1)] = d.north[d.Cell(1, 1)] = 2;
   }
   return d;
 }
