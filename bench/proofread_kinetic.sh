@@ -6,7 +6,8 @@
 # stopping when every result is read or at the default tile limit. Prints
 # one summary line per variant: right, wrong and not reached fractions with
 # their Wilson intervals, and the growth rate, as brickweave-sim prints it.
-# Usage: bench/proofread_kinetic.sh [BUILD_DIR] [VALUES] [TRIALS] [GSE] [DELTA] [THREADS]
+# VARIANTS (default all four) names those to run, e.g. "2 3".
+# Usage: bench/proofread_kinetic.sh [BUILD_DIR] [VALUES] [TRIALS] [GSE] [DELTA] [THREADS] [VARIANTS]
 set -euo pipefail
 build=${1:-build}
 values=${2:-16}
@@ -14,10 +15,11 @@ trials=${3:-100}
 gse=${4:-10}
 delta=${5:-1}
 threads=${6:-6}
+variants=${7:-plain 2 3 snaked}
 here=$(cd "$(dirname "$0")/.." && pwd)
 sim=$build/src/driver/brickweave-sim
 [ -x "$sim" ] || sim=$build/brickweave-sim
-for variant in plain 2 3 snaked; do
+for variant in $variants; do
   blocks=()
   [ "$variant" != plain ] && blocks=(-proofread "$variant")
   status=0

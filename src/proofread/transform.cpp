@@ -103,6 +103,9 @@ struct Design {
   // The place on the west side where a generic sub-tile reads the west glue
   // alone, through a strength-2 label of its own; -1 for none.
   int keyPlace = -1;
+  // By canonical side, by place along it: the places where the block
+  // presents no glue, so that its sub-tile there is not held by that input.
+  std::array<std::vector<bool>, 4> inert;
 
   explicit Design(int side)
       : k(side),
@@ -110,7 +113,9 @@ struct Design {
         north(side * side, 1),
         generic(side * side, false),
         needs{std::vector<int>(side, 0), std::vector<int>(side, 0), std::vector<int>(side, 0),
-              std::vector<int>(side, 0)} {}
+              std::vector<int>(side, 0)},
+        inert{std::vector<bool>(side, false), std::vector<bool>(side, false),
+              std::vector<bool>(side, false), std::vector<bool>(side, false)} {}
   int Cell(int i, int j) const { return j * k + i; }
 };
 
@@ -150,22 +155,45 @@ Design StrongDesign(int k, bool snaked) {
 // both inputs, so the north row starts from the west input alone: generic
 // sub-tiles, keyed by the west glue through its last sub-glue at strength 2,
 // reach across to the east column, whose first sub-tile reads the east glue
-// together with them and knows the type. From there the block grows down
-// the east column and west along each row, and the west column's sub-tiles
-// read the west glue again, each with a bond of the type's own.
+// together with them and knows the type. A wrong type there is held by one
+// of those two bonds, and what it got wrong must be read again before any
+// sub-tile of it presents an output (the south row) or another bond can
+// hold it for good:
+// - 2 x 2: the east column grows down, reading the east glue again, and the
+//   south-west sub-tile reads the west glue again. One wrong type that reads
+//   the east glue right stands with the sub-tile under it, which presents
+//   the east half of the output; a strong block downstream takes its
+//   strength-2 sub-glue from the south-west one, which has checked both.
+// - 3 x 3: the second row reads the east glue again at its east end and
+//   grows west from there by strength-2 bonds, under the generic row and so
+//   bonded to nothing of it; the west column's first place below it is
+//   inert. The south-west sub-tile then reads the west glue again, and the
+//   south row grows east from it, each sub-tile held by the row above and
+//   its west neighbour, the east input's south place inert. A type wrong in
+//   the west glue stands at most as far as the second row, which presents
+//   nothing; one wrong in the east glue falls off the second row's check.
+//   Every output comes after both glues were read again.
 Design OppositeDesign(int k) {
   Design d(k);
   const int top = k - 1;
-  for (int p = 0; p < k; ++p) d.needs[kEast][p] = 1;
-  for (int p = 0; p < top; ++p) d.needs[kWest][p] = 1;
   d.keyPlace = top;
   for (int i = 0; i < top; ++i) {
     d.generic[d.Cell(i, top)] = true;
     d.east[d.Cell(i, top)] = i + 1 < top ? 2 : 1;
     d.north[d.Cell(i, top - 1)] = 0;  // a generic sub-tile binds nothing of the type's
   }
-  // Under the generic row, a sub-tile has only its east neighbour.
-  for (int i = 1; i < top; ++i) d.east[d.Cell(i, top - 1)] = 2;
+  if (k == 2) {
+    for (int p = 0; p < k; ++p) d.needs[kEast][p] = 1;
+    d.needs[kWest][0] = 1;
+    return d;
+  }
+  d.needs[kEast][top] = d.needs[kEast][top - 1] = 1;
+  for (int p = 0; p + 1 < top; ++p) {
+    d.needs[kWest][p] = 1;
+    d.inert[kEast][p] = true;
+  }
+  d.inert[kWest][top - 1] = true;
+  for (int i = 0; i < top; ++i) d.east[d.Cell(i, top - 1)] = 2;
   return d;
 }
 
@@ -405,7 +433,9 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
 // is to one wrong attachment: every input side of its block that it touches
 // lets a sub-tile of another type attach there by one bond of a shared
 // sub-glue (the key side of a block from opposite inputs counts less: its
-// glue tells the types apart that the other input does not). 0: it touches
+// glue tells the types apart that the other input does not). An inert
+// place binds nothing, so nothing attaches there by it; of two sub-tiles
+// otherwise alike, the one beside no input at all is taken. 0: it touches
 // none, and only the block's own bonds hold it.
 int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side,
                           int place) const {
@@ -424,15 +454,19 @@ int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int 
       if (x != wantX || y != wantY) continue;
       int exposure = 0;
       for (int canonical = 0; canonical < 4; ++canonical) {
-        const bool input =
-            std::any_of(design.needs[canonical].begin(), design.needs[canonical].end(),
-                        [](int need) { return need != 0; }) ||
-            (canonical == kWest && design.keyPlace >= 0);
         const bool touches = canonical == kWest    ? i == 0
                              : canonical == kEast  ? i == k - 1
                              : canonical == kSouth ? j == 0
                                                    : j == k - 1;
-        if (input && touches) exposure += canonical == kWest && design.keyPlace >= 0 ? 1 : 2;
+        const int along = canonical == kWest || canonical == kEast ? j : i;
+        const bool input =
+            std::any_of(design.needs[canonical].begin(), design.needs[canonical].end(),
+                        [](int need) { return need != 0; }) ||
+            (canonical == kWest && design.keyPlace >= 0);
+        const bool reads =
+            design.needs[canonical][along] != 0 || (canonical == kWest && design.keyPlace == along);
+        if (!touches || !input) continue;
+        exposure += !reads ? 1 : canonical == kWest && design.keyPlace >= 0 ? 2 : 4;
       }
       return exposure;
     }
@@ -547,6 +581,10 @@ std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan
   const Tile& plain = index_.TileAt(id);
   const GlueSides& glues = index_.Sides(id);
   const int keySide = Turned(frame, kWest);
+  std::array<int, 4> canonicalSideOf{};
+  for (int canonical = 0; canonical < 4; ++canonical) {
+    canonicalSideOf[Turned(frame, canonical)] = canonical;
+  }
   const std::string block = "b" + std::to_string(id) + (seed ? "s" : "");
   std::vector<std::uint32_t> ids(k * k);
   for (int y = 0; y < k; ++y) {
@@ -585,6 +623,11 @@ std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan
         }
         const std::uint32_t glue = glues.glue[side];
         if (glue == kNoGlueId) continue;
+        const int canonicalSide = canonicalSideOf[side];
+        if (design.inert[canonicalSide]
+                        [canonicalSide == kWest || canonicalSide == kEast ? cj[c] : ci[c]]) {
+          continue;
+        }
         const int place = side == kNorth || side == kSouth ? x : y;
         const bool readsKey =
             design.keyPlace >= 0 && side == keySide && ci[c] == 0 && cj[c] == design.keyPlace;

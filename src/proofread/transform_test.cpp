@@ -144,6 +144,132 @@ TEST(TransformTest, OppositeInputsStartFromAKeyOnlyTheirProducerPresents) {
   }
 }
 
+// Whether one wrong type at `id`'s block can stand as far as an output. It
+// shares with the block's own type the glue on `shared` (and so the generic
+// sub-tiles' key where `sharesKey`) and attaches somewhere by one bond of
+// it. Whatever it can then hold by two bonds (its own inner bonds, the
+// shared glue's sub-glues, and the generic sub-tiles where it shares their
+// key) must stop short of every sub-tile that presents an output, beyond the
+// first one: there a block downstream would lock it in with no second error.
+// Worked out from the sub-tiles as built: the wrong type's block is alike
+// but for its own inner labels.
+bool OneWrongTypeReachesAnOutput(const ProofreadSet& set, std::uint32_t id, int shared,
+                                 bool sharesKey) {
+  const int k = set.variant.k;
+  const auto generic = [&](int x, int y) {
+    return set.subTiles[set.blocks[id][y * k + x]].plain == SubTile::kGeneric;
+  };
+  const auto inside = [&](int x, int y) { return x >= 0 && x < k && y >= 0 && y < k; };
+  // The strength that holds a wrong sub-tile at (x, y) beside `wrong`.
+  const auto held = [&](int x, int y, const std::vector<bool>& wrong) {
+    int strength = 0;
+    for (int side = 0; side < 4; ++side) {
+      const TileSide& glue = SubTileAt(set, id, x, y).sides[side];
+      if (glue.strength == 0) continue;
+      const int nx = x + static_cast<int>(kStepX[side]);
+      const int ny = y + static_cast<int>(kStepY[side]);
+      if (!inside(nx, ny)) {
+        if (side == shared) strength += glue.strength;
+      } else if (generic(nx, ny) ? sharesKey : wrong[ny * k + nx]) {
+        strength += glue.strength;
+      }
+    }
+    return strength;
+  };
+  // Whether the sub-tile at (x, y) presents a glue on a side that is no input.
+  const auto output = [&](int x, int y) {
+    for (int side = 0; side < 4; ++side) {
+      const bool outer =
+          !inside(x + static_cast<int>(kStepX[side]), y + static_cast<int>(kStepY[side]));
+      if (outer && (set.inputs[id] >> side & 1) == 0 &&
+          SubTileAt(set, id, x, y).sides[side].strength > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int origin = 0; origin < k * k; ++origin) {
+    if (generic(origin % k, origin / k)) continue;
+    std::vector<bool> wrong(k * k, false);
+    if (held(origin % k, origin / k, wrong) == 0) continue;
+    wrong[origin] = true;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int cell = 0; cell < k * k; ++cell) {
+        if (wrong[cell] || generic(cell % k, cell / k) || held(cell % k, cell / k, wrong) < 2) {
+          continue;
+        }
+        wrong[cell] = grew = true;
+      }
+    }
+    for (int cell = 0; cell < k * k; ++cell) {
+      if (cell != origin && wrong[cell] && output(cell % k, cell / k)) return true;
+    }
+  }
+  return false;
+}
+
+// A wrong type at a block from opposite inputs shares one input glue with
+// the right one (REJECT with ACCEPT's END@, or ACCEPT's END with its END@).
+// A 2 x 2 block cannot stop a type that shares the glue it does not key: its
+// east column reads that glue twice and presents the output under it.
+TEST(TransformTest, OneWrongTypeAtABlockFromOppositeInputsStandsShortOfItsOutputs) {
+  struct Case {
+    const char* variant;
+    bool sharesKey;  // else it shares the other input's glue
+    bool reachesOutput;
+  };
+  const Case cases[] = {{"2", true, false},      {"2", false, true}, {"snaked", true, false},
+                        {"snaked", false, true}, {"3", true, false}, {"3", false, false}};
+  constexpr std::uint32_t kMiddle = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) +
+                 (c.sharesKey ? ", shares the key" : ", shares the other"));
+    const ProofreadSet set = Transformed(Bridge(), c.variant);
+    ASSERT_EQ(set.shapes[kMiddle], BlockShape::kOppositeSides);
+    const int k = set.variant.k;
+    // The key side: where a generic sub-tile reads its strength-2 label.
+    int keySide = -1;
+    for (int y = 0; y < k; ++y) {
+      for (int x = 0; x < k; ++x) {
+        if (set.subTiles[set.blocks[kMiddle][y * k + x]].plain != SubTile::kGeneric) continue;
+        for (int side = 0; side < 4; ++side) {
+          const TileSide& glue = SubTileAt(set, kMiddle, x, y).sides[side];
+          if (glue.strength == 2 && glue.label.ends_with("!")) keySide = side;
+        }
+      }
+    }
+    ASSERT_NE(keySide, -1);
+    EXPECT_EQ(OneWrongTypeReachesAnOutput(set, kMiddle, c.sharesKey ? keySide : kOpposite[keySide],
+                                          c.sharesKey),
+              c.reachesOutput);
+  }
+}
+
+// rule00 of the counter (id 6), held by south and west, and a wrong type
+// that shares its south glue (rule01) or its west one (rule10). A uniform
+// block's input row reads the shared glue all along and ends at an output,
+// so the wrong type reaches one at any size; a snaked block leaves its west
+// column unbonded, so a type sharing the west glue stops there, but holds
+// its far corner by one strength-2 bond from the sub-tile that read the
+// south glue.
+TEST(TransformTest, OneWrongTypeAtACornerBlockReachesAnOutputAlongTheGlueItShares) {
+  struct Case {
+    const char* variant;
+    int shared;
+    bool reachesOutput;
+  };
+  const Case cases[] = {{"2", kSouth, true},      {"2", kWest, true},  {"snaked", kSouth, true},
+                        {"snaked", kWest, false}, {"3", kSouth, true}, {"3", kWest, true}};
+  constexpr std::uint32_t kRule00 = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + ", shares the " + kSideNames[c.shared] + " glue");
+    const ProofreadSet set = Transformed(Counter(), c.variant);
+    ASSERT_EQ(set.shapes[kRule00], BlockShape::kCorner);
+    EXPECT_EQ(OneWrongTypeReachesAnOutput(set, kRule00, c.shared, false), c.reachesOutput);
+  }
+}
+
 TEST(TransformTest, ASetThatCannotBeMadeBlocksIsRefusedWithItsTiles) {
   struct Case {
     const char* name;
