@@ -271,6 +271,15 @@ std::string KineticCombinationFault(const SimOptions& options) {
              "FILE holds the kinetic figures";
     }
   }
+  // The kinetic run writes no tile set: without this they were opened,
+  // left unwritten and removed, and the run still ended with status 0.
+  for (const char* name : {"-write-tiles", "-write-seed"}) {
+    if (Given(options, name)) {
+      return std::string(name) +
+             " writes the tile set of a run in the abstract model and does not go with "
+             "-kinetic; run it without -kinetic";
+    }
+  }
   KineticSettings settings;
   if (std::string fault = ReadKineticSettings(options, settings); !fault.empty()) return fault;
   if (settings.gse.size() > 1 || settings.gmc.values.size() > 1) {

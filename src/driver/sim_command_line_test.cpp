@@ -209,6 +209,14 @@ TEST(SimCommandLineTest, KineticOptions) {
        {"-tm", "m", "-kinetic", "-board", "a.txt"},
        "-board writes the abstract model's assembly and does not go with -kinetic; -json FILE "
        "holds the kinetic figures"},
+      {"tile set file",
+       {"-tm", "m", "-kinetic", "-proofread", "2", "-write-tiles", "t.txt"},
+       "-write-tiles writes the tile set of a run in the abstract model and does not go with "
+       "-kinetic; run it without -kinetic"},
+      {"seed file",
+       {"-tm", "m", "-kinetic", "-write-seed", "s.txt"},
+       "-write-seed writes the tile set of a run in the abstract model and does not go with "
+       "-kinetic; run it without -kinetic"},
       {"picture of a sweep",
        {"-tm", "m", "-kinetic", "-gse", "8:9:1", "-html", "a.html"},
        "-html draws the first trial of one point; -plot FILE draws a sweep"},
