@@ -22,54 +22,19 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-using Grid = std::vector<std::vector<std::uint32_t>>;
+#include "peer_files.h"
 
 [[noreturn]] void Fail(const std::string& message) {
   std::cerr << "board_check: " << message << "\n";
   std::exit(2);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
-std::vector<std::uint32_t> Numbers(const std::string& line) {
-  std::vector<std::uint32_t> numbers;
-  std::istringstream words(line);
-  for (std::string word; words >> word;) {
-    if (word == "...") continue;
-    numbers.push_back(static_cast<std::uint32_t>(std::stoul(word)));
-  }
-  return numbers;
-}
-
-// xgrow's arrayfile: "flake{1}={ ...", a row of statistics, a row of
-// concentrations, then the board in brackets, rows ended by "; ...".
-Grid ReadXgrowArray(const std::string& path) {
-  const std::string text = ReadAll(path);
-  std::size_t at = 0;
-  for (int skip = 0; skip < 2; ++skip) {
-    at = text.find("],...", at);
-    if (at == std::string::npos) Fail(path + " is no xgrow arrayfile");
-    at += 5;
-  }
-  const std::size_t open = text.find('[', at);
-  const std::size_t close = text.find(']', open);
-  if (open == std::string::npos || close == std::string::npos) Fail(path + " has no board");
-  Grid grid;
-  std::istringstream rows(text.substr(open + 1, close - open - 1));
-  for (std::string row; std::getline(rows, row, ';');) {
-    std::vector<std::uint32_t> numbers = Numbers(row);
-    if (!numbers.empty()) grid.push_back(std::move(numbers));
-  }
-  return grid;
-}
+using peer_files::Grid;
+using peer_files::Numbers;
+using peer_files::ReadAll;
+using peer_files::ReadXgrowArray;
 
 // A board of one row per line; brickweave-sim's starts with "# ROWS COLS X0 Y0".
 Grid ReadRows(const std::string& path, std::int64_t* x0, std::int64_t* y0) {
