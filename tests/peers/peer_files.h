@@ -57,6 +57,44 @@ inline Grid ReadXgrowArray(const std::string& path) {
   return grid;
 }
 
+// A board of one row per line; brickweave-sim's starts with "# ROWS COLS X0 Y0".
+inline Grid ReadRows(const std::string& path, std::int64_t* x0, std::int64_t* y0) {
+  std::istringstream lines(ReadAll(path));
+  Grid grid;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("#")) {
+      std::istringstream head(line.substr(1));
+      std::int64_t rows = 0, columns = 0;
+      if (!(head >> rows >> columns >> *x0 >> *y0)) Fail(path + ": bad first line");
+      continue;
+    }
+    grid.push_back(Numbers(line));
+  }
+  return grid;
+}
+
+// The "machine" column of brickweave-sim's CSV table, by value.
+inline std::vector<std::string> ReadMachineAnswers(const std::string& path) {
+  std::istringstream lines(ReadAll(path));
+  std::string header;
+  std::getline(lines, header);
+  std::vector<std::string> columns;
+  std::istringstream heads(header);
+  for (std::string column; std::getline(heads, column, ',');) columns.push_back(column);
+  std::size_t machine = 0;
+  while (machine < columns.size() && columns[machine] != "machine") ++machine;
+  if (machine == columns.size()) Fail(path + " has no machine column");
+  std::vector<std::string> answers;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string field;
+    for (std::size_t k = 0; k <= machine && std::getline(fields, field, ','); ++k) {
+    }
+    answers.push_back(field);
+  }
+  return answers;
+}
+
 }  // namespace peer_files
 
 #endif  // BRICKWEAVE_TESTS_PEERS_PEER_FILES_H_

@@ -48,8 +48,9 @@
 namespace {
 
 using peer_files::Grid;
-using peer_files::Numbers;
 using peer_files::ReadAll;
+using peer_files::ReadMachineAnswers;
+using peer_files::ReadRows;
 using peer_files::ReadXgrowArray;
 
 // brickweave-sim's -board: "# ROWS COLS X0 Y0", then a row per line from the
@@ -76,17 +77,8 @@ struct OurBoard {
 };
 
 OurBoard ReadOurBoard(const std::string& path) {
-  std::istringstream lines(ReadAll(path));
   OurBoard board;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("#")) {
-      std::istringstream head(line.substr(1));
-      std::int64_t rows = 0, columns = 0;
-      if (!(head >> rows >> columns >> board.x0 >> board.y0)) Fail(path + ": bad first line");
-      continue;
-    }
-    board.grid.push_back(Numbers(line));
-  }
+  board.grid = ReadRows(path, &board.x0, &board.y0);
   return board;
 }
 
@@ -171,28 +163,6 @@ void SiteOf(const OurBoard& ours, const brickweave::KineticSystem& system, std::
       }
     }
   }
-}
-
-// The "machine" column of brickweave-sim's CSV table, by value.
-std::vector<std::string> ReadMachineAnswers(const std::string& path) {
-  std::istringstream lines(ReadAll(path));
-  std::string header;
-  std::getline(lines, header);
-  std::vector<std::string> columns;
-  std::istringstream heads(header);
-  for (std::string column; std::getline(heads, column, ',');) columns.push_back(column);
-  std::size_t machine = 0;
-  while (machine < columns.size() && columns[machine] != "machine") ++machine;
-  if (machine == columns.size()) Fail(path + " has no machine column");
-  std::vector<std::string> answers;
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string field;
-    for (std::size_t k = 0; k <= machine && std::getline(fields, field, ','); ++k) {
-    }
-    answers.push_back(field);
-  }
-  return answers;
 }
 
 void PrintFraction(const char* name, const brickweave::Interval& interval) {
