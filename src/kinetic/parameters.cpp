@@ -15,8 +15,6 @@ namespace {
 // 8:12:0.1 adds 0.1 forty times with rounding.
 constexpr double kStepSlack = 1e-9;
 
-std::string Quoted(const std::string& text) { return "'" + EscapedInput(text) + "'"; }
-
 }  // namespace
 
 std::string NumberText(double value) {
@@ -43,7 +41,7 @@ std::string ParseSweep(const std::string& text, bool aboveZero, std::vector<doub
   if (first == std::string::npos) {
     double value = 0;
     if (!ParseRealNumber(text, value) || !fits(value)) {
-      return "needs " + kind + " or a sweep FIRST:LAST:STEP, not " + Quoted(text);
+      return "needs " + kind + " or a sweep FIRST:LAST:STEP, not " + QuotedInput(text);
     }
     values.push_back(value);
     return "";
@@ -56,17 +54,18 @@ std::string ParseSweep(const std::string& text, bool aboveZero, std::vector<doub
       !ParseRealNumber(text.substr(0, first), low) ||
       !ParseRealNumber(text.substr(first + 1, second - first - 1), high) ||
       !ParseRealNumber(text.substr(second + 1), step)) {
-    return "needs a sweep FIRST:LAST:STEP of three numbers, not " + Quoted(text);
+    return "needs a sweep FIRST:LAST:STEP of three numbers, not " + QuotedInput(text);
   }
   if (!fits(low)) {
-    return "needs a sweep that starts at " + kind + ", not " + Quoted(text);
+    return "needs a sweep that starts at " + kind + ", not " + QuotedInput(text);
   }
-  if (high < low) return "needs a sweep whose LAST is not below its FIRST, not " + Quoted(text);
-  if (step <= 0) return "needs a sweep whose STEP is above 0, not " + Quoted(text);
+  if (high < low)
+    return "needs a sweep whose LAST is not below its FIRST, not " + QuotedInput(text);
+  if (step <= 0) return "needs a sweep whose STEP is above 0, not " + QuotedInput(text);
   const double steps = std::floor((high - low) / step * (1 + kStepSlack) + kStepSlack);
   if (steps + 1 > static_cast<double>(kMostSweepPoints)) {
     return "needs a sweep of at most " + WithThousands(kMostSweepPoints) + " points, not " +
-           Quoted(text);
+           QuotedInput(text);
   }
   for (double i = 0; i <= steps; ++i) values.push_back(low + i * step);
   return "";
@@ -83,15 +82,16 @@ std::string ParseGmc(const std::string& text, GmcSetting& gmc) {
     return "";
   }
   if (rest[0] != '-' && rest[0] != '+') {
-    return "needs a number, a sweep FIRST:LAST:STEP, or 2gse-D, not " + Quoted(text);
+    return "needs a number, a sweep FIRST:LAST:STEP, or 2gse-D, not " + QuotedInput(text);
   }
   const std::string delta = rest.substr(1);
   if (!delta.empty() && (delta[0] == '-' || delta[0] == '+')) {
-    return "needs 2gse-D or 2gse+D with D a number of 0 or more, not " + Quoted(text);
+    return "needs 2gse-D or 2gse+D with D a number of 0 or more, not " + QuotedInput(text);
   }
   const std::string error = ParseSweep(delta, false, gmc.values);
   if (!error.empty()) {
-    return "needs 2gse-D or 2gse+D with D a number of 0 or more or a sweep, not " + Quoted(text);
+    return "needs 2gse-D or 2gse+D with D a number of 0 or more or a sweep, not " +
+           QuotedInput(text);
   }
   // 2gse+D is 2gse-(-D).
   if (rest[0] == '+') {

@@ -9,11 +9,12 @@
 namespace brickweave {
 namespace {
 
+// A setting's value as a refusal quotes it.
+constexpr std::size_t kMostQuoted = 40;
+
 [[noreturn]] void Refuse(const std::string& name, std::size_t line, const std::string& what) {
   throw std::invalid_argument(name + ":" + std::to_string(line) + ": " + what + "\n");
 }
-
-std::string Quoted(const std::string& text) { return "'" + EscapedInput(text, 40) + "'"; }
 
 // Whether the file's model is rgrow's aTAM; its old kTAM and unknown
 // models refused.
@@ -28,13 +29,14 @@ bool AbstractModel(const std::string& name, const RgrowKineticFile& file) {
     }
     if (kOld.count(file.model.text) != 0) {
       Refuse(name, file.model.line,
-             "model " + Quoted(file.model.text) +
+             "model " + QuotedInput(file.model.text, kMostQuoted) +
                  " is rgrow's old kinetic model, with its own rates and dimer chunks; only "
                  "its kTAM is grown here");
     }
     if (kKinetic.count(file.model.text) == 0) {
       Refuse(name, file.model.line,
-             "model " + Quoted(file.model.text) + " is none of rgrow's: kTAM, aTAM or oldkTAM");
+             "model " + QuotedInput(file.model.text, kMostQuoted) +
+                 " is none of rgrow's: kTAM, aTAM or oldkTAM");
     }
   }
   return false;
@@ -47,7 +49,7 @@ void RefuseBoard(const std::string& name, const RgrowKineticFile& file) {
     static const std::set<std::string> kSquare = {"Square", "square"};
     if (kSquare.count(file.canvasType.text) == 0) {
       Refuse(name, file.canvasType.line,
-             "canvas_type " + Quoted(file.canvasType.text) +
+             "canvas_type " + QuotedInput(file.canvasType.text, kMostQuoted) +
                  " is not grown in the kinetic model: its board's edges wrap around, and the "
                  "engine's board is a square with edges");
     }
@@ -84,13 +86,13 @@ void ReadFission(const std::string& name, const RgrowKineticFile& file, bool& fi
                                                  "KeepWeighted"};
     if (kOther.count(file.fission.text) != 0) {
       Refuse(name, file.fission.line,
-             "fission " + Quoted(file.fission.text) +
+             "fission " + QuotedInput(file.fission.text, kMostQuoted) +
                  " is not grown in the kinetic model, which keeps the part with the seed (on, "
                  "keep-seeded) or refuses a split (off, no-fission)");
     }
     if (kOff.count(file.fission.text) == 0 && kOn.count(file.fission.text) == 0) {
       Refuse(name, file.fission.line,
-             "fission " + Quoted(file.fission.text) +
+             "fission " + QuotedInput(file.fission.text, kMostQuoted) +
                  " is none of rgrow's: no-fission, just-detach, keep-seeded, keep-largest or "
                  "keep-weighted");
     }
@@ -112,7 +114,7 @@ RgrowSystem ToRgrowSystem(const std::string& name, const RgrowKineticFile& file)
   if (file.chunkHandling.given && file.chunkHandling.text != "none" &&
       file.chunkHandling.text != "None") {
     Refuse(name, file.chunkHandling.line,
-           "chunk_handling " + Quoted(file.chunkHandling.text) +
+           "chunk_handling " + QuotedInput(file.chunkHandling.text, kMostQuoted) +
                " (dimers that leave together) is not grown in the kinetic model");
   }
   if (file.kf.given) {

@@ -17,14 +17,12 @@ constexpr std::size_t kConflictsInFull = 3;
 // quotes them escaped, and cuts only names far longer than generated ones.
 constexpr std::size_t kMostQuoted = 200;
 
-std::string Quoted(const std::string& text) { return "'" + EscapedInput(text, kMostQuoted) + "'"; }
-
 std::string SideText(const TileSide& side) {
   return EscapedInput(side.label, kMostQuoted) + " / " + std::to_string(side.strength);
 }
 
 std::string TileText(const Tile& tile) {
-  std::string text = Quoted(tile.name) + ":";
+  std::string text = QuotedInput(tile.name, kMostQuoted) + ":";
   for (int side = 0; side < 4; ++side) {
     text +=
         std::string(side == 0 ? " " : ", ") + kSideNames[side] + " " + SideText(tile.sides[side]);
@@ -70,7 +68,8 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
   for (const CompetingAttachment& c : report.competing) {
     if (listed == kListedConflicts) break;
     console << name << ": competing attachment at " << PointText(c.x, c.y) << ": "
-            << Quoted(index.TileAt(c.placed).name) << " or " << Quoted(index.TileAt(c.other).name);
+            << QuotedInput(index.TileAt(c.placed).name, kMostQuoted) << " or "
+            << QuotedInput(index.TileAt(c.other).name, kMostQuoted);
     if (c.candidates > 2) console << " (" << c.candidates << " tile types fit)";
     console << "\n";
     if (listed++ < kConflictsInFull) {
@@ -80,7 +79,8 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
         const std::uint32_t cell = assembly.At(c.x + kStepX[side], c.y + kStepY[side]);
         if (cell == Assembly::kEmpty) continue;
         const Tile& neighbour = index.TileAt(cell - 1);
-        console << "  " << kSideNames[side] << " neighbour " << Quoted(neighbour.name) << " offers "
+        console << "  " << kSideNames[side] << " neighbour "
+                << QuotedInput(neighbour.name, kMostQuoted) << " offers "
                 << SideText(neighbour.sides[kOpposite[side]]) << "\n";
       }
     }
@@ -101,15 +101,17 @@ void PrintConflicts(std::ostream& console, const std::string& name, const TileIn
     const std::string where = PointText(m.x + kStepX[m.side], m.y + kStepY[m.side]);
     if (m.strengthOnly) {
       console << name << ": strength disagreement at " << PointText(m.x, m.y) << ": glue "
-              << Quoted(mine.label) << " has strength " << mine.strength << " on the "
-              << kSideNames[m.side] << " side of " << Quoted(placed.name) << " and "
-              << theirs.strength << " on the " << kSideNames[kOpposite[m.side]] << " side of "
-              << Quoted(neighbour.name) << " at " << where << "\n";
+              << QuotedInput(mine.label, kMostQuoted) << " has strength " << mine.strength
+              << " on the " << kSideNames[m.side] << " side of "
+              << QuotedInput(placed.name, kMostQuoted) << " and " << theirs.strength << " on the "
+              << kSideNames[kOpposite[m.side]] << " side of "
+              << QuotedInput(neighbour.name, kMostQuoted) << " at " << where << "\n";
     } else {
       console << name << ": mismatch at " << PointText(m.x, m.y) << ": the " << kSideNames[m.side]
-              << " glue " << Quoted(mine.label) << " of " << Quoted(placed.name) << " faces "
-              << Quoted(theirs.label) << " of " << Quoted(neighbour.name) << " at " << where
-              << "\n";
+              << " glue " << QuotedInput(mine.label, kMostQuoted) << " of "
+              << QuotedInput(placed.name, kMostQuoted) << " faces "
+              << QuotedInput(theirs.label, kMostQuoted) << " of "
+              << QuotedInput(neighbour.name, kMostQuoted) << " at " << where << "\n";
     }
   }
   const std::uint64_t all = report.mismatchCount + report.strengthCount;

@@ -21,6 +21,10 @@ std::string EscapedInput(std::string_view text, std::size_t most) {
   return out;
 }
 
+std::string QuotedInput(std::string_view text, std::size_t most) {
+  return "'" + EscapedInput(text, most) + "'";
+}
+
 std::string EscapedLines(std::string_view text, std::size_t most) {
   std::string out;
   while (!text.empty()) {

@@ -14,6 +14,9 @@ namespace brickweave {
 // and "...".
 std::string EscapedInput(std::string_view text, std::size_t most = 80);
 
+// The same between single quotes, as a message names a value it refuses.
+std::string QuotedInput(std::string_view text, std::size_t most = 80);
+
 // A whole message made safe for a terminal in the same way, line by line:
 // each line between line feeds escaped and cut after `most` bytes. For a
 // message of another part that quotes input as it is.
