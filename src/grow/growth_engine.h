@@ -15,6 +15,7 @@
 
 #include "grow/assembly.h"
 #include "grow/growth.h"
+#include "grow/growth_observer.h"
 #include "grow/open_sites.h"
 #include "grow/results.h"
 #include "grow/site_fits.h"
@@ -53,12 +54,13 @@ class Growth {
   using Sites = Order<Site<Grid>>;
 
   Growth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly, Grid& grid,
-         ResultWatch& watch, GrowthReport& report, Sites sites)
+         const ResultWatch& watch, GrowthObservers& observers, GrowthReport& report, Sites sites)
       : index_(index),
         options_(options),
         assembly_(assembly),
         grid_(grid),
         watch_(watch),
+        observers_(observers),
         report_(report),
         sites_(std::move(sites)),
         sides_(MakePlacedSides(index)) {}
@@ -66,8 +68,9 @@ class Growth {
   // A growth from the seed tile `seedId` at (x, y), run to its end: what
   // Grow does with a tile set without double tiles.
   static void GrowFrom(const TileIndex& index, const GrowthOptions& options, Assembly& assembly,
-                       Grid& grid, ResultWatch& watch, GrowthReport& report, Sites sites,
-                       std::int64_t x, std::int64_t y, std::uint32_t seedId);
+                       Grid& grid, const ResultWatch& watch, GrowthObservers& observers,
+                       GrowthReport& report, Sites sites, std::int64_t x, std::int64_t y,
+                       std::uint32_t seedId);
 
  private:
   void Run(std::int64_t x, std::int64_t y, std::uint32_t seedId);
@@ -116,7 +119,7 @@ class Growth {
   // only there can its arrival make a difference. The sites are weighed
   // here, while their cells are still in the cache.
   // `cell` is the tile's id + 1; `flags` holds kWatched where the block lies
-  // in the seed's row or column of blocks and kMatches << side for the sides
+  // in the observers' row or column of blocks and kMatches << side for the sides
   // known to match.
   [[gnu::always_inline]] void Place(Block& block, std::size_t index, std::uint32_t cell,
                                     std::uint32_t flags);
@@ -128,10 +131,11 @@ class Growth {
                                    std::uint32_t cell, std::uint32_t flags,
                                    const PlacedSides& mine);
 
-  // kWatched where `block` lies in the seed's row or column of blocks, where
-  // the only tiles that may be results stand.
+  // kWatched where `block` lies in the row or column of blocks of the
+  // observers' sites (the seed's, where the only tiles that may be results
+  // stand), or everywhere when one of them watches every site.
   std::uint32_t WatchedIn(const Block& block) const {
-    return (block.bx == watchBx_) | (block.by == watchBy_) ? kWatched : 0;
+    return ((block.bx == watchBx_) | (block.by == watchBy_) ? kWatched : 0) | watchAll_;
   }
   // A site as the queue holds it.
   Site<Grid> Queued(Block& block, std::uint32_t fit, std::size_t index, Cell cell) const {
@@ -194,7 +198,7 @@ class Growth {
     std::uint64_t offset = 0;  // where they go in the next level
     std::vector<AtPlace<CompetingAttachment>> competing;
     std::vector<AtPlace<Mismatch>> mismatches;
-    std::vector<Watched> watched;            // tiles placed where a result may stand
+    std::vector<Watched> watched;            // tiles placed where an observer watches
     FitNumbers<Key, Codec, Placement> fits;  // its own look-up before the shared memo
     Key lastKey{};                           // the last neighbourhood looked up, and its fit
     Placement last;
@@ -302,7 +306,8 @@ class Growth {
   const GrowthOptions& options_;
   Assembly& assembly_;
   Grid& grid_;
-  ResultWatch& watch_;
+  const ResultWatch& watch_;
+  GrowthObservers& observers_;
   GrowthReport& report_;
   Sites sites_;
   const std::vector<PlacedSides> sides_;
@@ -315,9 +320,10 @@ class Growth {
   std::uint32_t careful_ = 0;  // kEverySite when checkEverySite_
   Key lastKey_{};              // the neighbourhood last looked up and its placement
   Placement last_;
-  std::int64_t watchBx_ = 0;  // the seed's block column and row
+  std::int64_t watchBx_ = 0;  // the block column and row of the observers' sites
   std::int64_t watchBy_ = 0;
-  bool done_ = false;  // watch_.Done() as of the last placement
+  std::uint32_t watchAll_ = 0;  // kWatched where they watch every site
+  bool done_ = false;           // watch_.Done() as of the last placement
 
   // Growth by levels: the level being grown and the next, the places of the
   // level that are taken (fewer than its sites at the tile limit), and the

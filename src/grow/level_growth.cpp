@@ -288,7 +288,7 @@ inline void Growth<Grid, Order>::WeighStretch(Worker& me, std::uint64_t from, st
     if ((flags & kWatched) != 0) [[unlikely]] {
       const std::int64_t x = XOf(block, index);
       const std::int64_t y = YOf(block, index);
-      if (watch_.MayNote(x, y)) me.watched.push_back({place, x, y});
+      if (observers_.Tells(x, y)) me.watched.push_back({place, x, y});
     }
   }
 }
@@ -296,8 +296,8 @@ inline void Growth<Grid, Order>::WeighStretch(Worker& me, std::uint64_t from, st
 template <typename Grid, template <typename> typename Order>
 template <int side>
 inline void Growth<Grid, Order>::LevelSide(Worker& me, std::uint64_t place, Block& block,
-                                      std::size_t index, std::uint32_t edges, std::uint32_t id,
-                                      std::uint32_t flags, const PlacedSides& mine) {
+                                           std::size_t index, std::uint32_t edges, std::uint32_t id,
+                                           std::uint32_t flags, const PlacedSides& mine) {
   const std::uint32_t cell = block.cells[index + kOffset[side]];
   if (cell != Grid::kEmpty) {
     // The neighbour the site had when it was found matches; a tile of a
@@ -360,8 +360,8 @@ inline void Growth<Grid, Order>::LevelSide(Worker& me, std::uint64_t place, Bloc
     std::uint32_t then[4];
     int present = 0;
     for (int around = 0; around < 4; ++around) {
-      then[around] = placeOf[around] == kMostPlaces || placeOf[around] <= before ? seen[around]
-                                                                                 : Grid::kEmpty;
+      then[around] =
+          placeOf[around] == kMostPlaces || placeOf[around] <= before ? seen[around] : Grid::kEmpty;
       present += then[around] != Grid::kEmpty;
     }
     // That tile alone, with too weak a glue, queued nothing.
@@ -371,8 +371,8 @@ inline void Growth<Grid, Order>::LevelSide(Worker& me, std::uint64_t place, Bloc
     if (!alone && FindFit(me, Codec::Pack(then[0], then[1], then[2], then[3])).cell != 0) return;
   }
   MakeRims(*siteBlock, siteIndex);
-  me.found.push_back({siteBlock, placement.fit | siteWatched,
-                      static_cast<std::uint16_t>(siteIndex), static_cast<Cell>(placement.cell)});
+  me.found.push_back({siteBlock, placement.fit | siteWatched, static_cast<std::uint16_t>(siteIndex),
+                      static_cast<Cell>(placement.cell)});
 }
 
 template <typename Grid, template <typename> typename Order>
@@ -387,8 +387,8 @@ inline void Growth<Grid, Order>::EndLevel() {
   const std::uint64_t taken = TakenOfLevel(done);
   NoteConflictsOfLevel(taken);
   if (options_.progress) {
-    for (std::uint64_t at = (placed_ / kProgressEvery + 1) * kProgressEvery;
-         at <= placed_ + taken; at += kProgressEvery) {
+    for (std::uint64_t at = (placed_ / kProgressEvery + 1) * kProgressEvery; at <= placed_ + taken;
+         at += kProgressEvery) {
       options_.progress(at, watch_.Found());
     }
   }
@@ -420,7 +420,7 @@ inline std::uint64_t Growth<Grid, Order>::TakenOfLevel(bool& done) {
   for (unsigned w = 0; w < threads_ && !done; ++w) {
     for (const Watched& watched : workers_[w].watched) {
       grid_.SetFreshView({this, &CellAtPlace, static_cast<std::uint32_t>(watched.place)});
-      watch_.Placed(assembly_, watched.x, watched.y);
+      observers_.Placed(assembly_, watched.x, watched.y, level_[watched.place].cell - 1u);
       if (watch_.Done()) {
         taken = watched.place + 1;
         done = true;
@@ -466,12 +466,13 @@ inline void Growth<Grid, Order>::WeighTheThreads(bool& slower, bool& tryAll) {
       trialPlaced_ = placed_;
     }
   }
-  tryAll = tryAll ||
-           (options_.handBackEvery != 0 && placed_ - levelsPlaced_ >= options_.handBackEvery);
+  tryAll =
+      tryAll || (options_.handBackEvery != 0 && placed_ - levelsPlaced_ >= options_.handBackEvery);
 }
 
 template <typename Grid, template <typename> typename Order>
-inline void Growth<Grid, Order>::EndTheLevels(std::uint64_t taken, bool done, std::uint64_t total, bool slower, bool tryAll) {
+inline void Growth<Grid, Order>::EndTheLevels(std::uint64_t taken, bool done, std::uint64_t total,
+                                              bool slower, bool tryAll) {
   for (std::uint64_t p = 0; p < level_.size(); ++p) {
     Grid::Write(*level_[p].block, level_[p].index,
                 p < taken ? level_[p].cell : static_cast<Cell>(Grid::kEmpty));
@@ -518,9 +519,13 @@ inline std::uint32_t Growth<Grid, Order>::CellAtPlace(const void* growth, std::u
   return static_cast<const Growth*>(growth)->level_[place].cell;
 }
 
-template bool Growth<Assembly::Narrow, SiteQueue>::GrowLevelsInTurn(std::uint64_t&, Growth<Assembly::Narrow, SiteQueue>::Turns&);
-template bool Growth<Assembly::Narrow, RandomSites>::GrowLevelsInTurn(std::uint64_t&, Growth<Assembly::Narrow, RandomSites>::Turns&);
-template bool Growth<Assembly::Wide, SiteQueue>::GrowLevelsInTurn(std::uint64_t&, Growth<Assembly::Wide, SiteQueue>::Turns&);
-template bool Growth<Assembly::Wide, RandomSites>::GrowLevelsInTurn(std::uint64_t&, Growth<Assembly::Wide, RandomSites>::Turns&);
+template bool Growth<Assembly::Narrow, SiteQueue>::GrowLevelsInTurn(
+    std::uint64_t&, Growth<Assembly::Narrow, SiteQueue>::Turns&);
+template bool Growth<Assembly::Narrow, RandomSites>::GrowLevelsInTurn(
+    std::uint64_t&, Growth<Assembly::Narrow, RandomSites>::Turns&);
+template bool Growth<Assembly::Wide, SiteQueue>::GrowLevelsInTurn(
+    std::uint64_t&, Growth<Assembly::Wide, SiteQueue>::Turns&);
+template bool Growth<Assembly::Wide, RandomSites>::GrowLevelsInTurn(
+    std::uint64_t&, Growth<Assembly::Wide, RandomSites>::Turns&);
 
 }  // namespace brickweave::engine

@@ -44,9 +44,9 @@ TEST(ResultsTest, PositionsPerLayout) {
     Assembly assembly;
     ResultWatch watch(c.layout, c.seedX, c.seedY, 3, index);
     assembly.Place(c.seedX, c.seedY, 0);
-    watch.Placed(assembly, c.seedX, c.seedY);
+    watch.Placed(assembly, c.seedX, c.seedY, 0);
     assembly.Place(c.x, c.y, 1);
-    watch.Placed(assembly, c.x, c.y);
+    watch.Placed(assembly, c.x, c.y, 1);
     EXPECT_EQ(watch.Found(), 1u);
     EXPECT_EQ(watch.ResultTile(2), 2u);
     EXPECT_EQ(watch.ResultTile(0), Assembly::kEmpty);
@@ -55,7 +55,7 @@ TEST(ResultsTest, PositionsPerLayout) {
     const std::int64_t beyondX = rotated ? c.x + 5 : c.x;
     const std::int64_t beyondY = rotated ? c.y : c.y - 5;
     assembly.Place(beyondX, beyondY, 1);
-    watch.Placed(assembly, beyondX, beyondY);
+    watch.Placed(assembly, beyondX, beyondY, 1);
     EXPECT_EQ(watch.Found(), 1u);
   }
 }
@@ -82,7 +82,7 @@ TEST(ResultsTest, ScaledLayoutReadsOneSiteInK) {
       const std::int64_t x = c.layout.SeedX() + steps * c.stepX;
       const std::int64_t y = c.layout.SeedY() + steps * c.stepY;
       assembly.Place(x, y, id);
-      watch.Placed(assembly, x, y);
+      watch.Placed(assembly, x, y, id);
     };
     place(0, 0);
     for (std::int64_t steps = 1; steps < 3 * k; ++steps) place(steps, steps % k == 0 ? 1 : 0);
@@ -99,8 +99,9 @@ TEST(ResultsTest, ScaledLayoutReadsOneSiteInK) {
   Assembly assembly;
   ResultWatch watch(quadrant, 0, 0, 2, index);
   for (std::int64_t x = 0; x < 8; ++x) {
-    assembly.Place(x, 0, x == 2 || x == 4 || x == 5 || x == 6 ? 1 : 0);
-    watch.Placed(assembly, x, 0);
+    const std::uint32_t id = x == 2 || x == 4 || x == 5 || x == 6 ? 1 : 0;
+    assembly.Place(x, 0, id);
+    watch.Placed(assembly, x, 0, id);
   }
   EXPECT_TRUE(watch.Done());
   EXPECT_EQ(watch.ResultX(0), 4);
@@ -117,13 +118,13 @@ TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
   ResultWatch watch(Layout::kQuadrant, 0, 0, 3, index);
   for (std::int64_t x : {0, 1, 2, 3, 5, 6, 7}) {
     assembly.Place(x, 0, row[x]);
-    watch.Placed(assembly, x, 0);
+    watch.Placed(assembly, x, 0, row[x]);
   }
   EXPECT_EQ(watch.Found(), 1u);
   // The row is read up to the gap: only the red at x = 3 is a result yet.
   EXPECT_EQ(watch.FoundResults(), (std::vector<FoundResult>{{0, 3, 0}}));
   assembly.Place(4, 0, row[4]);
-  watch.Placed(assembly, 4, 0);
+  watch.Placed(assembly, 4, 0, row[4]);
   EXPECT_TRUE(watch.Done());
   EXPECT_EQ(watch.FoundResults(), (std::vector<FoundResult>{{0, 3, 0}, {1, 6, 0}, {2, 7, 0}}));
   EXPECT_EQ(watch.ResultX(0), 3);
@@ -148,7 +149,7 @@ TEST(ResultsTest, FarMoreValuesThanAGrowthReaches) {
     ResultWatch watch(c.layout, c.seedX, c.seedY, values, index);
     const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t id) {
       assembly.Place(x, y, id);
-      watch.Placed(assembly, x, y);
+      watch.Placed(assembly, x, y, id);
     };
     place(c.seedX, c.seedY, 0);
     if (c.layout == Layout::kQuadrant) place(c.seedX + 1, c.seedY, 0);  // SEEDE

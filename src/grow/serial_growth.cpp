@@ -12,10 +12,11 @@ namespace brickweave::engine {
 
 template <typename Grid, template <typename> typename Order>
 void Growth<Grid, Order>::GrowFrom(const TileIndex& index, const GrowthOptions& options,
-                                   Assembly& assembly, Grid& grid, ResultWatch& watch,
-                                   GrowthReport& report, Sites sites, std::int64_t x,
-                                   std::int64_t y, std::uint32_t seedId) {
-  Growth(index, options, assembly, grid, watch, report, std::move(sites)).Run(x, y, seedId);
+                                   Assembly& assembly, Grid& grid, const ResultWatch& watch,
+                                   GrowthObservers& observers, GrowthReport& report, Sites sites,
+                                   std::int64_t x, std::int64_t y, std::uint32_t seedId) {
+  Growth(index, options, assembly, grid, watch, observers, report, std::move(sites))
+      .Run(x, y, seedId);
 }
 
 template <typename Grid, template <typename> typename Order>
@@ -91,8 +92,9 @@ inline void Growth<Grid, Order>::PlaceSeeds(std::int64_t x, std::int64_t y, std:
   checkEverySite_ = !InGrid(x, y) || box_.has_value();
   careful_ = checkEverySite_ ? kEverySite : 0;
   // Only tiles in the seed's row or column of blocks may be results.
-  watchBx_ = watch_.SeedX() >> Grid::kShift;
-  watchBy_ = watch_.SeedY() >> Grid::kShift;
+  watchBx_ = observers_.Sites().column >> Grid::kShift;
+  watchBy_ = observers_.Sites().row >> Grid::kShift;
+  watchAll_ = observers_.Sites().every ? kWatched : 0;
   Block& seedBlock = grid_.BlockAt(x, y);
   Place(seedBlock, Grid::CellIndex(x, y), seedId + 1, WatchedIn(seedBlock));
   for (const GrowthOptions::SeedTile& more : options_.moreSeeds) {
@@ -122,9 +124,8 @@ template <typename Grid, template <typename> typename Order>
 void Growth<Grid, Order>::Tidy(std::uint64_t placed) {
   nextTidy_ = placed + kTidyEvery;
   if (!grid_.WantsTidy(options_.tidyStep)) return;
-  grid_.Tidy([this](auto&& mark) {
-    sites_.ForEach([&](const Site<Grid>& site) { mark(*site.block); });
-  });
+  grid_.Tidy(
+      [this](auto&& mark) { sites_.ForEach([&](const Site<Grid>& site) { mark(*site.block); }); });
 }
 
 template <typename Grid, template <typename> typename Order>
@@ -141,7 +142,7 @@ inline void Growth<Grid, Order>::StopAtTileLimit() {
 
 template <typename Grid, template <typename> typename Order>
 inline void Growth<Grid, Order>::Place(Block& block, std::size_t index, std::uint32_t cell,
-                                  std::uint32_t flags) {
+                                       std::uint32_t flags) {
   grid_.Put(block, index, cell - 1);
   const PlacedSides& mine = sides_[cell];
   const std::uint32_t edges = Grid::EdgesOf(index) | careful_;
@@ -152,8 +153,8 @@ inline void Growth<Grid, Order>::Place(Block& block, std::size_t index, std::uin
   if ((flags & kWatched) != 0) [[unlikely]] {
     const std::int64_t x = XOf(block, index);
     const std::int64_t y = YOf(block, index);
-    if (watch_.MayNote(x, y)) {
-      watch_.Placed(assembly_, x, y);
+    if (observers_.Tells(x, y)) {
+      observers_.Placed(assembly_, x, y, cell - 1);
       done_ = watch_.Done();
       if (done_) checkAt_ = 0;
     }
@@ -163,8 +164,8 @@ inline void Growth<Grid, Order>::Place(Block& block, std::size_t index, std::uin
 template <typename Grid, template <typename> typename Order>
 template <int side>
 inline void Growth<Grid, Order>::Side(Block& block, std::size_t index, std::uint32_t edges,
-                                 std::uint32_t cell, std::uint32_t flags,
-                                 const PlacedSides& mine) {
+                                      std::uint32_t cell, std::uint32_t flags,
+                                      const PlacedSides& mine) {
   const std::uint32_t next = block.cells[index + kOffset[side]];
   if (next != Grid::kEmpty) {
     if ((flags & (kMatches << side)) != 0) return;
@@ -210,7 +211,7 @@ inline void Growth<Grid, Order>::Side(Block& block, std::size_t index, std::uint
 
 template <typename Grid, template <typename> typename Order>
 void Growth<Grid, Order>::NoteCompeting(const Block& block, std::size_t index,
-                                             std::uint32_t number) {
+                                        std::uint32_t number) {
   const Fit& fit = fits_.Get(number);
   ++report_.competingCount;
   if (report_.competing.size() < GrowthReport::kKeptConflicts) {
@@ -221,7 +222,7 @@ void Growth<Grid, Order>::NoteCompeting(const Block& block, std::size_t index,
 
 template <typename Grid, template <typename> typename Order>
 void Growth<Grid, Order>::NoteMismatch(const Block& block, std::size_t index, int side,
-                                            std::uint32_t cell, std::uint32_t next, bool weaker) {
+                                       std::uint32_t cell, std::uint32_t next, bool weaker) {
   (weaker ? report_.strengthCount : report_.mismatchCount) += 1;
   if (report_.mismatches.size() < GrowthReport::kKeptConflicts) {
     report_.mismatches.push_back(
@@ -229,9 +230,21 @@ void Growth<Grid, Order>::NoteMismatch(const Block& block, std::size_t index, in
   }
 }
 
-template void Growth<Assembly::Narrow, SiteQueue>::GrowFrom(const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Narrow&, ResultWatch&, GrowthReport&, Growth<Assembly::Narrow, SiteQueue>::Sites, std::int64_t, std::int64_t, std::uint32_t);
-template void Growth<Assembly::Narrow, RandomSites>::GrowFrom(const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Narrow&, ResultWatch&, GrowthReport&, Growth<Assembly::Narrow, RandomSites>::Sites, std::int64_t, std::int64_t, std::uint32_t);
-template void Growth<Assembly::Wide, SiteQueue>::GrowFrom(const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Wide&, ResultWatch&, GrowthReport&, Growth<Assembly::Wide, SiteQueue>::Sites, std::int64_t, std::int64_t, std::uint32_t);
-template void Growth<Assembly::Wide, RandomSites>::GrowFrom(const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Wide&, ResultWatch&, GrowthReport&, Growth<Assembly::Wide, RandomSites>::Sites, std::int64_t, std::int64_t, std::uint32_t);
+template void Growth<Assembly::Narrow, SiteQueue>::GrowFrom(
+    const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Narrow&, const ResultWatch&,
+    GrowthObservers&, GrowthReport&, Growth<Assembly::Narrow, SiteQueue>::Sites, std::int64_t,
+    std::int64_t, std::uint32_t);
+template void Growth<Assembly::Narrow, RandomSites>::GrowFrom(
+    const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Narrow&, const ResultWatch&,
+    GrowthObservers&, GrowthReport&, Growth<Assembly::Narrow, RandomSites>::Sites, std::int64_t,
+    std::int64_t, std::uint32_t);
+template void Growth<Assembly::Wide, SiteQueue>::GrowFrom(
+    const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Wide&, const ResultWatch&,
+    GrowthObservers&, GrowthReport&, Growth<Assembly::Wide, SiteQueue>::Sites, std::int64_t,
+    std::int64_t, std::uint32_t);
+template void Growth<Assembly::Wide, RandomSites>::GrowFrom(
+    const TileIndex&, const GrowthOptions&, Assembly&, Assembly::Wide&, const ResultWatch&,
+    GrowthObservers&, GrowthReport&, Growth<Assembly::Wide, RandomSites>::Sites, std::int64_t,
+    std::int64_t, std::uint32_t);
 
 }  // namespace brickweave::engine

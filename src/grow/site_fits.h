@@ -39,7 +39,8 @@ struct Fit {
 
 // The tile types that fit a site whose neighbours (north, east, south,
 // west; tile id + 1 or kEmpty) are given.
-inline Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index, std::int32_t temperature) {
+inline Fit Evaluate(const std::uint32_t neighbours[4], const TileIndex& index,
+                    std::int32_t temperature) {
   // The glue each neighbour offers to the side of the new tile that faces it.
   GlueOffers offers;
   for (int side = 0; side < 4; ++side) {
@@ -257,7 +258,8 @@ class FitNumbers {
 // the neighbourhood has a tile on that side whose glue the best tile meets
 // without a mismatch (a tile once placed stays, so a site found there need
 // not check that side again when it takes its tile); and on a queued site
-// kWatched where the site lies in the seed's row or column of blocks.
+// kWatched where the site lies in the row or column of blocks that the
+// observers watch (in every block where one of them watches every site).
 inline constexpr std::uint32_t kCompeting = std::uint32_t{1} << 31;
 inline constexpr std::uint32_t kWatched = std::uint32_t{1} << 30;
 inline constexpr std::uint32_t kMatches = std::uint32_t{1} << 26;
