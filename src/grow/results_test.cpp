@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace brickweave {
 namespace {
@@ -131,6 +133,110 @@ TEST(ResultsTest, QuadrantResultsAreTheColouredTilesInOrder) {
   EXPECT_EQ(watch.ResultX(1), 6);
   EXPECT_EQ(watch.ResultX(2), 7);
   EXPECT_EQ(watch.ResultTile(1), 4u);
+}
+
+// A result whose tile is removed is withdrawn, and found again, with the
+// tile that now stands there, when a tile returns; a tile removed elsewhere
+// (the seed, a site between results in a scaled layout, beyond the values
+// asked for) withdraws nothing.
+TEST(ResultsTest, RemovedResultTilesWithdrawTheirResults) {
+  const TileIndex index({Coloured("seed", ""), Coloured("red", "RGB(255,0,0)"),
+                         Coloured("grey", "RGB(100,100,100)")});
+  struct Case {
+    const char* name;
+    Layout layout;
+    std::int64_t stepX, stepY;  // one site along the result line
+  };
+  const Case cases[] = {
+      {"unrotated", Layout(Layout::kUnrotated), 0, -1},
+      {"rotated", Layout(Layout::kRotated), 1, 0},
+      {"rotated at 2", Layout(Layout::kRotated).Scaled(2), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t k = c.layout.Scale();
+    const std::int64_t seedX = c.layout.SeedX();
+    const std::int64_t seedY = c.layout.SeedY();
+    Assembly assembly;
+    ResultWatch watch(c.layout, seedX, seedY, 2, index);
+    const auto site = [&](std::int64_t steps) {
+      return std::pair{seedX + steps * c.stepX, seedY + steps * c.stepY};
+    };
+    const auto place = [&](std::int64_t steps, std::uint32_t id) {
+      const auto [x, y] = site(steps);
+      assembly.Place(x, y, id);
+      watch.Placed(assembly, x, y, id);
+    };
+    const auto remove = [&](std::int64_t steps) {
+      const auto [x, y] = site(steps);
+      watch.Removed(assembly, x, y, assembly.Remove(x, y));
+    };
+    place(0, 0);
+    for (std::int64_t steps = 1; steps <= 3 * k; ++steps) place(steps, steps % k == 0 ? 1 : 0);
+    ASSERT_TRUE(watch.Done());
+    // Not results: the seed, a site between two, the result of a value
+    // not asked for.
+    remove(0);
+    if (k > 1) remove(1);
+    remove(3 * k);
+    EXPECT_EQ(watch.Found(), 2u);
+    remove(k);
+    EXPECT_EQ(watch.Found(), 1u);
+    EXPECT_FALSE(watch.Done());
+    EXPECT_EQ(watch.ResultTile(0), Assembly::kEmpty);
+    EXPECT_EQ(watch.FoundResults(),
+              (std::vector<FoundResult>{{1, site(2 * k).first, site(2 * k).second}}));
+    // Removed twice over is withdrawn once.
+    watch.Removed(assembly, site(k).first, site(k).second, 1);
+    EXPECT_EQ(watch.Found(), 1u);
+    place(k, 2);
+    EXPECT_TRUE(watch.Done());
+    EXPECT_EQ(watch.ResultTile(0), 3u);
+    EXPECT_EQ(watch.ResultX(0), site(k).first);
+    EXPECT_EQ(watch.ResultY(0), site(k).second);
+  }
+}
+
+// The quadrant's results are the coloured tiles of the seed row read from
+// the west: a tile removed from the row read so far, coloured or not,
+// withdraws the results from there eastward, which are read again, as
+// before, once the row closes; a tile removed beyond the row read so far
+// withdraws nothing.
+TEST(ResultsTest, QuadrantRowRemovedFromIsReadAgainFromTheGap) {
+  // SEED, SEEDE, then DROP, red, DROP, grey, red, DROP, red.
+  const TileIndex index({Coloured("SEED", ""), Coloured("DROP", ""),
+                         Coloured("red", "RGB(255,0,0)"), Coloured("grey", "RGB(100,100,100)")});
+  const std::uint32_t row[] = {0, 0, 1, 2, 1, 3, 2, 1, 2};
+  Assembly assembly;
+  ResultWatch watch(Layout::kQuadrant, 0, 0, 4, index);
+  const auto place = [&](std::int64_t x, std::uint32_t id) {
+    assembly.Place(x, 0, id);
+    watch.Placed(assembly, x, 0, id);
+  };
+  const auto remove = [&](std::int64_t x) { watch.Removed(assembly, x, 0, assembly.Remove(x, 0)); };
+  for (std::int64_t x = 0; x < 9; ++x) place(x, row[x]);
+  ASSERT_TRUE(watch.Done());
+  const std::vector<FoundResult> all{{0, 3, 0}, {1, 5, 0}, {2, 6, 0}, {3, 8, 0}};
+  ASSERT_EQ(watch.FoundResults(), all);
+  // The grey result at 5: the results from there on go.
+  remove(5);
+  EXPECT_EQ(watch.FoundResults(), (std::vector<FoundResult>{{0, 3, 0}}));
+  EXPECT_FALSE(watch.Done());
+  // A tile east of the gap, beyond the row read so far: nothing changes.
+  remove(7);
+  EXPECT_EQ(watch.Found(), 1u);
+  place(7, row[7]);
+  place(5, row[5]);
+  EXPECT_EQ(watch.FoundResults(), all);
+  // An uncoloured tile west of every result but the first.
+  remove(4);
+  EXPECT_EQ(watch.Found(), 1u);
+  place(4, row[4]);
+  EXPECT_EQ(watch.FoundResults(), all);
+  // SEEDE is not in the row that is read.
+  remove(1);
+  EXPECT_EQ(watch.FoundResults(), all);
+  EXPECT_TRUE(watch.Done());
 }
 
 TEST(ResultsTest, FarMoreValuesThanAGrowthReaches) {
