@@ -57,8 +57,8 @@ class ScriptedModel final : public GrowthModel {
   }
 
  private:
-  static void Place(Assembly& assembly, GrowthObservers& observers, std::int64_t x,
-                    std::int64_t y, std::uint32_t tile) {
+  static void Place(Assembly& assembly, GrowthObservers& observers, std::int64_t x, std::int64_t y,
+                    std::uint32_t tile) {
     assembly.Place(x, y, tile);
     if (observers.Tells(x, y)) observers.Placed(assembly, x, y, tile);
   }
@@ -117,9 +117,9 @@ TEST(GrowthModelTest, ASecondModelPlacesAndRemovesThroughTheSameSeam) {
   const GrowthReport report = Grow(index, kSeed, -1, 0, options, assembly, watch);
   EXPECT_EQ(report.stop, GrowthStop::kResultsComplete);
   const std::vector<Told> expected{
-      {false, -1, 0, kSeed, kSeed + 1, 0}, {false, 0, 0, kRed, kRed + 1, 1},
+      {false, -1, 0, kSeed, kSeed + 1, 0},  {false, 0, 0, kRed, kRed + 1, 1},
       {false, 0, 1, kPlain, kPlain + 1, 1}, {true, 0, 0, kRed, Assembly::kEmpty, 0},
-      {false, 0, 0, kGrey, kGrey + 1, 1},  {false, 1, 0, kRed, kRed + 1, 2},
+      {false, 0, 0, kGrey, kGrey + 1, 1},   {false, 1, 0, kRed, kRed + 1, 2},
   };
   EXPECT_EQ(recorder.told, expected);
   EXPECT_EQ(assembly.Placed(), 4u);
