@@ -140,6 +140,7 @@ class GrowthModel {
 // Grows the assembly from the seed tile at (x, y) in options.model, or in
 // the abstract Tile Assembly Model where none is set (AbstractModel), and
 // tells `watch`, then options.observers, of every placement and removal.
+// The abstract model cannot fail.
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
 
