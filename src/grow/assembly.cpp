@@ -233,8 +233,8 @@ void Grid<Cell>::PackUnused(std::uint32_t epoch) {
         }
       }
     }
-    // Tiles once placed stay, so a block that fills enough is kept made
-    // for good, and not looked at again.
+    // A block that fills enough is kept made, and not looked at again
+    // until a tile is removed from it.
     const std::uint64_t bytes = entries.size() * sizeof(Entry);
     if (bytes + kNodeBytes >= sizeof(Block)) {
       block.staysMade = 1;
@@ -295,6 +295,22 @@ void Grid<Cell>::FillRimFromPacked(Block& block, int side) const {
 
 template <typename Cell>
 typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
+  Box box;
+  const auto widen = [&box](std::int64_t x, std::int64_t y, std::uint32_t) {
+    box.minX = std::min(box.minX, x);
+    box.maxX = std::max(box.maxX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxY = std::max(box.maxY, y);
+  };
+  // A removal may leave a block empty and far from every tile.
+  if (removed_ != 0) {
+    ForEachPlaced(widen);
+    return box;
+  }
+  // Every block holds a tile or lies next to one that does (it was made for
+  // a tile or for the rim of one), so the outermost tiles lie in the two
+  // outermost columns and rows of blocks; only a block made and left empty
+  // through BlockAt would need all of them looked at.
   Box blocks;
   const auto widenBlocks = [&blocks](std::int64_t bx, std::int64_t by) {
     blocks.minX = std::min(blocks.minX, bx);
@@ -306,17 +322,6 @@ typename Grid<Cell>::Box Grid<Cell>::ComputeBounds() const {
   packed_.ForEach([&widenBlocks](std::int64_t bx, std::int64_t by, std::span<const Entry>) {
     widenBlocks(bx, by);
   });
-  // Every block holds a tile or lies next to one that does (it was made for
-  // a tile or for the rim of one), so the outermost tiles lie in the two
-  // outermost columns and rows of blocks; only a block made and left empty
-  // through BlockAt would need all of them looked at.
-  Box box;
-  const auto widen = [&box](std::int64_t x, std::int64_t y, std::uint32_t) {
-    box.minX = std::min(box.minX, x);
-    box.maxX = std::max(box.maxX, x);
-    box.minY = std::min(box.minY, y);
-    box.maxY = std::max(box.maxY, y);
-  };
   const auto outer = [&blocks](std::int64_t bx, std::int64_t by) {
     return bx <= blocks.minX + 1 || bx >= blocks.maxX - 1 || by <= blocks.minY + 1 ||
            by >= blocks.maxY - 1;

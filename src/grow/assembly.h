@@ -256,6 +256,35 @@ class Grid {
     ++placed_;
   }
 
+  // Takes the tile at (x, y), which must hold one, off the grid and returns
+  // its id. The site reads empty from then on, in its block and in the rims
+  // beside it, the count and the bounding box no longer hold it, and a tile
+  // may be placed there again. A packed block is made again first, so that
+  // its list keeps only tiles that stand. Not while a growth's threads write
+  // cells (Write).
+  std::uint32_t Remove(std::int64_t x, std::int64_t y) {
+    Block& block = BlockAt(x, y);
+    const std::size_t index = CellIndex(x, y);
+    const std::uint32_t id = block.cells[index] - 1u;
+    block.cells[index] = static_cast<Cell>(kEmpty);
+    // A neighbour block not made takes its rim from this one when it is.
+    constexpr std::int64_t kAcross[4] = {-kSide * kStride, -kSide, kSide * kStride, kSide};
+    const std::uint32_t edges = EdgesOf(index);
+    for (int side = 0; side < 4; ++side) {
+      if ((edges & (1u << side)) == 0 || block.next[side] == nullptr) continue;
+      block.next[side]->cells.data()[static_cast<std::int64_t>(index) + kAcross[side]] =
+          static_cast<Cell>(kEmpty);
+    }
+    --placed_;
+    ++removed_;
+    // The box is worked out again, from every tile: a block may now be
+    // empty and far from any tile.
+    boxPlaced_ = kNoBox;
+    placedAtTidy_ = std::min(placedAtTidy_, placed_);
+    block.staysMade = 0;
+    return id;
+  }
+
   // Writes `cell` at `index` of `block` and into the rims of the blocks
   // beyond its edges, which must be made (Neighbour); counts nothing, so that
   // threads may write cells of their own at once.
@@ -527,7 +556,9 @@ class Grid {
     std::int64_t minY = std::numeric_limits<std::int64_t>::max();
     std::int64_t maxY = std::numeric_limits<std::int64_t>::min();
   };
-  // The bounding box, worked out again when tiles came since last time.
+  // The bounding box, worked out again when tiles came or went since last
+  // time.
+  static constexpr std::uint64_t kNoBox = ~std::uint64_t{0};
   const Box& Bounds() const {
     if (boxPlaced_ != placed_) {
       box_ = ComputeBounds();
@@ -551,6 +582,7 @@ class Grid {
   mutable Key lastKey_{0, 0};
   mutable Region* lastRegion_ = nullptr;
   std::uint64_t placed_ = 0;
+  std::uint64_t removed_ = 0;  // tiles removed: the box is then found from every tile
   mutable Box box_;
   mutable std::uint64_t boxPlaced_ = 0;
   FreshView view_;
@@ -585,6 +617,12 @@ class Assembly {
   void Place(std::int64_t x, std::int64_t y, std::uint32_t id) {
     Reserve(id + 1);
     std::visit([&](auto& grid) { grid.Place(x, y, id); }, grid_);
+  }
+
+  // Takes the tile at (x, y), which must hold one, off the assembly and
+  // returns its id (Grid::Remove).
+  std::uint32_t Remove(std::int64_t x, std::int64_t y) {
+    return std::visit([&](auto& grid) { return grid.Remove(x, y); }, grid_);
   }
 
   // Makes the cells wide enough for the tile ids below `tileTypes`, so that

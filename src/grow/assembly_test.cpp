@@ -141,6 +141,117 @@ TYPED_TEST(GridTest, PackedBlocksReadAndComeBackWhole) {
   EXPECT_EQ(grid.Placed(), placed.size());
 }
 
+// A grid checked against a plain map of what it should hold: every tile and
+// its four neighbours read through At and, where the block is made, through
+// CellNear and its rim; the count, the bounding box and the tiles visited.
+template <typename G>
+void ExpectHolds(const G& grid,
+                 const std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t>& placed,
+                 const std::vector<std::pair<std::int64_t, std::int64_t>>& alsoLookAt) {
+  const auto expected = [&](std::int64_t x, std::int64_t y) {
+    const auto it = placed.find({x, y});
+    return it == placed.end() ? Assembly::kEmpty : it->second;
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> sites = alsoLookAt;
+  for (const auto& [site, cell] : placed) sites.push_back(site);
+  constexpr std::int64_t stride = G::kStride;
+  for (const auto& [x, y] : sites) {
+    ASSERT_EQ(grid.At(x, y), expected(x, y)) << x << "," << y;
+    const auto* near = grid.CellNear(x, y);
+    if (near == nullptr) continue;
+    ASSERT_EQ(near[0], expected(x, y)) << x << "," << y;
+    ASSERT_EQ(near[stride], expected(x, y + 1)) << x << "," << y;
+    ASSERT_EQ(near[1], expected(x + 1, y)) << x << "," << y;
+    ASSERT_EQ(near[-stride], expected(x, y - 1)) << x << "," << y;
+    ASSERT_EQ(near[-1], expected(x - 1, y)) << x << "," << y;
+  }
+  EXPECT_EQ(grid.Placed(), placed.size());
+  std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> visited;
+  grid.ForEachPlaced([&visited](std::int64_t vx, std::int64_t vy, std::uint32_t cell) {
+    EXPECT_TRUE(visited.emplace(std::pair{vx, vy}, cell).second);
+  });
+  EXPECT_EQ(visited, placed);
+  if (placed.empty()) return;
+  std::int64_t minX = placed.begin()->first.first, maxX = minX;
+  std::int64_t minY = placed.begin()->first.second, maxY = minY;
+  for (const auto& [site, cell] : placed) {
+    minX = std::min(minX, site.first);
+    maxX = std::max(maxX, site.first);
+    minY = std::min(minY, site.second);
+    maxY = std::max(maxY, site.second);
+  }
+  EXPECT_EQ(grid.MinX(), minX);
+  EXPECT_EQ(grid.MaxX(), maxX);
+  EXPECT_EQ(grid.MinY(), minY);
+  EXPECT_EQ(grid.MaxY(), maxY);
+}
+
+// Tiles placed, removed and placed again: a removed site reads empty in its
+// block and in the rims beside it, the count and the bounding box forget it
+// (the outermost tiles are among those removed, so the box shrinks past
+// blocks left empty), and a tile placed there later reads as itself. Then
+// the same in blocks that a Tidy packed away, which Remove makes again.
+TYPED_TEST(GridTest, RemovedTilesLeaveNothingBehindAndSitesTakeTilesAgain) {
+  TypeParam grid;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> placed;
+  std::vector<std::pair<std::int64_t, std::int64_t>> removed;
+  const auto place = [&](std::int64_t x, std::int64_t y, std::uint32_t id) {
+    grid.Place(x, y, id);
+    placed[{x, y}] = id + 1;
+  };
+  const auto remove = [&](std::int64_t x, std::int64_t y) {
+    EXPECT_EQ(grid.Remove(x, y) + 1, placed.at({x, y}));
+    placed.erase({x, y});
+    removed.emplace_back(x, y);
+  };
+  // A cross of two lines through the corner of four blocks, and a far arm
+  // westward that is removed whole.
+  for (std::int64_t i = -70; i <= 70; ++i) place(i, -1, static_cast<std::uint32_t>(i + 70));
+  for (std::int64_t i = -70; i <= 70; ++i) {
+    if (i != -1) place(-1, i, static_cast<std::uint32_t>(i + 300));
+  }
+  for (std::int64_t x = -200; x < -70; ++x) place(x, -1, 7);
+  ExpectHolds(grid, placed, {});
+  // Every third tile of the cross (on block edges and corners among them),
+  // and the far arm, whose blocks are left empty.
+  std::vector<std::pair<std::int64_t, std::int64_t>> third;
+  for (const auto& [site, cell] : placed) {
+    if (site.first < -70 || (site.first + 3 * site.second) % 3 == 0) third.push_back(site);
+  }
+  for (const auto& [x, y] : third) remove(x, y);
+  ExpectHolds(grid, placed, removed);
+  // Placed again with other ids.
+  for (std::size_t i = 0; i < removed.size(); i += 2) {
+    place(removed[i].first, removed[i].second, static_cast<std::uint32_t>(1000 + i));
+  }
+  ExpectHolds(grid, placed, removed);
+  // Packed away, then removed from and placed into.
+  grid.Tidy([](auto&&) {});
+  std::vector<std::pair<std::int64_t, std::int64_t>> some;
+  for (const auto& [site, cell] : placed) {
+    if ((site.first ^ site.second) % 5 == 0) some.push_back(site);
+  }
+  for (const auto& [x, y] : some) remove(x, y);
+  ExpectHolds(grid, placed, removed);
+  for (const auto& [x, y] : some) place(x, y, 9);
+  ExpectHolds(grid, placed, removed);
+}
+
+// The only tile removed and another placed elsewhere: the count is the same
+// as before, yet the bounding box is the new tile's.
+TYPED_TEST(GridTest, BoxFollowsATileMovedAtTheSameCount) {
+  TypeParam grid;
+  grid.Place(3, 4, 1);
+  EXPECT_EQ(grid.MinX(), 3);
+  EXPECT_EQ(grid.Remove(3, 4), 1u);
+  EXPECT_EQ(grid.Placed(), 0u);
+  EXPECT_EQ(grid.At(3, 4), Assembly::kEmpty);
+  grid.Place(500, -600, 2);
+  EXPECT_EQ(grid.Placed(), 1u);
+  EXPECT_EQ(grid.MinX(), 500);
+  EXPECT_EQ(grid.MaxY(), -600);
+}
+
 // Blocks added and removed at random, most of them again and again, checked
 // against a plain map: the table's runs close over the removed blocks and
 // the entries of removed blocks are dropped once they are half of all.
@@ -201,6 +312,19 @@ TEST(AssemblyTest, CellsWidenForTheFirstIdThatSixteenBitsCannotHold) {
   }
   EXPECT_EQ(assembly.MinX(), -5);
   EXPECT_EQ(assembly.MaxY(), 7);
+}
+
+// A tile removed after the cells widened: the id it returns is the wide one.
+TEST(AssemblyTest, RemoveAfterWidening) {
+  Assembly assembly;
+  assembly.Place(0, 0, 5);
+  const std::uint32_t wide = Assembly::Narrow::kMaxId + 1;
+  assembly.Place(1, 0, wide);
+  EXPECT_EQ(assembly.Remove(1, 0), wide);
+  EXPECT_EQ(assembly.Remove(0, 0), 5u);
+  EXPECT_EQ(assembly.Placed(), 0u);
+  assembly.Place(1, 0, wide);
+  EXPECT_EQ(assembly.At(1, 0), wide + 1);
 }
 
 TEST(AssemblyTest, DiagonalLineSpanningAHugeBox) {

@@ -30,11 +30,12 @@ std::uint64_t SideWord(const GlueSides& sides, int side) {
 class DoubleGrowth {
  public:
   DoubleGrowth(const TileIndex& index, const GrowthOptions& options, Assembly& assembly,
-               ResultWatch& watch)
+               const ResultWatch& watch, GrowthObservers& observers)
       : index_(index),
         options_(options),
         assembly_(assembly),
         watch_(watch),
+        observers_(observers),
         temperature_(options.temperature),
         seen_(index.Size(), 0),
         random_(options.randomSeed) {}
@@ -219,7 +220,7 @@ class DoubleGrowth {
   void Put(std::uint32_t type, std::int64_t x, std::int64_t y) {
     assembly_.Place(x, y, type);
     weighed_.erase(Key(x, y));  // a filled site is never weighed again
-    if (watch_.MayNote(x, y)) watch_.Placed(assembly_, x, y);
+    if (observers_.Tells(x, y)) observers_.Placed(assembly_, x, y, type);
   }
 
   // The sides of the tile at (x, y) against its neighbours', its own other
@@ -304,7 +305,8 @@ class DoubleGrowth {
   const TileIndex& index_;
   const GrowthOptions& options_;
   Assembly& assembly_;
-  ResultWatch& watch_;
+  const ResultWatch& watch_;
+  GrowthObservers& observers_;
   const std::int32_t temperature_;
   GrowthReport report_;
   std::vector<Site> sites_;  // those before head_ are taken
@@ -322,9 +324,9 @@ class DoubleGrowth {
 
 GrowthReport GrowWithDoubles(const TileIndex& index, std::uint32_t seedId, std::int64_t x,
                              std::int64_t y, const GrowthOptions& options, Assembly& assembly,
-                             ResultWatch& watch) {
+                             const ResultWatch& watch, GrowthObservers& observers) {
   assembly.Reserve(index.Size());
-  return DoubleGrowth(index, options, assembly, watch).Run(x, y, seedId);
+  return DoubleGrowth(index, options, assembly, watch, observers).Run(x, y, seedId);
 }
 
 }  // namespace brickweave

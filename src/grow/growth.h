@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "grow/assembly.h"
+#include "grow/growth_observer.h"
 #include "grow/results.h"
 #include "grow/tile_index.h"
 
 namespace brickweave {
+
+class GrowthModel;
 
 // How a growth runs and when it must stop at the latest.
 struct GrowthOptions {
@@ -55,6 +58,11 @@ struct GrowthOptions {
     std::int64_t y = 0;
   };
   std::vector<SeedTile> moreSeeds;
+  // Told of every placement and removal after the result watch, in this
+  // order (GrowthObserver).
+  std::vector<GrowthObserver*> observers;
+  // The model that grows the assembly; null for the abstract model.
+  const GrowthModel* model = nullptr;
 };
 
 enum class GrowthStop {
@@ -111,16 +119,28 @@ struct GrowthReport {
   std::vector<Mismatch> mismatches;  // both kinds, in the order found
 };
 
-// Grows the assembly at the given temperature from the seed tile at (x, y).
-// A tile type attaches at an empty site when the strengths of its glues that
-// equal the facing glues of its placed neighbours add up to at least the
-// temperature; where the two strengths of a matching pair differ, the weaker
-// counts. Stops when `watch` has all its results, when maxTiles tiles are
-// placed, or when nothing more can attach; sites beyond 32-bit coordinates,
-// or outside `options.box`, are never filled. The seeds of
-// `options.moreSeeds` are placed right after the first (one on a filled cell
-// is left out). A tile set with double tiles grows as index.Binding() says
-// (GrowWithDoubles). Cannot fail.
+// A model of growth: how tiles come to an assembly and, where the model
+// has it, leave it. A model places tiles with Assembly::Place (and takes
+// them off with Remove) and tells `observers` of each change right after it,
+// asking observers.Tells(x, y) first where that saves work: the result
+// watch is among them, so that a result found and a result withdrawn are
+// seen as they happen. It starts from the seed tile `seedId` at (x, y) and
+// the seeds of options.moreSeeds, and stops once watch.Done(), at
+// options.maxTiles tiles placed, or when nothing more changes, and says
+// which in the report; it places nothing outside options.box. It calls
+// options.progress, where set, every 65,536 tiles placed.
+class GrowthModel {
+ public:
+  virtual ~GrowthModel() = default;
+  virtual GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x,
+                            std::int64_t y, const GrowthOptions& options, Assembly& assembly,
+                            const ResultWatch& watch, GrowthObservers& observers) const = 0;
+};
+
+// Grows the assembly from the seed tile at (x, y) in options.model, or in
+// the abstract Tile Assembly Model where none is set (AbstractModel), and
+// tells `watch`, then options.observers, of every placement and removal.
+// The abstract model cannot fail.
 GrowthReport Grow(const TileIndex& index, std::uint32_t seedId, std::int64_t x, std::int64_t y,
                   const GrowthOptions& options, Assembly& assembly, ResultWatch& watch);
 

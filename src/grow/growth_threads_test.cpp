@@ -95,6 +95,61 @@ TEST(GrowthThreadsTest, ExamplesGrowAlikeOnOneAndOnManyThreads) {
   }
 }
 
+// Every placement as an observer of every site is told of it.
+class PlacementLog final : public GrowthObserver {
+ public:
+  struct Told {
+    std::int64_t x, y;
+    std::uint32_t tile;
+    bool operator==(const Told&) const = default;
+  };
+  void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y,
+              std::uint32_t tile) override {
+    if (assembly.At(x, y) != tile + 1) ++unlike;
+    told.push_back({x, y, tile});
+  }
+  void Removed(const Assembly&, std::int64_t, std::int64_t, std::uint32_t) override { ++removed; }
+  std::vector<Told> told;
+  std::uint64_t unlike = 0;  // told of a tile the assembly did not show then
+  std::uint64_t removed = 0;
+};
+
+// An observer of every site is told of every tile the abstract model
+// places, as the assembly shows it, in the same order on one thread and on
+// several, and changes nothing of the growth.
+TEST(GrowthThreadsTest, ObserversAreToldOfEveryTileInOneOrderOnAnyThreads) {
+  std::ostringstream console;
+  const TuringMachine machine =
+      LoadCheckedDefinition(console, std::string(BRICKWEAVE_EXAMPLES_DIR) + "/odd.tm");
+  for (const Layout layout : {Layout(Layout::kRotated), Layout(Layout::kQuadrant)}) {
+    SCOPED_TRACE(layout.Name());
+    const TileIndex index(BuildTileSet(machine, layout));
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(index.Find("SEED", seed));
+    GrowthOptions options;
+    options.maxTiles = 40'000;
+    const Grown plain = GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, 1);
+    std::vector<PlacementLog::Told> first;
+    for (const auto& [threads, handBackEvery] : {std::pair{1u, 0u}, std::pair{4u, 997u}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      PlacementLog log;
+      options.observers = {&log};
+      options.handBackEvery = handBackEvery;
+      const Grown watched =
+          GrowWith(index, seed, layout.SeedX(), layout.SeedY(), 12, options, threads);
+      ExpectSameGrowth(plain, watched);
+      EXPECT_EQ(log.told.size(), watched.assembly.Placed());
+      EXPECT_EQ(log.unlike, 0u);
+      EXPECT_EQ(log.removed, 0u);
+      if (first.empty()) {
+        first = log.told;
+      } else {
+        EXPECT_TRUE(log.told == first);
+      }
+    }
+  }
+}
+
 // Tile sets of random glues compete and disagree at many sites: the report
 // lists the same conflicts in the same order with 1 and with 8 threads.
 TEST(GrowthThreadsTest, PlantedConflictsAreReportedAlike) {

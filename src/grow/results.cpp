@@ -31,6 +31,30 @@ void ResultWatch::Advance(const Assembly& assembly) {
   }
 }
 
+void ResultWatch::Removed(const Assembly&, std::int64_t x, std::int64_t y, std::uint32_t) {
+  switch (layout_) {
+    case Layout::kUnrotated:
+      if (x == seedX_ && y < seedY_) Withdraw(ValueAt(seedY_ - y));
+      break;
+    case Layout::kRotated:
+      if (y == seedY_ && x > seedX_) Withdraw(ValueAt(x - seedX_));
+      break;
+    case Layout::kQuadrant: {
+      const std::int64_t first = seedX_ + 2 * scale_;
+      if (y != seedY_ || x < first || x >= cursor_ || (x - first) % scale_ != 0) break;
+      while (!results_.empty() && results_.back().x >= x) {
+        results_.pop_back();
+        --nextValue_;
+        --found_;
+      }
+      cursor_ = x;
+      break;
+    }
+    case Layout::kUnknown:
+      break;
+  }
+}
+
 std::vector<FoundResult> ResultWatch::FoundResults() const {
   std::vector<FoundResult> found;
   for (std::uint64_t n = 0; n < results_.size() && n < values_; ++n) {

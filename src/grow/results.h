@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grow/assembly.h"
+#include "grow/growth_observer.h"
 #include "grow/tile_index.h"
 #include "tiles/layout.h"
 
@@ -30,25 +31,29 @@ struct FoundResult {
   bool operator==(const FoundResult&) const = default;
 };
 
-// Follows the placements of a growth and notes the result tiles of the values
-// 0 to `values` - 1 as they arrive. Placed() is called after every placement
-// and costs a comparison or two. Memory follows the results found, not
+// Follows the placements and removals of a growth and notes the result
+// tiles of the values 0 to `values` - 1 as they arrive; a result whose tile
+// is removed is withdrawn, and found again when a tile takes its place.
+// Placed() costs a comparison or two. Memory follows the results found, not
 // `values`, which may be far more than a growth can reach. The results lie
 // where the layout puts them from the seed at (seedX, seedY), at the
 // layout's scale: in a layout scaled by k, one site in k along the result
-// line, each the site of its block that the seed's offset names.
-class ResultWatch {
+// line, each the site of its block that the seed's offset names. A model
+// may tell it of any site: it looks only at the seed's row and column, which
+// its Sites() names.
+class ResultWatch final : public GrowthObserver {
  public:
   ResultWatch(Layout layout, std::int64_t seedX, std::int64_t seedY, std::uint64_t values,
               const TileIndex& index);
 
-  void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y) {
+  void Placed(const Assembly& assembly, std::int64_t x, std::int64_t y,
+              std::uint32_t tile) override {
     switch (layout_) {
       case Layout::kUnrotated:
-        if (x == seedX_ && y < seedY_) Note(assembly, ValueAt(seedY_ - y), x, y);
+        if (x == seedX_ && y < seedY_) Note(ValueAt(seedY_ - y), x, y, tile);
         break;
       case Layout::kRotated:
-        if (y == seedY_ && x > seedX_) Note(assembly, ValueAt(x - seedX_), x, y);
+        if (y == seedY_ && x > seedX_) Note(ValueAt(x - seedX_), x, y, tile);
         break;
       case Layout::kQuadrant:
         if (y == seedY_ && x == cursor_) Advance(assembly);
@@ -58,9 +63,14 @@ class ResultWatch {
     }
   }
 
-  // False when a tile placed at (x, y) cannot be a result, so that Placed
-  // need not be called: one comparison for a caller that places many tiles.
-  bool MayNote(std::int64_t x, std::int64_t y) const { return x == seedX_ || y == seedY_; }
+  // A tile removed at a result place withdraws its result. In the quadrant
+  // layout, where a result's value is its place among the coloured tiles of
+  // the seed row read from the west, a tile removed from the row read so far
+  // withdraws the results from there eastward, read again as the row closes.
+  void Removed(const Assembly& assembly, std::int64_t x, std::int64_t y,
+               std::uint32_t tile) override;
+
+  ObservedSites Sites() const override { return ObservedSites::Lines(seedX_, seedY_); }
 
   // True when every value has its result tile.
   bool Done() const { return layout_ != Layout::kUnknown && found_ == values_; }
@@ -96,13 +106,18 @@ class ResultWatch {
     return steps % scale_ == 0 ? static_cast<std::uint64_t>(steps / scale_ - 1) : kNoValue;
   }
 
-  void Note(const Assembly& assembly, std::uint64_t n, std::int64_t x, std::int64_t y) {
+  void Note(std::uint64_t n, std::int64_t x, std::int64_t y, std::uint32_t tile) {
     if (n >= values_) return;
     // n is at most the distance from the seed, so at most the tiles placed.
     if (n >= results_.size()) results_.resize(n + 1);
     if (results_[n].cell != Assembly::kEmpty) return;
-    results_[n] = {assembly.At(x, y), x, y};
+    results_[n] = {tile + 1, x, y};
     ++found_;
+  }
+  void Withdraw(std::uint64_t n) {
+    if (n >= results_.size() || results_[n].cell == Assembly::kEmpty) return;
+    results_[n] = Result();
+    --found_;
   }
   void Advance(const Assembly& assembly);
 
