@@ -120,10 +120,10 @@ struct Design {
 };
 
 // Inputs south and west: the corner sub-tile between them checks both
-// glues, and every other sub-tile is held by two bonds. A wrong type that
-// shares one input glue and attaches by one bond of it then stands with the
-// sub-tile beside it on that input (two bonds each), which presents one
-// output sub-glue, and stalls: the far corner needs both.
+// glues, and every other sub-tile is held by two bonds. In 2 x 2, a wrong
+// type that shares one input glue and attaches by one bond of it then
+// stands with the sub-tile beside it on that input (two bonds each), which
+// presents one output sub-glue, and stalls: the far corner needs both.
 // Snaked (2 x 2): the south row first, then up the east column by a
 // strength-2 bond, then back along the north row to the west input, the
 // west column left unbonded. It guards the west input: a sub-tile attached
@@ -246,7 +246,6 @@ class Transformer {
   SideMask InferInputs(std::uint32_t id) const;
   Plan PlanOf(std::uint32_t id, SideMask inputs) const;
   void ChooseOppositeFrames(std::vector<Plan>& plans);
-  int Sharers(const std::vector<Plan>& plans, std::uint32_t id, int side) const;
   void ChooseSnakes(std::vector<Plan>& plans) const;
   int Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side, int place) const;
   void ChooseStrongFrames(std::vector<Plan>& plans);
@@ -442,35 +441,32 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
   if (!shared.empty()) Refuse(kOppositeShared, shared);
 }
 
-// How many other types with a block carry `id`'s glue on `side`: each of
-// them can attach a sub-tile at `id`'s block by one bond of that glue.
-int Transformer::Sharers(const std::vector<Plan>& plans, std::uint32_t id, int side) const {
-  const std::uint32_t glue = index_.Sides(id).glue[side];
-  int sharers = 0;
-  for (std::uint32_t other = 0; other < index_.Size(); ++other) {
-    if (other != id && plans[other].shape != BlockShape::kNone &&
-        index_.Sides(other).glue[side] == glue) {
-      ++sharers;
-    }
-  }
-  return sharers;
-}
-
 // A snaked corner block exposes its canonical south input (see
 // CornerDesign). Each corner block takes, of its two mirror frames, the one
-// that puts there an input whose glue no other type carries on that side,
-// and is snaked: a type can then stand on one bond only at its own site,
-// and at any other it falls off. Where both glues are shared, a snake would
-// let every type sharing the exposed one stand whole on one error, where a
-// uniform block stalls it short of its far corner; the block is uniform.
+// that puts there an input whose glue no other type with a block carries on
+// that side (any such type could attach a sub-tile there by one bond of
+// it), and is snaked: a type can then stand on one bond only at its own
+// site, and at any other it falls off. Where both glues are shared, a snake
+// would let every type sharing the exposed one stand whole on one error,
+// where a uniform block stalls it short of its far corner; the block is
+// uniform.
 void Transformer::ChooseSnakes(std::vector<Plan>& plans) const {
+  std::map<std::pair<int, std::uint32_t>, int> carriers;  // by side and glue
+  for (std::uint32_t id = 0; id < index_.Size(); ++id) {
+    if (plans[id].shape == BlockShape::kNone) continue;
+    for (int side = 0; side < 4; ++side) ++carriers[{side, index_.Sides(id).glue[side]}];
+  }
   for (std::uint32_t id = 0; id < index_.Size(); ++id) {
     Plan& plan = plans[id];
     if (plan.shape != BlockShape::kCorner) continue;
-    const int south = Sharers(plans, id, Turned(kFrames[plan.frame], kSouth));
-    const int west = Sharers(plans, id, Turned(kFrames[plan.frame], kWest));
-    if (south > 0 && west == 0) plan.frame += 4;  // the same inputs, mirrored
-    plan.snake = south == 0 || west == 0;
+    const auto shared = [&](int canonical) {
+      const int side = Turned(kFrames[plan.frame], canonical);
+      return carriers[{side, index_.Sides(id).glue[side]}] > 1;
+    };
+    const bool south = shared(kSouth);
+    const bool west = shared(kWest);
+    if (south && !west) plan.frame += 4;  // the same inputs, mirrored
+    plan.snake = !south || !west;
   }
 }
 
@@ -791,7 +787,6 @@ ProofreadSet Transformer::Run(const std::vector<std::uint32_t>& seeds) {
   }
   set_.seedOnly.assign(set_.tiles.size(), false);
   for (const std::uint32_t seed : seeds) set_.seedOnly[set_.seedBlocks[seed][0]] = true;
-
   return std::move(set_);
 }
 
