@@ -120,9 +120,22 @@ struct Design {
 };
 
 // Inputs south and west: the corner sub-tile between them checks both
-// glues, and every other sub-tile is held by two bonds. Snaked (2 x 2): the
-// south row first, then up the east column by a strength-2 bond, then back
-// along the north row to the west input, the west column left unbonded.
+// glues, and every other sub-tile is held by two bonds. In 2 x 2, a wrong
+// type that shares one input glue and attaches by one bond of it then
+// stands with the sub-tile beside it on that input (two bonds each), which
+// presents one output sub-glue, and stalls: the far corner needs both.
+// Snaked (2 x 2): the south row first, then up the east column by a
+// strength-2 bond, then back along the north row to the west input, the
+// west column left unbonded. It guards the west input: a sub-tile attached
+// by one bond of the west glue alone (a wrong type sharing it, or any type
+// on a facet where only that input has arrived) has no neighbour that a
+// second bond would hold, and falls off. It exposes the south one: a
+// sub-tile attached by one bond of the south glue alone is held by the
+// south row's second bond, and the far corner by the strength-2 bond at
+// once, presenting both outputs. No 2 x 2 block guards both, since only the
+// corner touches both inputs; so a block is snaked only where no other type
+// carries its south glue on that side, and whatever attaches by that glue
+// alone is then the right type (ChooseSnakes).
 Design CornerDesign(int k, bool snaked) {
   Design d(k);
   for (int p = 0; p < k; ++p) d.needs[kSouth][p] = d.needs[kWest][p] = 1;
@@ -135,19 +148,15 @@ Design CornerDesign(int k, bool snaked) {
 
 // One strength-2 input on the south: its first sub-glue holds the corner
 // alone, the others are read by the south row; the west column grows up by
-// strength-2 bonds, the rest by two bonds each. Snaked as the corner block,
-// the north row's last sub-tile held by the strength-2 bond from the east.
-Design StrongDesign(int k, bool snaked) {
+// strength-2 bonds, the rest by two bonds each. Snaked sets use it too: its
+// one input leaves no guess to guard, and a snake would hang the block's
+// outputs by strength-2 bonds from the sub-tile that reads the input's
+// second sub-glue by one bond, which did worse in the kinetic model.
+Design StrongDesign(int k) {
   Design d(k);
   d.needs[kSouth][0] = 2;
   for (int p = 1; p < k; ++p) d.needs[kSouth][p] = 1;
-  if (snaked) {
-    d.north[d.Cell(1, 0)] = 2;
-    d.north[d.Cell(0, 0)] = 0;
-    d.east[d.Cell(0, 1)] = 2;
-  } else {
-    for (int j = 0; j + 1 < k; ++j) d.north[d.Cell(0, j)] = 2;
-  }
+  for (int j = 0; j + 1 < k; ++j) d.north[d.Cell(0, j)] = 2;
   return d;
 }
 
@@ -210,6 +219,8 @@ struct Plan {
   BlockShape shape = BlockShape::kNone;
   SideMask inputs = 0;
   int frame = 0;  // of kFrames
+  // In snaked blocks, whether this corner block is snaked (else uniform).
+  bool snake = false;
 };
 
 // One transform of one tile set: each type's block planned from its input
@@ -235,6 +246,7 @@ class Transformer {
   SideMask InferInputs(std::uint32_t id) const;
   Plan PlanOf(std::uint32_t id, SideMask inputs) const;
   void ChooseOppositeFrames(std::vector<Plan>& plans);
+  void ChooseSnakes(std::vector<Plan>& plans) const;
   int Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side, int place) const;
   void ChooseStrongFrames(std::vector<Plan>& plans);
   Design DesignOf(const Plan& plan) const;
@@ -429,6 +441,35 @@ void Transformer::ChooseOppositeFrames(std::vector<Plan>& plans) {
   if (!shared.empty()) Refuse(kOppositeShared, shared);
 }
 
+// A snaked corner block exposes its canonical south input (see
+// CornerDesign). Each corner block takes, of its two mirror frames, the one
+// that puts there an input whose glue no other type with a block carries on
+// that side (any such type could attach a sub-tile there by one bond of
+// it), and is snaked: a type can then stand on one bond only at its own
+// site, and at any other it falls off. Where both glues are shared, a snake
+// would let every type sharing the exposed one stand whole on one error,
+// where a uniform block stalls it short of its far corner; the block is
+// uniform.
+void Transformer::ChooseSnakes(std::vector<Plan>& plans) const {
+  std::map<std::pair<int, std::uint32_t>, int> carriers;  // by side and glue
+  for (std::uint32_t id = 0; id < index_.Size(); ++id) {
+    if (plans[id].shape == BlockShape::kNone) continue;
+    for (int side = 0; side < 4; ++side) ++carriers[{side, index_.Sides(id).glue[side]}];
+  }
+  for (std::uint32_t id = 0; id < index_.Size(); ++id) {
+    Plan& plan = plans[id];
+    if (plan.shape != BlockShape::kCorner) continue;
+    const auto shared = [&](int canonical) {
+      const int side = Turned(kFrames[plan.frame], canonical);
+      return carriers[{side, index_.Sides(id).glue[side]}] > 1;
+    };
+    const bool south = shared(kSouth);
+    const bool west = shared(kWest);
+    if (south && !west) plan.frame += 4;  // the same inputs, mirrored
+    plan.snake = !south || !west;
+  }
+}
+
 // How exposed the sub-tile of `id`'s block that presents `place` on `side`
 // is to one wrong attachment: every input side of its block that it touches
 // lets a sub-tile of another type attach there by one bond of a shared
@@ -523,9 +564,9 @@ void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
 Design Transformer::DesignOf(const Plan& plan) const {
   switch (plan.shape) {
     case BlockShape::kCorner:
-      return CornerDesign(variant_.k, variant_.snaked);
+      return CornerDesign(variant_.k, variant_.snaked && plan.snake);
     case BlockShape::kStrong:
-      return StrongDesign(variant_.k, variant_.snaked);
+      return StrongDesign(variant_.k);
     case BlockShape::kOppositeSides:
       return OppositeDesign(variant_.k);
     default:
@@ -697,6 +738,7 @@ ProofreadSet Transformer::Run(const std::vector<std::uint32_t>& seeds) {
     }
   }
   if (!noShape.empty()) Refuse(kNoShape, noShape);
+  if (variant_.snaked) ChooseSnakes(plans);
   ChooseOppositeFrames(plans);
   ChooseStrongFrames(plans);
 

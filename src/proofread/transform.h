@@ -13,8 +13,9 @@ namespace brickweave {
 
 // A proofreading transform: each tile type becomes a `k` x `k` block of new
 // types, uniform (every sub-tile held by two bonds where it can be) or
-// snaked (the 2 x 2 block must assemble in one order, closing on a null
-// bond, so that a block cannot be completed backwards from its outputs).
+// snaked (2 x 2; a corner block one of whose input glues is no other type's
+// must assemble in one order, closing on a null bond, so that one bond of
+// its other input holds nothing; the other blocks uniform).
 struct ProofreadVariant {
   const char* name;  // as -proofread takes it: "2", "3", "snaked"
   int k;

@@ -103,19 +103,34 @@ TEST(TransformTest, AStrongBlockReadsItsStrongSubGlueFromTheProducersOutputCorne
 }
 
 TEST(TransformTest, SnakedBlocksCloseOnANullBondWhereUniformOnesBindTwice) {
-  // rule00 (id 6), held by south and west: its corner sub-tile reads both.
-  for (const char* variant : {"2", "snaked"}) {
-    SCOPED_TRACE(variant);
-    const ProofreadSet set = Transformed(Counter(), variant);
-    const bool snaked = std::string(variant) == "snaked";
-    const Tile& corner = SubTileAt(set, 6, 0, 0);
-    EXPECT_EQ(corner.sides[kSouth].label, "0~0");
-    EXPECT_EQ(corner.sides[kWest].label, "c0~0");
-    EXPECT_EQ(corner.sides[kNorth].strength, snaked ? 0 : 1);
-    EXPECT_EQ(SubTileAt(set, 6, 1, 0).sides[kNorth].strength, snaked ? 2 : 1);
-    EXPECT_EQ(SubTileAt(set, 6, 0, 1).sides[kWest].label, "c0~1");
-    EXPECT_EQ(SubTileAt(set, 6, 1, 1).sides[kEast].label, "c0~1");
+  // Held by south and west: the corner sub-tile reads both glues. rule00
+  // (id 6) shares both with other rules, so even a snaked set makes it
+  // uniform; spare (id 10) alone carries its west glue, and its snake runs
+  // up the west column first (by the west glue again), along the north row
+  // by a strength-2 bond and down to the south input, the bond between the
+  // south row's sub-tiles null.
+  struct Case {
+    const char* variant;
+    std::uint32_t id;
+    int cornerNorth;  // the bond from the corner sub-tile up the west column
+    int cornerEast;   // the bond from it along the south row
+    int northRow;     // the bond between the north row's sub-tiles
+  };
+  const Case cases[] = {{"2", 6, 1, 1, 1}, {"snaked", 6, 1, 1, 1}, {"snaked", 10, 1, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + ", type " + std::to_string(c.id));
+    const ProofreadSet set = Transformed(Counter(), c.variant);
+    const Tile& corner = SubTileAt(set, c.id, 0, 0);
+    EXPECT_EQ(corner.sides[kNorth].strength, c.cornerNorth);
+    EXPECT_EQ(corner.sides[kEast].strength, c.cornerEast);
+    EXPECT_EQ(SubTileAt(set, c.id, 0, 1).sides[kEast].strength, c.northRow);
   }
+  const ProofreadSet snaked = Transformed(Counter(), "snaked");
+  EXPECT_EQ(SubTileAt(snaked, 10, 0, 0).sides[kSouth].label, "1~0");
+  EXPECT_EQ(SubTileAt(snaked, 10, 0, 0).sides[kWest].label, "c9~0");
+  EXPECT_EQ(SubTileAt(snaked, 10, 0, 1).sides[kWest].label, "c9~1");
+  EXPECT_EQ(SubTileAt(snaked, 10, 1, 0).sides[kSouth].label, "1~1");
+  EXPECT_EQ(SubTileAt(snaked, 10, 1, 1).sides[kEast].label, "c9~1");
   // A strength-2 glue is read by the first sub-glue alone, the rest by two
   // bonds: r1 (id 1) from the west.
   const ProofreadSet set = Transformed(Counter(), "3");
@@ -247,26 +262,131 @@ TEST(TransformTest, OneWrongTypeAtABlockFromOppositeInputsStandsShortOfItsOutput
 }
 
 // rule00 of the counter (id 6), held by south and west, and a wrong type
-// that shares its south glue (rule01) or its west one (rule10). A uniform
-// block's input row reads the shared glue all along and ends at an output,
-// so the wrong type reaches one at any size; a snaked block leaves its west
-// column unbonded, so a type sharing the west glue stops there, but holds
-// its far corner by one strength-2 bond from the sub-tile that read the
-// south glue.
+// that shares its south glue (rule01) or its west one (rule10); spare (id
+// 10) as if another type shared one of its glues. A uniform block's input
+// row reads the shared glue all along and ends at an output, so the wrong
+// type reaches one at any size. A snaked block exposes one input: a type
+// sharing the glue it guards stops at the null bond, one sharing the other
+// holds the far corner by the strength-2 bond from the sub-tile that read
+// that glue again. So a snaked set exposes only a glue that no other type
+// carries on that side (spare's west one) and makes rule00, whose glues
+// are both shared, uniform.
 TEST(TransformTest, OneWrongTypeAtACornerBlockReachesAnOutputAlongTheGlueItShares) {
   struct Case {
     const char* variant;
+    std::uint32_t id;
     int shared;
     bool reachesOutput;
   };
-  const Case cases[] = {{"2", kSouth, true},      {"2", kWest, true},  {"snaked", kSouth, true},
-                        {"snaked", kWest, false}, {"3", kSouth, true}, {"3", kWest, true}};
-  constexpr std::uint32_t kRule00 = 6;
+  const Case cases[] = {{"2", 6, kSouth, true},        {"2", 6, kWest, true},
+                        {"snaked", 6, kSouth, true},   {"snaked", 6, kWest, true},
+                        {"snaked", 10, kSouth, false}, {"snaked", 10, kWest, true},
+                        {"3", 6, kSouth, true},        {"3", 6, kWest, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.variant) + ", shares the " + kSideNames[c.shared] + " glue");
+    SCOPED_TRACE(std::string(c.variant) + ", type " + std::to_string(c.id) + ", shares the " +
+                 kSideNames[c.shared] + " glue");
     const ProofreadSet set = Transformed(Counter(), c.variant);
-    ASSERT_EQ(set.shapes[kRule00], BlockShape::kCorner);
-    EXPECT_EQ(OneWrongTypeReachesAnOutput(set, kRule00, c.shared, false), c.reachesOutput);
+    ASSERT_EQ(set.shapes[c.id], BlockShape::kCorner);
+    EXPECT_EQ(OneWrongTypeReachesAnOutput(set, c.id, c.shared, false), c.reachesOutput);
+  }
+}
+
+// What one wrong type `wrong` can build at the block of `right` from one
+// sub-tile attached by one bond: its sub-tiles as built bond to each other
+// by their own inner glues and to the block's neighbours by what those
+// present there (the sub-glues that `right` reads on its input sides), and
+// every sub-tile that two bonds then hold stands. The most that stand
+// beyond the first, over every first place, and whether those present an
+// output (a glue on a side that is no input of `right`).
+struct Intrusion {
+  int standing = 0;
+  bool output = false;
+};
+Intrusion OneWrongAttachment(const ProofreadSet& set, std::uint32_t right, std::uint32_t wrong) {
+  const int k = set.variant.k;
+  const auto inside = [&](int x, int y) { return x >= 0 && x < k && y >= 0 && y < k; };
+  const auto bond = [](const TileSide& a, const TileSide& b) {
+    return a.strength > 0 && b.strength > 0 && a.label == b.label ? a.strength : 0;
+  };
+  const auto held = [&](int x, int y, const std::vector<bool>& placed) {
+    int strength = 0;
+    const Tile& tile = SubTileAt(set, wrong, x, y);
+    for (int side = 0; side < 4; ++side) {
+      const int nx = x + static_cast<int>(kStepX[side]);
+      const int ny = y + static_cast<int>(kStepY[side]);
+      if (inside(nx, ny)) {
+        if (placed[ny * k + nx]) {
+          strength += bond(tile.sides[side], SubTileAt(set, wrong, nx, ny).sides[kOpposite[side]]);
+        }
+      } else if (set.inputs[right] >> side & 1) {
+        strength += bond(tile.sides[side], SubTileAt(set, right, x, y).sides[side]);
+      }
+    }
+    return strength;
+  };
+  Intrusion most;
+  for (int origin = 0; origin < k * k; ++origin) {
+    std::vector<bool> placed(k * k, false);
+    if (held(origin % k, origin / k, placed) == 0) continue;
+    placed[origin] = true;
+    Intrusion intrusion;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int cell = 0; cell < k * k; ++cell) {
+        if (placed[cell] || held(cell % k, cell / k, placed) < 2) continue;
+        placed[cell] = grew = true;
+        ++intrusion.standing;
+      }
+    }
+    for (int cell = 0; cell < k * k && intrusion.standing > 0; ++cell) {
+      for (int side = 0; side < 4 && placed[cell]; ++side) {
+        const int x = cell % k;
+        const int y = cell / k;
+        intrusion.output =
+            intrusion.output ||
+            (!inside(x + static_cast<int>(kStepX[side]), y + static_cast<int>(kStepY[side])) &&
+             (set.inputs[right] >> side & 1) == 0 &&
+             SubTileAt(set, wrong, x, y).sides[side].strength > 0);
+      }
+    }
+    if (intrusion.standing > most.standing) most = intrusion;
+    most.output = most.output || intrusion.output;
+  }
+  return most;
+}
+
+// The counter's corner types, each intruding by one bond of a glue it
+// shares at another one's block. "spare" alone carries its carry glue (c9):
+// its snake exposes that glue, which brings no other type, and guards the
+// bit glue it shares, so it stands nowhere. Every other rule shares both
+// glues; a snake would stand whole on the one it exposes (three sub-tiles,
+// both outputs), so in snaked sets it is uniform and stands a pair that
+// presents one output sub-glue, as in 2 x 2 sets.
+TEST(TransformTest, OneWrongAttachmentOfASnakedTypeStandsNowhere) {
+  struct Case {
+    const char* variant;
+    const char* wrong;
+    const char* right;
+    Intrusion expected;
+  };
+  const Case cases[] = {
+      {"snaked", "spare", "rule10", {0, false}}, {"snaked", "spare", "rule11", {0, false}},
+      {"snaked", "rule10", "spare", {1, true}},  {"snaked", "rule01", "rule00", {1, true}},
+      {"snaked", "rule10", "rule00", {1, true}}, {"2", "spare", "rule10", {1, true}},
+      {"2", "rule01", "rule00", {1, true}},
+  };
+  const TileIndex index(Counter());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + ": " + c.wrong + " at " + c.right);
+    const ProofreadSet set = Transformed(Counter(), c.variant);
+    std::uint32_t wrong = 0;
+    std::uint32_t right = 0;
+    ASSERT_TRUE(index.Find(c.wrong, wrong));
+    ASSERT_TRUE(index.Find(c.right, right));
+    ASSERT_EQ(set.shapes[right], BlockShape::kCorner);
+    const Intrusion intrusion = OneWrongAttachment(set, right, wrong);
+    EXPECT_EQ(intrusion.standing, c.expected.standing);
+    EXPECT_EQ(intrusion.output, c.expected.output);
   }
 }
 
