@@ -12,10 +12,14 @@
 // there instead (another type's sub-tile, with the input glues it shares with
 // the right one, or a generic one); and, walking upstream from every wrong
 // reading, the origins that reached a result.
-//   proofread_origins BRICKWEAVE-SIM-ARGUMENTS... [-origins-list N]
+//   proofread_origins BRICKWEAVE-SIM-ARGUMENTS... [-origins-list N] [-origins-show T BX BY]
 // e.g. proofread_origins -tm examples/odd.tm -layout rotated -values 8 -kinetic -proofread 2
 //        -gse 10 -gmc 19.5 -trials 20 -threads 4 -rng-seed 1
-// -origins-list N also prints the first N origins one by one.
+// -origins-list N also prints the first N origins one by one, and the
+// origin of every wrong reading, with the types; -origins-show T BX BY the
+// 3 x 3 blocks around block (BX, BY) of trial T, each sub-tile with the
+// simulated time it attached (as the trial's last look saw it) and the bond
+// strength that holds it on the final board.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -228,8 +232,8 @@ OriginText Describe(const BlockReader& reader, const Proofreading& p, const Tile
       if (x == k - 1) touches |= 1u << kEast;
       if (y == 0) touches |= 1u << kSouth;
       if (y == k - 1) touches |= 1u << kNorth;
-      const std::string place = "(" + std::to_string(x) + "," + std::to_string(y) +
-                                ") on input " + SidesOf(touches & inputs);
+      const std::string place = "(" + std::to_string(x) + "," + std::to_string(y) + ") on input " +
+                                SidesOf(touches & inputs);
       places += (places.empty() ? "" : "; ") + place;
       const std::uint32_t cell = reader.Board().At(bx * k + x, by * k + y) - 1;
       const SubTile& sub = set.subTiles[cell];
@@ -387,15 +391,15 @@ int Main(int argc, char** argv) {
                 const std::uint32_t cell = grown.assembly.At(bx * k + x, by * k + y);
                 const std::int64_t row = job.board.originRow - (by * k + y);
                 const std::int64_t column = bx * k + x + job.board.originColumn;
-                const double at = placedAt[t].empty()
-                                      ? -1
-                                      : placedAt[t][static_cast<std::size_t>(row * system.size +
-                                                                             column)];
-                std::printf("    (%d,%d) at %.0f %s%s held %d\n", x, y, at,
-                            cell == Assembly::kEmpty ? "-" : index.TileAt(cell - 1).name.c_str(),
-                            cell != Assembly::kEmpty && reader.RightAt(bx, by, x, y, cell) ? ""
-                                                                                             : " X",
-                            cell == Assembly::kEmpty ? 0 : reader.Held(bx * k + x, by * k + y));
+                const double at =
+                    placedAt[t].empty()
+                        ? -1
+                        : placedAt[t][static_cast<std::size_t>(row * system.size + column)];
+                std::printf(
+                    "    (%d,%d) at %.0f %s%s held %d\n", x, y, at,
+                    cell == Assembly::kEmpty ? "-" : index.TileAt(cell - 1).name.c_str(),
+                    cell != Assembly::kEmpty && reader.RightAt(bx, by, x, y, cell) ? "" : " X",
+                    cell == Assembly::kEmpty ? 0 : reader.Held(bx * k + x, by * k + y));
               }
             }
           }
@@ -459,8 +463,9 @@ int Main(int argc, char** argv) {
             readingByWhat.Add(text.what);
             readingByFamily.Add(text.family);
             if (listed > 0) {
-              readingLines.push_back("reading " + std::to_string(n) + " of trial " + std::to_string(t) +
-                              ": " + Describe(reader, p, index, bx, by, mask, false).line);
+              readingLines.push_back("reading " + std::to_string(n) + " of trial " +
+                                     std::to_string(t) + ": " +
+                                     Describe(reader, p, index, bx, by, mask, false).line);
             }
             found = true;
             break;
@@ -480,19 +485,20 @@ int Main(int argc, char** argv) {
         readingsEntered += found ? 0 : 1;
       }
     }
-    std::printf("%s: %zu trials at Gse %g, Gmc %g: %llu origins, %llu wrong blocks downstream of "
-                "a wrong input, %llu wrong with an input not whole, %llu with a passing wrong "
-                "sub-tile only, %llu blocks beyond the plain assembly\n",
-                job.name.c_str(), results.size(), system.gse, system.gmc,
-                static_cast<unsigned long long>(origins),
-                static_cast<unsigned long long>(downstream),
-                static_cast<unsigned long long>(entered),
-                static_cast<unsigned long long>(passing), static_cast<unsigned long long>(beyond));
-    std::printf("%llu wrong readings: %llu traced to an origin, %llu to none (a wrong block with "
-                "an input not whole, or not wrong where read)\n",
-                static_cast<unsigned long long>(wrongReadings),
-                static_cast<unsigned long long>(readingOrigins),
-                static_cast<unsigned long long>(readingsEntered));
+    std::printf(
+        "%s: %zu trials at Gse %g, Gmc %g: %llu origins, %llu wrong blocks downstream of "
+        "a wrong input, %llu wrong with an input not whole, %llu with a passing wrong "
+        "sub-tile only, %llu blocks beyond the plain assembly\n",
+        job.name.c_str(), results.size(), system.gse, system.gmc,
+        static_cast<unsigned long long>(origins), static_cast<unsigned long long>(downstream),
+        static_cast<unsigned long long>(entered), static_cast<unsigned long long>(passing),
+        static_cast<unsigned long long>(beyond));
+    std::printf(
+        "%llu wrong readings: %llu traced to an origin, %llu to none (a wrong block with "
+        "an input not whole, or not wrong where read)\n",
+        static_cast<unsigned long long>(wrongReadings),
+        static_cast<unsigned long long>(readingOrigins),
+        static_cast<unsigned long long>(readingsEntered));
     byDesign.Print("origins by design and input sides", origins);
     byFamily.Print("origins by design and tile family", origins);
     bySubTile.Print("origins by the wrong sub-tiles' places (x, y from the south-west)", origins);
