@@ -367,6 +367,7 @@ int Main(int argc, char** argv) {
     std::uint64_t readingOrigins = 0;
     std::uint64_t readingsEntered = 0;
     Tally byDesign;
+    Tally byFate;
     Tally byFamily;
     Tally bySubTile;
     Tally byWhat;
@@ -428,6 +429,27 @@ int Main(int argc, char** argv) {
           return;
         }
         ++origins;
+        // Whether the error went on: a block of the plain assembly on an
+        // output side that is wrong too; and whether the origin is whole, or still growing (at the
+        // flake's edge) when the trial stopped.
+        bool whole = true;
+        for (int j = 0; j < k; ++j) {
+          for (int i = 0; i < k; ++i) {
+            whole = whole && grown.assembly.At(bx * k + i, by * k + j) != Assembly::kEmpty;
+          }
+        }
+        bool spread = false;
+        const SideMask inputs = reader.InputsOf(bx, by);
+        for (int side = 0; side < 4; ++side) {
+          if ((inputs >> side & 1) != 0) continue;
+          const std::int64_t nx = bx + kStepX[side];
+          const std::int64_t ny = by + kStepY[side];
+          spread = spread ||
+                   (reader.PlainAt(nx, ny) >= 0 && reader.StateOf(nx, ny) == BlockState::kWrong);
+        }
+        byFate.Add(std::string(whole ? "whole" : "unfinished") +
+                   (spread ? ", a wrong block beside it on an output side"
+                           : ", nothing wrong beside it on an output side"));
         const OriginText text = Describe(reader, p, index, bx, by, mask);
         byDesign.Add(text.design);
         byFamily.Add(text.family);
@@ -499,6 +521,7 @@ int Main(int argc, char** argv) {
         static_cast<unsigned long long>(wrongReadings),
         static_cast<unsigned long long>(readingOrigins),
         static_cast<unsigned long long>(readingsEntered));
+    byFate.Print("origins by whether they are whole and went on", origins);
     byDesign.Print("origins by design and input sides", origins);
     byFamily.Print("origins by design and tile family", origins);
     bySubTile.Print("origins by the wrong sub-tiles' places (x, y from the south-west)", origins);
