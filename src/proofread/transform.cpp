@@ -485,9 +485,9 @@ int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int 
 // every type that presents the glue there, placed beside such a block or
 // not: each presents that sub-glue at strength 2 wherever it stands, and a
 // type that stands by one shared input glue in error (its input row's end,
-// in a corner block) would hold the strong corner at once. Weighing only
-// the types placed beside the blocks left the frame to chance where none
-// was placed, and put the strength-2 place on such input rows.
+// in a corner block) would hold the strong corner at once; the types
+// placed beside such blocks alone would leave the frame to chance where
+// none is placed.
 void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
   const int k = variant_.k;
   std::vector<std::uint32_t> order(index_.Size());
