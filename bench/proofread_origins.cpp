@@ -13,13 +13,18 @@
 // the right one, or a generic one); and, walking upstream from every wrong
 // reading, the origins that reached a result.
 //   proofread_origins BRICKWEAVE-SIM-ARGUMENTS... [-origins-list N] [-origins-show T BX BY]
+//                     [-origins-exposed]
 // e.g. proofread_origins -tm examples/odd.tm -layout rotated -values 8 -kinetic -proofread 2
 //        -gse 10 -gmc 19.5 -trials 20 -threads 4 -rng-seed 1
 // -origins-list N also prints the first N origins one by one, and the
 // origin of every wrong reading, with the types; -origins-show T BX BY the
 // 3 x 3 blocks around block (BX, BY) of trial T, each sub-tile with the
 // simulated time it attached (as the trial's last look saw it) and the bond
-// strength that holds it on the final board.
+// strength that holds it on the final board. -origins-exposed grows no
+// trial: it counts the sub-tiles of the transformed set that present a
+// strength-2 glue on their block's edge from a place on an input side (with
+// ORIGINS_EXPOSED_NAMES set in the environment, each with the glue's
+// producers).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -263,13 +268,69 @@ OriginText Describe(const BlockReader& reader, const Proofreading& p, const Tile
   return text;
 }
 
+// The sub-tiles that present a strength-2 glue on their block's edge while
+// touching one of its input sides: one of another type that shares that
+// input glue, standing there by that one bond, would hold the sub-tile
+// across at once. By design and the input sides touched.
+void PrintExposed(const Proofreading& p, const TileIndex& index) {
+  const ProofreadSet& set = p.set;
+  const int k = set.variant.k;
+  Tally exposedBy;
+  std::uint64_t total = 0;
+  for (std::uint32_t plain = 0; plain < set.blocks.size(); ++plain) {
+    const std::vector<std::uint32_t>& ids = set.blocks[plain];
+    if (ids.empty()) continue;
+    const SideMask inputs = set.inputs[plain];
+    for (int y = 0; y < k; ++y) {
+      for (int x = 0; x < k; ++x) {
+        SideMask touches = 0;
+        if (x == 0) touches |= 1u << kWest;
+        if (x == k - 1) touches |= 1u << kEast;
+        if (y == 0) touches |= 1u << kSouth;
+        if (y == k - 1) touches |= 1u << kNorth;
+        const GlueSides& sides = index.Sides(ids[y * k + x]);
+        for (int side = 0; side < 4; ++side) {
+          if ((touches >> side & 1) == 0 || (inputs >> side & 1) != 0) continue;
+          if (sides.glue[side] == kNoGlueId || sides.strength[side] < 2) continue;
+          if ((touches & inputs) == 0) continue;
+          ++total;
+          exposedBy.Add(std::string(kShapeNames[static_cast<int>(set.shapes[plain])]) + " " +
+                        SidesOf(inputs) + ", output " + SidesOf(1u << side) +
+                        " from a sub-tile on input " + SidesOf(touches & inputs) + "  " +
+                        FamilyOf(p.plainIndex->TileAt(plain).name));
+          if (std::getenv("ORIGINS_EXPOSED_NAMES") != nullptr) {
+            const GlueSides& plainSides = p.plainIndex->Sides(plain);
+            std::printf("  %s (%d,%d) presents %s on %s; the glue's producers there:",
+                        p.plainIndex->TileAt(plain).name.c_str(), x, y,
+                        index.GlueLabel(sides.glue[side]).c_str(), kSideNames[side]);
+            for (const std::uint32_t other : p.plainIndex->WithGlue(side, plainSides.glue[side])) {
+              std::printf(" '%s' %s %s,", p.plainIndex->TileAt(other).name.c_str(),
+                          kShapeNames[static_cast<int>(set.shapes[other])],
+                          SidesOf(set.inputs[other]).c_str());
+            }
+            std::printf("\n");
+          }
+        }
+      }
+    }
+  }
+  std::printf("%llu strength-2 output sub-glues presented by a sub-tile on an input side\n",
+              static_cast<unsigned long long>(total));
+  exposedBy.Print("by design, output side, input touched and family", total);
+}
+
 int Main(int argc, char** argv) {
   std::vector<std::string> arguments;
   std::size_t listed = 0;
   long showTrial = -1;
+  bool exposed = false;
   std::int64_t showX = 0;
   std::int64_t showY = 0;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-origins-exposed") {
+      exposed = true;
+      continue;
+    }
     if (std::string(argv[i]) == "-origins-show" && i + 3 < argc) {
       showTrial = std::strtol(argv[i + 1], nullptr, 10);
       showX = std::strtoll(argv[i + 2], nullptr, 10);
@@ -307,6 +368,10 @@ int Main(int argc, char** argv) {
   for (KineticJob& job : run.jobs) {
     const Proofreading& p = *job.abstract->job->proofread;
     const TileIndex& index = *job.abstract->index;
+    if (exposed) {
+      PrintExposed(p, index);
+      continue;
+    }
     KineticSystem system = job.system;
     system.k = settings.k > 0 ? settings.k : 1e6;
     system.fission = settings.fission == 1;
