@@ -522,7 +522,13 @@ int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int 
 // one whose strength-2 place is presented by the producers' best checked
 // sub-tile (in a corner block, the one between its outputs, which only the
 // block's own bonds hold). Blocks that read one glue on one side take one
-// frame, since the sub-glue has one strength.
+// frame, since the sub-glue has one strength. The producers weighed are
+// every type that presents the glue there, placed beside such a block or
+// not: each presents that sub-glue at strength 2 wherever it stands, and a
+// type that stands by one shared input glue in error (its input row's end,
+// in a corner block) would hold the strong corner at once; the types
+// placed beside such blocks alone would leave the frame to chance where
+// none is placed.
 void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
   const int k = variant_.k;
   std::vector<std::uint32_t> order(index_.Size());
@@ -548,7 +554,8 @@ void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
       Turned(kFrames[f], k, 0, 0, x, y);
       const int place = side == kNorth || side == kSouth ? x : y;
       int exposure = 0;
-      for (const std::uint32_t producer : found_.across[id][side]) {
+      for (const std::uint32_t producer :
+           index_.WithGlue(kOpposite[side], index_.Sides(id).glue[side])) {
         exposure += Exposure(plans, producer, kOpposite[side], place);
       }
       if (bestExposure < 0 || exposure < bestExposure) {

@@ -81,23 +81,38 @@ const Tile& SubTileAt(const ProofreadSet& set, std::uint32_t id, int x, int y) {
 // touches none of its inputs: a wrong one could attach there only by the
 // block's own bonds. "p" at (1, 1), held by south and west, feeds "q"
 // above it by a strength-2 glue: q's block reads it at p's north-east
-// sub-tile, never above the one that also touches p's west input.
+// sub-tile, never above the one that also touches p's west input. "p2"
+// and "q2" are never placed (nothing presents p2's inputs): their blocks
+// are inferred alike, and q2's frame must be chosen by the type that
+// presents its glue all the same, or a wrong p2 standing on its west input
+// alone would hold q2's corner.
 TEST(TransformTest, AStrongBlockReadsItsStrongSubGlueFromTheProducersOutputCorner) {
-  const TileList tiles = {
-      MakeTile("seed", {"b", 2}, {"a", 2}, {}, {}), MakeTile("row", {"x", 1}, {}, {}, {"a", 2}),
-      MakeTile("column", {}, {"y", 1}, {"b", 2}, {}),
-      MakeTile("p", {"z", 2}, {}, {"x", 1}, {"y", 1}), MakeTile("q", {}, {}, {"z", 2}, {})};
+  const TileList tiles = {MakeTile("seed", {"b", 2}, {"a", 2}, {}, {}),
+                          MakeTile("row", {"x", 1}, {}, {}, {"a", 2}),
+                          MakeTile("column", {}, {"y", 1}, {"b", 2}, {}),
+                          MakeTile("p", {"z", 2}, {}, {"x", 1}, {"y", 1}),
+                          MakeTile("q", {}, {}, {"z", 2}, {}),
+                          MakeTile("p2", {"z2", 2}, {}, {"x2", 1}, {"y2", 1}),
+                          MakeTile("q2", {}, {}, {"z2", 2}, {})};
+  struct Case {
+    const char* name;
+    std::uint32_t producer;
+    std::uint32_t consumer;
+  };
+  const Case cases[] = {{"placed", 3, 4}, {"never placed", 5, 6}};
   for (const char* variant : {"2", "3", "snaked"}) {
-    SCOPED_TRACE(variant);
     const ProofreadSet set = Transformed(tiles, variant);
     const int k = set.variant.k;
-    ASSERT_EQ(set.shapes[3], BlockShape::kCorner);
-    ASSERT_EQ(set.shapes[4], BlockShape::kStrong);
-    for (int x = 0; x < k; ++x) {
-      SCOPED_TRACE(x);
-      const int strength = x == k - 1 ? 2 : 1;
-      EXPECT_EQ(SubTileAt(set, 3, x, k - 1).sides[kNorth].strength, strength);
-      EXPECT_EQ(SubTileAt(set, 4, x, 0).sides[kSouth].strength, strength);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(variant) + ", " + c.name);
+      ASSERT_EQ(set.shapes[c.producer], BlockShape::kCorner);
+      ASSERT_EQ(set.shapes[c.consumer], BlockShape::kStrong);
+      for (int x = 0; x < k; ++x) {
+        SCOPED_TRACE(x);
+        const int strength = x == k - 1 ? 2 : 1;
+        EXPECT_EQ(SubTileAt(set, c.producer, x, k - 1).sides[kNorth].strength, strength);
+        EXPECT_EQ(SubTileAt(set, c.consumer, x, 0).sides[kSouth].strength, strength);
+      }
     }
   }
 }

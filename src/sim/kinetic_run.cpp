@@ -212,9 +212,8 @@ std::optional<KineticJob> RgrowKineticJob(std::ostream& warnings, const SimOptio
   return job;
 }
 
-// Every tile set of the run on the kinetic board: an xgrow or rgrow kTAM
-// file on its own, else the plan's tile sets grown in the abstract model,
-// which places the board and the result sites.
+}  // namespace
+
 void KineticJobsOf(SimEvents& events, const SimOptions& options, const MachineRuns& machine,
                    KineticRun& run) {
   if (!options.tileSetFile.empty() && FormatOfFile(options.tileSetFile) == TileSetFormat::kXgrow) {
@@ -244,6 +243,8 @@ void KineticJobsOf(SimEvents& events, const SimOptions& options, const MachineRu
     run.jobs.back().abstract = std::move(kept);
   }
 }
+
+namespace {
 
 KineticPicture KineticPictureOf(const KineticJob& job, const KineticResult& first) {
   KineticPicture picture;

@@ -59,6 +59,15 @@ struct KineticRun {
   int status = 0;
 };
 
+// Every tile set of the run on the kinetic board, into run.jobs (with
+// run.abstractJobs, which they point into): an xgrow or rgrow kTAM file on
+// its own, else the plan's tile sets grown in the abstract model, told to
+// `events`, which places the board and the result sites. What RunKinetic
+// grows its trials from, for tools that look at the trials' boards. Throws
+// Fatal for a tile set the kinetic model cannot grow.
+void KineticJobsOf(SimEvents& events, const SimOptions& options, const MachineRuns& machine,
+                   KineticRun& run);
+
 // The kinetic run: every tile set on the kinetic board (grown first in the
 // abstract model, which places the board and the result sites, unless it is
 // an xgrow or rgrow kTAM file grown from its own seed), then every point's
