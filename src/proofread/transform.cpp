@@ -254,6 +254,11 @@ class Transformer {
   std::string SubGlue(std::uint32_t glue, int place) const {
     return index_.GlueLabel(glue) + "~" + std::to_string(place);
   }
+  TileSide InnerSide(std::uint32_t id, const Plan& plan, const Design& design,
+                     const std::string& block, int c, int n, int strength) const;
+  TileSide OuterSide(std::uint32_t id, const Plan& plan, const Design& design, int ci, int cj,
+                     int x, int y, int side) const;
+  // The sub-tiles of one block, by place y * k + x; a seed's block apart.
   std::vector<std::uint32_t> Build(std::uint32_t id, const Plan& plan, const Design& design,
                                    bool seed);
 
@@ -609,37 +614,92 @@ void Transformer::AddNeed(std::uint32_t id, int side, int place, int strength) {
                     std::to_string(raised ? need.high : need.low)));
 }
 
+// Where each canonical cell of a design stands once its frame turns it into
+// place: by place y * k + x, the canonical cell; by canonical cell, its
+// canonical column and row.
+struct TurnedCells {
+  std::vector<int> canonicalOf;
+  std::vector<int> ci;
+  std::vector<int> cj;
+
+  TurnedCells(const Frame& frame, const Design& design)
+      : canonicalOf(design.k * design.k), ci(design.k * design.k), cj(design.k * design.k) {
+    const int k = design.k;
+    for (int j = 0; j < k; ++j) {
+      for (int i = 0; i < k; ++i) {
+        int x = 0;
+        int y = 0;
+        Turned(frame, k, i, j, x, y);
+        canonicalOf[y * k + x] = design.Cell(i, j);
+        ci[design.Cell(i, j)] = i;
+        cj[design.Cell(i, j)] = j;
+      }
+    }
+  }
+
+  // The strength of the bond between neighbouring canonical cells c and n.
+  int Bond(const Design& design, int c, int n) const {
+    if (ci[n] == ci[c] + 1) return design.east[c];
+    if (ci[n] + 1 == ci[c]) return design.east[n];
+    if (cj[n] == cj[c] + 1) return design.north[c];
+    if (cj[n] + 1 == cj[c]) return design.north[n];
+    return 0;
+  }
+};
+
+TileSide Transformer::InnerSide(std::uint32_t id, const Plan& plan, const Design& design,
+                                const std::string& block, int c, int n, int strength) const {
+  const int keySide = Turned(kFrames[plan.frame], kWest);
+  const std::string pair = std::to_string(std::min(c, n)) + "-" + std::to_string(std::max(c, n));
+  const std::string label = design.generic[c] || design.generic[n]
+                                ? "g:" + index_.GlueLabel(index_.Sides(id).glue[keySide]) + ":" +
+                                      kSideNames[keySide][0] + std::to_string(plan.frame) + ":" +
+                                      pair
+                                : block + ":" + pair;
+  return {label, strength, false};
+}
+
+// The side of sub-tile (x, y), canonical cell c, that lies on the block's
+// edge: the plain glue's sub-glue at that place, at the strength the blocks
+// around need of it, strength 2 where it is a key, none where it is inert.
+TileSide Transformer::OuterSide(std::uint32_t id, const Plan& plan, const Design& design, int ci,
+                                int cj, int x, int y, int side) const {
+  const Frame& frame = kFrames[plan.frame];
+  const std::uint32_t glue = index_.Sides(id).glue[side];
+  if (glue == kNoGlueId) return {};
+  int canonicalSide = 0;
+  while (Turned(frame, canonicalSide) != side) ++canonicalSide;
+  if (design.inert[canonicalSide][canonicalSide == kWest || canonicalSide == kEast ? cj : ci]) {
+    return {};
+  }
+  const int place = side == kNorth || side == kSouth ? x : y;
+  const bool readsKey =
+      design.keyPlace >= 0 && side == Turned(frame, kWest) && ci == 0 && cj == design.keyPlace;
+  const auto key = keyProducers_.find({id, side});
+  const bool presentsKey = key != keyProducers_.end() && key->second == place;
+  if (readsKey || presentsKey) return {SubGlue(glue, place) + "!", 2, false};
+  const auto need = needs_.find(std::make_tuple(side % 2, glue, place));
+  // Never stronger than the plain side: where a glue binds more weakly
+  // on one side than the other, the weaker counts, in blocks as in tiles.
+  const int strength =
+      std::min(need == needs_.end() ? 1 : need->second.low, static_cast<int>(StrengthOf(id, side)));
+  return {SubGlue(glue, place), strength, false};
+}
+
 std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan,
                                               const Design& design, bool seed) {
   const int k = variant_.k;
-  const Frame& frame = kFrames[plan.frame];
-  std::vector<int> canonicalOf(k * k);
-  std::vector<int> ci(k * k);
-  std::vector<int> cj(k * k);
-  for (int j = 0; j < k; ++j) {
-    for (int i = 0; i < k; ++i) {
-      int x = 0;
-      int y = 0;
-      Turned(frame, k, i, j, x, y);
-      canonicalOf[y * k + x] = design.Cell(i, j);
-      ci[design.Cell(i, j)] = i;
-      cj[design.Cell(i, j)] = j;
-    }
-  }
+  const TurnedCells cells(kFrames[plan.frame], design);
   const Tile& plain = index_.TileAt(id);
-  const GlueSides& glues = index_.Sides(id);
-  const int keySide = Turned(frame, kWest);
-  std::array<int, 4> canonicalSideOf{};
-  for (int canonical = 0; canonical < 4; ++canonical) {
-    canonicalSideOf[Turned(frame, canonical)] = canonical;
-  }
+  const int keySide = Turned(kFrames[plan.frame], kWest);
+  const std::uint32_t keyGlue = index_.Sides(id).glue[keySide];
   const std::string block = "b" + std::to_string(id) + (seed ? "s" : "");
   std::vector<std::uint32_t> ids(k * k);
   for (int y = 0; y < k; ++y) {
     for (int x = 0; x < k; ++x) {
-      const int c = canonicalOf[y * k + x];
+      const int c = cells.canonicalOf[y * k + x];
       const bool generic = design.generic[c];
-      const auto genericKey = std::make_tuple(glues.glue[keySide], keySide, plan.frame, c);
+      const auto genericKey = std::make_tuple(keyGlue, keySide, plan.frame, c);
       if (generic) {
         const auto made = generics_.find(genericKey);
         if (made != generics_.end()) {
@@ -651,50 +711,17 @@ std::vector<std::uint32_t> Transformer::Build(std::uint32_t id, const Plan& plan
       for (int side = 0; side < 4; ++side) {
         const int nx = x + static_cast<int>(kStepX[side]);
         const int ny = y + static_cast<int>(kStepY[side]);
-        if (nx >= 0 && nx < k && ny >= 0 && ny < k) {
-          const int n = canonicalOf[ny * k + nx];
-          int strength = 0;
-          if (ci[n] == ci[c] + 1) strength = design.east[c];
-          if (ci[n] + 1 == ci[c]) strength = design.east[n];
-          if (cj[n] == cj[c] + 1) strength = design.north[c];
-          if (cj[n] + 1 == cj[c]) strength = design.north[n];
-          if (strength == 0) continue;
-          const std::string pair =
-              std::to_string(std::min(c, n)) + "-" + std::to_string(std::max(c, n));
-          const std::string label = design.generic[c] || design.generic[n]
-                                        ? "g:" + index_.GlueLabel(glues.glue[keySide]) + ":" +
-                                              kSideNames[keySide][0] + std::to_string(plan.frame) +
-                                              ":" + pair
-                                        : block + ":" + pair;
-          tile.sides[side] = {label, strength, false};
+        if (nx < 0 || nx >= k || ny < 0 || ny >= k) {
+          tile.sides[side] = OuterSide(id, plan, design, cells.ci[c], cells.cj[c], x, y, side);
           continue;
         }
-        const std::uint32_t glue = glues.glue[side];
-        if (glue == kNoGlueId) continue;
-        const int canonicalSide = canonicalSideOf[side];
-        if (design.inert[canonicalSide]
-                        [canonicalSide == kWest || canonicalSide == kEast ? cj[c] : ci[c]]) {
-          continue;
-        }
-        const int place = side == kNorth || side == kSouth ? x : y;
-        const bool readsKey =
-            design.keyPlace >= 0 && side == keySide && ci[c] == 0 && cj[c] == design.keyPlace;
-        const auto key = keyProducers_.find({id, side});
-        const bool presentsKey = key != keyProducers_.end() && key->second == place;
-        if (readsKey || presentsKey) {
-          tile.sides[side] = {SubGlue(glue, place) + "!", 2, false};
-          continue;
-        }
-        const auto need = needs_.find(std::make_tuple(side % 2, glue, place));
-        // Never stronger than the plain side: where a glue binds more weakly
-        // on one side than the other, the weaker counts, in blocks as in tiles.
-        const int strength = std::min(need == needs_.end() ? 1 : need->second.low,
-                                      static_cast<int>(StrengthOf(id, side)));
-        tile.sides[side] = {SubGlue(glue, place), strength, false};
+        const int n = cells.canonicalOf[ny * k + nx];
+        const int strength = cells.Bond(design, c, n);
+        if (strength != 0) tile.sides[side] = InnerSide(id, plan, design, block, c, n, strength);
       }
       const std::string at = std::to_string(x) + "," + std::to_string(y);
       if (generic) {
-        tile.name = "~" + index_.GlueLabel(glues.glue[keySide]) + "~" + kSideNames[keySide] +
+        tile.name = "~" + index_.GlueLabel(keyGlue) + "~" + kSideNames[keySide] +
                     std::to_string(plan.frame) + "~" + at;
       } else {
         tile.name = plain.prefix + plain.name + plain.suffix + (seed ? "~seed~" : "~") + at;
