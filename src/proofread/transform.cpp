@@ -123,30 +123,12 @@ struct Design {
 // glues, and every other sub-tile is held by two bonds. Snaked (2 x 2): the
 // south row first, then up the east column by a strength-2 bond, then back
 // along the north row to the west input, the west column left unbonded.
-// 3 x 3: a type that shares one input glue attaches on that input's row by
-// one bond of it, and in the uniform block the next sub-tiles of the row
-// hold it by that glue and their bond to it, all the way to the row's end,
-// which presents an output: the block downstream reads it with its own
-// other input and locks the error in, however long it waits (the answer
-// band's result column, where ACCEPT and REJECT share the west glue that
-// arrives first). So the row's end is not bonded to the sub-tile beside it:
-// the centre, which the two checked sub-tiles beside the corner hold, grows
-// the middle of the east column and of the north row by strength-2 bonds,
-// and each row's end reads its input's last sub-glue with the bond from
-// that middle. A type that shares one glue stands on the two sub-tiles of
-// that input nearest the corner, which present no output, until a second
-// error; its sub-tile at the row's end has one bond and falls off.
 Design CornerDesign(int k, bool snaked) {
   Design d(k);
   for (int p = 0; p < k; ++p) d.needs[kSouth][p] = d.needs[kWest][p] = 1;
   if (snaked) {
     d.north[d.Cell(1, 0)] = 2;
     d.north[d.Cell(0, 0)] = 0;
-  } else if (k == 3) {
-    d.east[d.Cell(1, 0)] = 0;
-    d.north[d.Cell(0, 1)] = 0;
-    d.east[d.Cell(1, 1)] = 2;
-    d.north[d.Cell(1, 1)] = 2;
   }
   return d;
 }

@@ -298,21 +298,19 @@ TEST(TransformTest, OneWrongTypeAtABlockFromOppositeInputsStandsShortOfItsOutput
 
 // rule00 of the counter (id 6), held by south and west, and a wrong type
 // that shares its south glue (rule01) or its west one (rule10). A uniform
-// 2 x 2 block's input row reads the shared glue all along and ends at an
-// output, so the wrong type reaches one; a snaked block leaves its west
+// block's input row reads the shared glue all along and ends at an output,
+// so the wrong type reaches one at any size; a snaked block leaves its west
 // column unbonded, so a type sharing the west glue stops there, but holds
 // its far corner by one strength-2 bond from the sub-tile that read the
-// south glue. A 3 x 3 block leaves each input row's end unbonded to the
-// sub-tile beside it, so the wrong type stops on the two sub-tiles nearest
-// the corner, short of the outputs, on either input.
+// south glue.
 TEST(TransformTest, OneWrongTypeAtACornerBlockReachesAnOutputAlongTheGlueItShares) {
   struct Case {
     const char* variant;
     int shared;
     bool reachesOutput;
   };
-  const Case cases[] = {{"2", kSouth, true},      {"2", kWest, true},   {"snaked", kSouth, true},
-                        {"snaked", kWest, false}, {"3", kSouth, false}, {"3", kWest, false}};
+  const Case cases[] = {{"2", kSouth, true},      {"2", kWest, true},  {"snaked", kSouth, true},
+                        {"snaked", kWest, false}, {"3", kSouth, true}, {"3", kWest, true}};
   constexpr std::uint32_t kRule00 = 6;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + ", shares the " + kSideNames[c.shared] + " glue");
