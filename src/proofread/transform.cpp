@@ -248,6 +248,7 @@ class Transformer {
   void ChooseOppositeFrames(std::vector<Plan>& plans);
   void ChooseSnakes(std::vector<Plan>& plans) const;
   int Exposure(const std::vector<Plan>& plans, std::uint32_t id, int side, int place) const;
+  int ColumnExposure(const std::vector<Plan>& plans, std::uint32_t id, int side) const;
   void ChooseStrongFrames(std::vector<Plan>& plans);
   Design DesignOf(const Plan& plan) const;
   void AddNeed(std::uint32_t id, int side, int place, int strength);
@@ -520,6 +521,29 @@ int Transformer::Exposure(const std::vector<Plan>& plans, std::uint32_t id, int 
   return 0;
 }
 
+// How exposed a strong block of type `id` is through the column that grows
+// from its corner by strength-2 bonds, when that column runs along `side`.
+// Each of its sub-tiles presents the type's glue on that side, and wherever
+// another type reads the same glue there as an input, its producer stands
+// beside an empty block and offers that sub-glue: one sub-tile of the
+// column attached there by that one bond, and the column's strength-2 bonds
+// hold the rest of it and the sub-tile itself for good. That is one error
+// locked in as firmly as a strong corner on a wrong sub-glue, so each such
+// reading type weighs as a producer's sub-tile that reads an input. In a
+// 3 x 3 block the column is three sub-tiles long, the whole input row of
+// the block it enters (a strong block from the west whose column runs along
+// its south glue, in the answer band, entering the corner blocks that read
+// that glue from below). Snaked blocks grow no such column.
+int Transformer::ColumnExposure(const std::vector<Plan>& plans, std::uint32_t id, int side) const {
+  const std::uint32_t glue = index_.Sides(id).glue[side];
+  if (variant_.snaked || glue == kNoGlueId) return 0;
+  int exposure = 0;
+  for (const std::uint32_t other : index_.WithGlue(side, glue)) {
+    if (other != id && (plans[other].inputs >> side & 1) != 0) exposure += 4;
+  }
+  return exposure;
+}
+
 // A strong block's corner holds by its strength-2 sub-glue alone, so it
 // locks in whatever sub-tile presents that sub-glue, wrong or right: a
 // sub-tile that attached by one bond in error would stay for good. Of the
@@ -563,6 +587,7 @@ void Transformer::ChooseStrongFrames(std::vector<Plan>& plans) {
            index_.WithGlue(kOpposite[side], index_.Sides(id).glue[side])) {
         exposure += Exposure(plans, producer, kOpposite[side], place);
       }
+      exposure += ColumnExposure(plans, id, Turned(kFrames[f], kWest));
       if (bestExposure < 0 || exposure < bestExposure) {
         best = f;
         bestExposure = exposure;

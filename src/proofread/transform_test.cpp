@@ -117,6 +117,41 @@ TEST(TransformTest, AStrongBlockReadsItsStrongSubGlueFromTheProducersOutputCorne
   }
 }
 
+// A strong block's column grows from its corner by strength-2 bonds along
+// one of the sides beside its input, presenting that side's glue. "s" (east
+// of the seed, held by its west glue alone) presents "a" on the south; "c"
+// reads "a" on the south, above "t", which presents it. Were the column to
+// run along s's south side, a sub-tile of it would attach above t by one
+// bond of a sub-glue of "a", where c's block is still empty, and the
+// column's strength-2 bonds would hold it and the rest of the column for
+// good: one error locked in along c's whole input row. Its column runs
+// along the north side, whose glue no other type reads.
+TEST(TransformTest, AStrongBlocksColumnRunsAlongNoGlueThatAnotherTypeReads) {
+  const TileList tiles = {MakeTile("seed", {"v", 2}, {"w", 2}, {}, {}),
+                          MakeTile("s", {"p", 1}, {}, {"a", 1}, {"w", 2}),
+                          MakeTile("column", {"v2", 2}, {"q", 1}, {"v", 2}, {}),
+                          MakeTile("t", {"a", 1}, {}, {"p", 1}, {"q", 1}),
+                          MakeTile("column2", {}, {"r", 1}, {"v2", 2}, {}),
+                          MakeTile("c", {}, {}, {"a", 1}, {"r", 1})};
+  constexpr std::uint32_t kStrong = 1;
+  constexpr std::uint32_t kReader = 5;
+  for (const char* variant : {"2", "3"}) {
+    SCOPED_TRACE(variant);
+    const ProofreadSet set = Transformed(tiles, variant);
+    ASSERT_EQ(set.shapes[kStrong], BlockShape::kStrong);
+    ASSERT_EQ(set.shapes[kReader], BlockShape::kCorner);
+    ASSERT_EQ(set.inputs[kReader], (1 << kSouth) | (1 << kWest));
+    const int k = set.variant.k;
+    int column = 0;  // the strength-2 bonds inside the block along a row
+    for (int x = 0; x + 1 < k; ++x) {
+      SCOPED_TRACE(x);
+      EXPECT_LT(SubTileAt(set, kStrong, x, 0).sides[kEast].strength, 2);
+      column += SubTileAt(set, kStrong, x, k - 1).sides[kEast].strength == 2;
+    }
+    EXPECT_EQ(column, k - 1);
+  }
+}
+
 TEST(TransformTest, SnakedBlocksCloseOnANullBondWhereUniformOnesBindTwice) {
   // Held by south and west: the corner sub-tile reads both glues. rule00
   // (id 6) shares both with other rules, so even a snaked set makes it
